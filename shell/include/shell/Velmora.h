@@ -1,0 +1,200 @@
+#pragma once
+// The main screen: the root clip of the app. It is created once at launch with
+// every screen and control as a named child and lives until the app quits.
+//
+// Children call upward by name: a control reaches the main screen through the
+// `Velmora&` it was constructed with (or `Velmora::of(clip)` from any clip in
+// the tree) and calls one of the operations below.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "rt/Clip.h"
+#include "rt/Services.h"
+#include "rt/Stage.h"
+
+namespace velmora {
+
+class MainBoard;
+// Board screen and its controls (solving layer). The main screen constructs
+// each as `T(Velmora& main)`, the arrows as `KomaArrowMc(Velmora& main,
+// std::string name)`; each class gives its clip its instance name
+// ("shogiban_mc", "selection_mc", ...). Construction must not call the main
+// screen's operations: the stage and the other children may not exist yet.
+class ShogibanMc;
+class SelectionMc;
+class NariAlertMc;
+class WorkBtnMc;
+class CollectMc;
+class UnCollectMc;
+class UnCollectDescriptionMc;
+class KomaArrowMc;
+// Other screens.
+class DescriptionMc;
+class WorklistMc;
+class ProgressMc;
+class RuleMc;
+class AuthorMc;
+class ReviewMc;
+class TutorialMc;
+class MgrConnectMc;
+// Top menu controls.
+class BtnAnswerMc;
+class BtnRuleMc;
+class BtnAuthorMc;
+class BtnWorkListMc;
+class TwitterMc;
+class QuorvelMc;
+class GameCloseMc;
+
+// How often the advertising operations ran. Their bodies arrive with the
+// advertising work; until then they only count, so the call points can be tested.
+struct AdCalls {
+  int displayAd = 0;
+  int unDisplayAd = 0;
+  int displayAneAd = 0;
+  int displayAneAd3 = 0;
+  int onBtnHint = 0;
+};
+
+class Velmora : public rt::Clip {
+ public:
+  // Hidden controls stand here, right of the visible area.
+  static constexpr double kHiddenX = 600;
+
+  explicit Velmora(rt::Services& services);
+  ~Velmora() override;
+
+  // The main screen that `c` belongs to (its root), or null.
+  static Velmora* of(rt::Clip* c);
+
+  // Start-up steps that need the stage: input mode, banner, hand labels,
+  // share buttons by the graduation flag. Called once, after the stage exists.
+  void start(rt::Stage& stage);
+  // Null before start().
+  rt::Stage* stage() const { return stage_; }
+  rt::Services& services() const { return services_; }
+
+  // True while the work on the board was opened from the work list.
+  bool fromListFlg = false;
+
+  // Top menu and clearing.
+  void displayTopMenu();
+  void unDisplayTopMenu();
+  void unDisplayAll();
+  void onBtnTopBack();
+
+  // Routes.
+  void onBtnAnswer();
+  void onBtnRule();
+  void onBtnAuthor();
+  void onBtnWorkList();
+  void onBtnWorkUnit(int workId);
+  void onDeswork(int workId);
+  void onBtnNextWork();
+  void onBtnDescription();
+
+  // Progress rule, run once per solved work: saves the solved count and
+  // advances the board's nowWorkId.
+  void workIdPlus();
+
+  // Advertising call points.
+  void onBtnHint();
+  void displayAd();
+  void unDisplayAd();
+  void displayAneAd();
+  void displayAneAd3();
+  const AdCalls& adCalls() const { return adCalls_; }
+
+  // Board layout and hands, kept by the main board.
+  void setDefaultKoma(const std::string& csv);
+  void addMochigoma(int komaKindNumber, const std::string& xybn);
+  void tellMochigoma();
+  void komaFormat();
+  void deleteMochigomaStr();
+  bool isExistAnyKoma(int x, int y) const;
+  bool isKomaExistBetween(const std::string& xybn, int toX, int toY) const;
+  // Screen position of an explanation mark's tail on file sx / rank sy.
+  double getArrowX(double sx) const;
+  double getArrowY(double sy) const;
+  // The forty pieces, the hand counts (sentePos, gotePos) and komas.
+  MainBoard& mainBoard() { return *board_; }
+  const MainBoard& mainBoard() const { return *board_; }
+
+  // Named children. Never null after construction (the board screen and its
+  // controls are null only in a build without the solving layer).
+  ShogibanMc* shogibanMc() const { return shogiban_; }
+  SelectionMc* selectionMc() const { return selection_; }
+  NariAlertMc* nariAlertMc() const { return nariAlert_; }
+  WorkBtnMc* workBtnMc() const { return workBtn_; }
+  rt::Clip* alertCheckMc() const { return alertCheck_; }
+  CollectMc* collectMc() const { return collect_; }
+  rt::Clip* collectMc2() const { return collect2_; }
+  rt::Clip* collectMc3() const { return collect3_; }
+  rt::Clip* conMc() const { return con_; }
+  ReviewMc* reviewMc() const { return review_; }
+  UnCollectMc* unCollectMc() const { return unCollect_; }
+  UnCollectDescriptionMc* unCollectDesMc() const { return unCollectDes_; }
+  KomaArrowMc* arrowMc(int i) const { return (i >= 1 && i <= 3) ? arrows_[i - 1] : nullptr; }
+  DescriptionMc* descriptionMc() const { return description_; }
+  WorklistMc* worklistMc() const { return worklist_; }
+  ProgressMc* progressMc() const { return progress_; }
+  BtnAnswerMc* btnAnswerMc() const { return btnAnswer_; }
+  BtnRuleMc* btnRuleMc() const { return btnRule_; }
+  BtnAuthorMc* btnAuthorMc() const { return btnAuthor_; }
+  BtnWorkListMc* btnWorkListMc() const { return btnWorkList_; }
+  TwitterMc* twitterMc() const { return twitter_; }
+  QuorvelMc* quorvelMc() const { return quorvel_; }
+  rt::Clip* graduationMc() const { return graduation_; }
+  RuleMc* ruleMc() const { return rule_; }
+  AuthorMc* authorMc() const { return author_; }
+  GameCloseMc* gameCloseMc() const { return gameClose_; }
+  MgrConnectMc* mgrConnectMc() const { return mgrConnect_; }
+  TutorialMc* tutorialMc() const { return tutorial_; }
+  // Diagnostic fields: position CSVs and the solved count; nothing reads them.
+  rt::TextField* sente() const { return sente_; }
+  rt::TextField* gote() const { return gote_; }
+
+ private:
+  rt::Services& services_;
+  rt::Stage* stage_ = nullptr;
+  std::unique_ptr<MainBoard> board_;
+  AdCalls adCalls_;
+
+  ShogibanMc* shogiban_ = nullptr;
+  SelectionMc* selection_ = nullptr;
+  NariAlertMc* nariAlert_ = nullptr;
+  WorkBtnMc* workBtn_ = nullptr;
+  rt::Clip* alertCheck_ = nullptr;
+  CollectMc* collect_ = nullptr;
+  rt::Clip* collect2_ = nullptr;
+  rt::Clip* collect3_ = nullptr;
+  rt::Clip* con_ = nullptr;
+  ReviewMc* review_ = nullptr;
+  UnCollectMc* unCollect_ = nullptr;
+  UnCollectDescriptionMc* unCollectDes_ = nullptr;
+  std::array<KomaArrowMc*, 3> arrows_{};
+  DescriptionMc* description_ = nullptr;
+  WorklistMc* worklist_ = nullptr;
+  ProgressMc* progress_ = nullptr;
+  BtnAnswerMc* btnAnswer_ = nullptr;
+  BtnRuleMc* btnRule_ = nullptr;
+  BtnAuthorMc* btnAuthor_ = nullptr;
+  BtnWorkListMc* btnWorkList_ = nullptr;
+  TwitterMc* twitter_ = nullptr;
+  QuorvelMc* quorvel_ = nullptr;
+  rt::Clip* graduation_ = nullptr;
+  RuleMc* rule_ = nullptr;
+  AuthorMc* author_ = nullptr;
+  GameCloseMc* gameClose_ = nullptr;
+  MgrConnectMc* mgrConnect_ = nullptr;
+  TutorialMc* tutorial_ = nullptr;
+  rt::TextField* sente_ = nullptr;
+  rt::TextField* gote_ = nullptr;
+
+  void buildChildren();
+  void showShareButtonsByFlag(bool atStartUp);
+};
+
+}  // namespace velmora
