@@ -1,0 +1,230 @@
+#include "model/MainBoard.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "model/Codes.h"
+#include "model/VelmoraConst.h"
+#include "model/VelmoraUtil.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::uint32_t kLabelColor = 0xff7a1010;  // dark red, readable on the wood
+constexpr double kKoFontSize = 12;
+constexpr double kKcFontSize = 16;
+
+// A number written as decimal digits, or the text as given: queries take both.
+std::string digits(int v) { return std::to_string(v); }
+
+}  // namespace
+
+MainBoard::MainBoard(rt::Clip& parent) {
+  formatHook = [this] { resetHandCounts(); };
+  for (int i = 1; i <= kKomaCount; ++i) {
+    KomaMc* k = parent.add<KomaMc>("km" + digits(i), this);
+    k->setPos(VelmoraConst::KOMA_PARK_X, 0);
+    komas_[static_cast<std::size_t>(i - 1)] = k;
+  }
+  // Labels after the pieces so they are drawn over the hand row.
+  for (int n = 1; n <= kKindCount; ++n) {
+    auto* ko = parent.add<rt::TextField>("koTxt" + digits(n), rt::Rect{0, 0, 10, 18}, kKoFontSize,
+                                         kLabelColor, rt::TextAlign::Left);
+    const rt::Point kop = koTxtPos(n);
+    ko->setPos(kop.x, kop.y);
+    ko->setBold(true);
+    koTxt_[static_cast<std::size_t>(n)] = ko;
+  }
+  for (int n = 1; n <= kKindCount; ++n) {
+    auto* kc = parent.add<rt::TextField>("kcTxt" + digits(n), rt::Rect{0, 0, 19, 22}, kKcFontSize,
+                                         kLabelColor, rt::TextAlign::Left);
+    const rt::Point kcp = kcTxtPos(n);
+    kc->setPos(kcp.x, kcp.y);
+    kc->setBold(true);
+    kcTxt_[static_cast<std::size_t>(n)] = kc;
+  }
+}
+
+rt::Point MainBoard::koTxtPos(int kind) {
+  const double slotX =
+      VelmoraConst::KOMAX_START - (code::komadaiSlot(kind) - 1) * VelmoraConst::KOMADX;
+  return {slotX + 28, VelmoraConst::KOMADAI_SENTE + 31};
+}
+
+rt::Point MainBoard::kcTxtPos(int kind) {
+  const double slotX =
+      VelmoraConst::KOMAX_START - (code::komadaiSlot(kind) - 1) * VelmoraConst::KOMADX;
+  return {slotX + 36, VelmoraConst::KOMADAI_SENTE + 27};
+}
+
+void MainBoard::resetHandCounts() {
+  sentePos.fill(0);
+  gotePos.fill(0);
+}
+
+KomaMc* MainBoard::koma(int komaNumber) const {
+  if (komaNumber < 1 || komaNumber > kKomaCount) return nullptr;
+  return komas_[static_cast<std::size_t>(komaNumber - 1)];
+}
+
+rt::TextField* MainBoard::koTxt(int kind) const {
+  return (kind >= 1 && kind <= kKindCount) ? koTxt_[static_cast<std::size_t>(kind)] : nullptr;
+}
+
+rt::TextField* MainBoard::kcTxt(int kind) const {
+  return (kind >= 1 && kind <= kKindCount) ? kcTxt_[static_cast<std::size_t>(kind)] : nullptr;
+}
+
+// --- Layout --------------------------------------------------------------------
+
+void MainBoard::setDefaultKoma(const std::string& csv) {
+  if (formatHook) formatHook();
+  komas = splitKeepEmpty(csv, '_');
+  for (int i = 1; i <= kKomaCount; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i - 1);
+    const std::string xybn = at < komas.size() ? komas[at] : std::string();
+    KomaMc* k = koma(i);
+    k->doN(i, xybn);
+    k->setLocationFromXybn(i, xybn);
+  }
+  tellMochigoma();
+}
+
+void MainBoard::addMochigoma(int komaKindNumber, const std::string& xybn) {
+  if (komaKindNumber < 1 || komaKindNumber > kKindCount) return;
+  auto& hand = code::sideOf(xybn) == 0 ? sentePos : gotePos;
+  ++hand[static_cast<std::size_t>(komaKindNumber)];
+}
+
+void MainBoard::tellMochigoma() {
+  for (int n = 1; n <= kKindCount; ++n) {
+    koTxt(n)->setText("");
+    kcTxt(n)->setText("");
+    const int count = sentePos[static_cast<std::size_t>(n)];
+    if (count > 0) {
+      koTxt(n)->setText("x");
+      kcTxt(n)->setText(digits(count));
+    }
+  }
+}
+
+void MainBoard::komaFormat() {
+  for (KomaMc* k : komas_) k->setX(VelmoraConst::KOMA_PARK_X);
+}
+
+void MainBoard::deleteMochigomaStr() {
+  for (int n = 1; n <= kKindCount; ++n) {
+    koTxt(n)->setText("");
+    kcTxt(n)->setText("");
+  }
+}
+
+bool MainBoard::isExistAnyKoma(int x, int y) const {
+  return findBySquare(code::square(x, y), -1) != nullptr;
+}
+
+bool MainBoard::isExistAnyKoma(const std::string& x, const std::string& y) const {
+  return findBySquare(code::square(x, y), -1) != nullptr;
+}
+
+bool MainBoard::isKomaExistBetween(const std::string& xybn, int toX, int toY) const {
+  const int fromX = code::fileOf(xybn);
+  const int fromY = code::rankOf(xybn);
+  if (std::abs(fromX - toX) <= 1 && std::abs(fromY - toY) <= 1) return false;
+  const int dx = (toX > fromX) - (toX < fromX);
+  const int dy = (toY > fromY) - (toY < fromY);
+  int x = fromX + dx;
+  int y = fromY + dy;
+  // Between two squares of one line there are at most 7; the cap ends walks
+  // toward a target that is not on a line with the start.
+  for (int examined = 0; examined < 11; ++examined) {
+    if (x == toX && y == toY) return false;
+    // Off the board the walk has missed the target; a square key there could
+    // only be a hand code, and hand pieces never block.
+    if (x < 1 || x > 9 || y < 1 || y > 9) return false;
+    if (isExistAnyKoma(x, y)) return true;
+    x += dx;
+    y += dy;
+  }
+  return false;
+}
+
+// --- Queries -------------------------------------------------------------------
+
+KomaMc* MainBoard::findBySquare(const std::string& key, int side) const {
+  for (KomaMc* k : komas_) {
+    if (k->xybn.size() < 2 || code::squareKey(k->xybn) != key) continue;
+    if (side >= 0 && code::sideOf(k->xybn) != side) continue;
+    return k;
+  }
+  return nullptr;
+}
+
+KomaMc* MainBoard::getKoma(int x, int y) const { return findBySquare(code::square(x, y), -1); }
+KomaMc* MainBoard::getKoma(const std::string& x, const std::string& y) const {
+  return findBySquare(code::square(x, y), -1);
+}
+KomaMc* MainBoard::getKomaGyokukata(int x, int y) const {
+  return findBySquare(code::square(x, y), 1);
+}
+KomaMc* MainBoard::getKomaGyokukata(const std::string& x, const std::string& y) const {
+  return findBySquare(code::square(x, y), 1);
+}
+KomaMc* MainBoard::getKomaByKomaNumber(int komaNumber) const { return koma(komaNumber); }
+KomaMc* MainBoard::getKomaByKomaNumber(const std::string& komaNumber) const {
+  int n = 0;
+  if (komaNumber.empty() || komaNumber.size() > 2) return nullptr;
+  for (char c : komaNumber) {
+    if (c < '0' || c > '9') return nullptr;
+    n = n * 10 + (c - '0');
+  }
+  return koma(n);
+}
+bool MainBoard::isExistSenteKoma(int x, int y) const {
+  return findBySquare(code::square(x, y), 0) != nullptr;
+}
+bool MainBoard::isExistSenteKoma(const std::string& x, const std::string& y) const {
+  return findBySquare(code::square(x, y), 0) != nullptr;
+}
+bool MainBoard::isExistGoteKoma(int x, int y) const {
+  return findBySquare(code::square(x, y), 1) != nullptr;
+}
+bool MainBoard::isExistGoteKoma(const std::string& x, const std::string& y) const {
+  return findBySquare(code::square(x, y), 1) != nullptr;
+}
+
+// --- Recount -------------------------------------------------------------------
+
+void MainBoard::recountMochigoma() {
+  komadaiFormat();
+  countKomadai();
+  displayKomadai();
+}
+
+void MainBoard::komadaiFormat() { resetHandCounts(); }
+
+void MainBoard::countKomadai() {
+  for (KomaMc* k : komas_) {
+    if (!code::isInHand(k->xybn)) continue;
+    const int kind = k->komaKindNumber;
+    if (kind < 1 || kind > kKindCount) continue;
+    const int side = code::sideOf(k->xybn);
+    if (side == 0) ++sentePos[static_cast<std::size_t>(kind)];
+    if (side == 1) ++gotePos[static_cast<std::size_t>(kind)];
+  }
+}
+
+void MainBoard::displayKomadai() { tellMochigoma(); }
+
+std::string MainBoard::getNowCsv() const {
+  std::string csv;
+  csv.reserve(195);
+  for (int i = 1; i < kKomaCount; ++i) {
+    csv += koma(i)->xybn;
+    csv += '_';
+  }
+  return csv;
+}
+
+}  // namespace velmora
