@@ -146,6 +146,12 @@ class Clip {
   std::uint64_t revision() const { return revision_; }
   void markChanged();
 
+  // Liveness: the token expires when the clip is destroyed, so dispatch code can hold
+  // a clip across handlers that may delete it.
+  std::weak_ptr<const void> lifeToken() const { return life_; }
+  // True when `ancestor` is this clip or one of its ancestors.
+  bool isInside(const Clip* ancestor) const;
+
  private:
   friend class Stage;
   std::string name_;
@@ -168,6 +174,7 @@ class Clip {
   Clip* parent_ = nullptr;
   std::vector<std::unique_ptr<Clip>> children_;
   std::uint64_t revision_ = 0;  // meaningful on the root
+  std::shared_ptr<const void> life_ = std::make_shared<char>(0);
 
   void arriveOnFrame();
 };

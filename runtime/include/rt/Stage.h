@@ -48,6 +48,9 @@ class Stage {
   // One-shot timers on the stage clock (ms rounded up to whole ticks of 1000/18 ms).
   int setTimeout(double ms, std::function<void()> fn);
   void clearTimeout(int id);
+  std::size_t pendingTimers() const { return timers_.size(); }
+  // The number of ticks a delay of ms waits (at least one).
+  static std::uint64_t ticksFor(double ms);
 
   // Input. Coordinates are stage units. Outside the stage or on nothing: nothing happens.
   void setInputMode(InputMode m) { mode_ = m; }
@@ -69,6 +72,7 @@ class Stage {
   void removeKeyListener(ListenerOwner owner);
   std::size_t keyListenerCount() const { return keyListeners_.size(); }
   void keyDown(Key k);
+  bool hasKeyListener(ListenerOwner owner) const;
   // What an unsuppressed back key does (the platform's default; none by default).
   void setDefaultBackAction(std::function<void()> fn) { defaultBack_ = std::move(fn); }
 
@@ -92,6 +96,7 @@ class Stage {
   InputMode mode_ = InputMode::Mouse;
   bool supportsTouch_ = false;
   Clip* pressed_ = nullptr;  // for click: press and release on the same clip
+  std::weak_ptr<const void> pressedLife_;  // pressed_ may be deleted by a handler
   int activeTouch_ = -1;
   std::vector<Listener> keyListeners_;
   std::function<void()> defaultBack_;
@@ -99,6 +104,8 @@ class Stage {
   void press(Point p);
   void release(Point p);
   void dispatch(Clip* target, Point p, bool click);
+  // Still alive and still under root_ (a handler may have removed or deleted it).
+  bool attached(const Clip* c, const std::weak_ptr<const void>& life) const;
 };
 
 }  // namespace rt
