@@ -1,0 +1,122 @@
+#include "contentgen/Notation.h"
+
+#include <vector>
+
+namespace velmora::contentgen {
+
+namespace {
+
+const char* const kFullDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+const char* const kKanjiDigits[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+
+bool inZone(int rank, int side) { return side == kAttacker ? rank <= 3 : rank >= 7; }
+
+// 1 forward, -1 backward, 0 sideways, from the mover's own view.
+int direction(int fromRank, int toRank, int side) {
+  const int dy = toRank - fromRank;
+  const int fwd = side == kAttacker ? -1 : 1;
+  return dy == 0 ? 0 : (dy * fwd > 0 ? 1 : -1);
+}
+
+const char* directionMark(int dir) { return dir > 0 ? "上" : dir < 0 ? "引" : "寄"; }
+
+// Larger is further to the mover's left: the attacker sees file 9 on its left.
+int leftness(int file, int side) { return side == kAttacker ? file : 10 - file; }
+
+struct Candidate {
+  int file, rank, dir;
+};
+
+std::string disambiguation(const Position& pos, const Move& m, int side) {
+  const Piece& mover = pos.at(m.fromFile, m.fromRank);
+  std::vector<Candidate> all;
+  for (int f = 1; f <= 9; ++f)
+    for (int r = 1; r <= 9; ++r) {
+      const Piece& p = pos.at(f, r);
+      if (p.empty() || p.side != side || p.kind != mover.kind || p.promoted != mover.promoted) continue;
+      if (!(f == m.fromFile && r == m.fromRank) && !pos.reaches(f, r, m.toFile, m.toRank)) continue;
+      all.push_back({f, r, direction(r, m.toRank, side)});
+    }
+  if (all.size() < 2) return "";
+  const int myDir = direction(m.fromRank, m.toRank, side);
+  std::vector<Candidate> same;
+  for (const auto& c : all)
+    if (c.dir == myDir) same.push_back(c);
+  if (same.size() == 1) return directionMark(myDir);
+
+  const bool bigPiece = mover.promoted && (mover.kind == 6 || mover.kind == 7);
+  const bool goldLike = mover.kind == 5 || mover.kind == 4 || (mover.promoted && mover.kind <= 4);
+  if (!bigPiece && goldLike && myDir > 0 && m.fromFile == m.toFile) return "直";
+
+  auto extreme = [&](const std::vector<Candidate>& group, const char*& mark) {
+    const int mine = leftness(m.fromFile, side);
+    bool most = true, least = true;
+    for (const auto& c : group) {
+      if (c.file == m.fromFile && c.rank == m.fromRank) continue;
+      if (leftness(c.file, side) >= mine) most = false;
+      if (leftness(c.file, side) <= mine) least = false;
+    }
+    mark = most ? "左" : least ? "右" : nullptr;
+    return mark != nullptr;
+  };
+  const char* mark = nullptr;
+  if (extreme(all, mark)) return mark;
+  if (extreme(same, mark)) return std::string(mark) + directionMark(myDir);
+  return directionMark(myDir);
+}
+
+}  // namespace
+
+std::string fullWidthNumber(int n) {
+  std::string digits = std::to_string(n), s;
+  for (char c : digits) s += kFullDigits[c - '0'];
+  return s;
+}
+
+std::string kanjiNumber(int n) {
+  if (n <= 0) return "";
+  if (n < 10) return kKanjiDigits[n];
+  std::string s = n / 10 > 1 ? kKanjiDigits[n / 10] : "";
+  return s + "十" + kKanjiDigits[n % 10];
+}
+
+std::string squareName(int file, int rank) {
+  return std::string(kFullDigits[file]) + kKanjiDigits[rank];
+}
+
+std::string kindName(int kind, bool promoted) {
+  static const char* const plain[] = {"", "歩", "香", "桂", "銀", "金", "飛", "角", "玉"};
+  static const char* const raised[] = {"", "と", "成香", "成桂", "成銀", "金", "竜", "馬", "玉"};
+  if (kind < 1 || kind > 8) return "";
+  return promoted ? raised[kind] : plain[kind];
+}
+
+std::string moveNotation(const Position& before, const Move& m, int side, int prevTo) {
+  std::string s = side == kAttacker ? "▲" : "△";
+  const bool same = prevTo == m.toFile * 10 + m.toRank;
+  s += same ? std::string("同") : squareName(m.toFile, m.toRank);
+  if (m.isDrop()) {
+    s += kindName(m.dropKind(), false);
+    // 打 only where a piece of that kind on the board could go there too.
+    for (int f = 1; f <= 9; ++f)
+      for (int r = 1; r <= 9; ++r) {
+        const Piece& p = before.at(f, r);
+        if (!p.empty() && p.side == side && p.kind == m.dropKind() && !p.promoted &&
+            before.reaches(f, r, m.toFile, m.toRank))
+          return s + "打";
+      }
+    return s;
+  }
+  const Piece& mover = before.at(m.fromFile, m.fromRank);
+  s += kindName(mover.kind, mover.promoted);
+  s += disambiguation(before, m, side);
+  if (m.promote) {
+    s += "成";
+  } else if (!mover.promoted && canPromoteKind(mover.kind) &&
+             (inZone(m.fromRank, side) || inZone(m.toRank, side))) {
+    s += "不成";
+  }
+  return s;
+}
+
+}  // namespace velmora::contentgen

@@ -1,0 +1,213 @@
+// tsume: a tsume-shogi (mating problem) solver used by the content tools.
+//
+// Conventions: Black is the attacker and always moves first; the attacker has no king and every
+// attacker move must give check. Every piece of the standard forty that is neither on the board nor
+// in the attacker's hand stands in the defender's hand. A general two-king mode (both hands
+// explicit, either side to move) exists for move-generator checks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tsume {
+
+enum Color { Black = 0 /*attacker*/, White = 1 /*defender*/ };
+inline constexpr Color opposite(Color c) { return Color(c ^ 1); }
+
+enum PieceType {
+  NoPieceType = 0,
+  Pawn = 1, Lance, Knight, Silver, Gold, Bishop, Rook, King,
+  ProPawn, ProLance, ProKnight, ProSilver, Horse, Dragon
+};
+inline constexpr int kPieceTypeCount = 15;  // index 0 unused
+inline constexpr int kHandKinds = 8;        // Pawn..Rook, index 0 unused
+
+bool canPromote(PieceType t);        // Pawn..Silver, Bishop, Rook
+PieceType promoted(PieceType t);     // Pawn -> ProPawn ... Rook -> Dragon; others unchanged
+PieceType unpromoted(PieceType t);   // ProPawn -> Pawn ...; others unchanged
+
+// A piece on the board: a type and a colour. Code 0 is an empty square.
+struct Piece {
+  PieceType type = NoPieceType;
+  Color color = Black;
+  bool empty() const { return type == NoPieceType; }
+  friend bool operator==(const Piece&, const Piece&) = default;
+};
+
+// Shogi notation: file 1..9 (right to left from Black's side), rank 1..9 (top to bottom).
+struct Square {
+  int file = 0, rank = 0;
+  bool valid() const { return file >= 1 && file <= 9 && rank >= 1 && rank <= 9; }
+  friend bool operator==(const Square&, const Square&) = default;
+};
+
+// A move, packed. A drop has no origin square; a board move has an origin and a promote flag.
+class Move {
+ public:
+  Move() = default;
+  static Move boardMove(Square from, Square to, bool promote);
+  static Move drop(PieceType t, Square to);
+
+  bool isNone() const { return v_ == 0; }
+  bool isDrop() const { return (v_ >> 16) & 0xF; }
+  Square from() const;         // {0,0} for a drop
+  Square to() const;
+  PieceType dropped() const { return PieceType((v_ >> 16) & 0xF); }  // NoPieceType unless a drop
+  bool promote() const { return (v_ >> 20) & 1; }
+  uint32_t raw() const { return v_; }
+  static Move fromRaw(uint32_t v) { Move m; m.v_ = v; return m; }
+  friend bool operator==(const Move&, const Move&) = default;
+
+  // Internal square indices (padded mailbox), used by the move generator.
+  int fromIndex() const { return v_ & 0xFF; }
+  int toIndex() const { return (v_ >> 8) & 0xFF; }
+  static Move make(int fromIdx, int toIdx, bool promote) {
+    return fromRaw(uint32_t(fromIdx) | (uint32_t(toIdx) << 8) | (uint32_t(promote) << 20));
+  }
+  static Move makeDrop(PieceType t, int toIdx) {
+    return fromRaw((uint32_t(toIdx) << 8) | (uint32_t(t) << 16));
+  }
+
+ private:
+  uint32_t v_ = 0;
+};
+
+using MoveList = std::vector<Move>;
+
+// Board geometry: a padded mailbox, 11 columns (files 1..9 plus two walls) by 13 rows (ranks 1..9
+// plus two walls above and below so knight jumps never leave the array).
+inline constexpr int kBoardWidth = 11;
+inline constexpr int kBoardSize = 11 * 13;
+inline constexpr int squareIndex(int file, int rank) { return (rank + 1) * kBoardWidth + file; }
+inline constexpr int fileOf(int idx) { return idx % kBoardWidth; }
+inline constexpr int rankOf(int idx) { return idx / kBoardWidth - 1; }
+
+class Position {
+ public:
+  Position();  // empty board, nothing in hand, Black to move, tsume mode
+
+  // Tsume SFEN: board, side to move (must be "b"), the attacker's hand ("-" or e.g. "2PG"), and an
+  // optional move number. White pieces in the hand field are rejected: the defender's hand is
+  // implied. The board may hold no Black king and exactly one White king.
+  static std::optional<Position> fromSfen(std::string_view sfen, std::string* error);
+  // General SFEN with both kings and both hands explicit, either side to move (for perft).
+  static std::optional<Position> fromSfenGeneral(std::string_view sfen, std::string* error);
+  std::string toSfen() const;
+
+  bool tsumeMode() const { return tsume_; }
+  Color sideToMove() const { return side_; }
+  Piece pieceAt(Square s) const;
+  int handCount(Color c, PieceType t) const { return hand_[c][t]; }
+  Square kingSquare(Color c) const;  // {0,0} when that side has no king
+
+  bool inCheck(Color c) const;       // c's king is attacked (false without a king)
+  bool isLegal(Move m) const;
+
+  void generateLegal(MoveList& out) const;     // every legal move for the side to move
+  void generateChecks(MoveList& out) const;    // Black to move: every legal checking move
+  void generateEvasions(MoveList& out) const;  // White to move and in check: every legal reply
+
+  void apply(Move m);
+  void undo();  // takes back the last applied move
+
+  // Hash of board, side to move and both hands; boardKey() leaves the hands out.
+  uint64_t key() const { return boardKey_ ^ handKey_; }
+  uint64_t boardKey() const { return boardKey_; }
+  int ply() const { return int(history_.size()); }
+
+  // Low-level access for the search.
+  uint8_t raw(int idx) const { return board_[idx]; }
+  const std::array<std::array<uint8_t, kHandKinds>, 2>& hands() const { return hand_; }
+  bool attacked(int idx, Color by) const;   // is square idx attacked by a piece of colour `by`
+  bool givesCheck(Move m) const;            // for a pseudo-legal move of the side to move
+  Piece capturedBy(Move m) const;           // piece on the target square before the move
+  int checkers(int* out, int max) const;    // pieces checking the side to move's king
+
+ private:
+  friend struct PositionAccess;
+  struct Undo {
+    uint32_t move;
+    uint8_t captured;
+    uint8_t moved;
+    uint64_t boardKey, handKey;
+  };
+  bool parseBoard(std::string_view field, std::string* error);
+  bool pseudoLegal(Move m) const;
+  bool leavesKingSafe(Move m) const;
+  bool pawnDropMate(Move m) const;
+  void generatePseudo(MoveList& out) const;
+  void place(int idx, uint8_t code);
+
+  std::array<uint8_t, kBoardSize> board_{};
+  std::array<std::array<uint8_t, kHandKinds>, 2> hand_{};
+  std::array<int, 2> king_{{0, 0}};
+  Color side_ = Black;
+  bool tsume_ = true;
+  uint64_t boardKey_ = 0, handKey_ = 0;
+  std::vector<Undo> history_;
+};
+
+// Free-function forms named by the tools.
+std::optional<Position> fromSfen(std::string_view sfen, std::string* error);
+std::string toSfen(const Position& p);
+std::string toUsi(Move m);                                          // "7g7f", "7g7f+", "P*5e"
+std::optional<Move> fromUsi(const Position& p, std::string_view usi);  // a legal move or nullopt
+
+// Perft: number of leaf nodes of the legal move tree of the given depth.
+uint64_t perft(Position& p, int depth);
+
+struct SolveOptions {
+  uint64_t nodeLimit = 50'000'000;
+  bool exact = true;  // shortest length under best defence, defender conventions, all first moves
+};
+
+enum class Status { Mate, NoMate, Unknown };  // Unknown: the node limit stopped the search
+
+struct SolveResult {
+  Status status = Status::Unknown;
+  int length = 0;                              // plies; exact when lengthExact
+  bool lengthExact = false;
+  std::vector<Move> mainLine;
+  std::vector<Move> firstMovesKeepingLength;   // every first move that mates in `length`
+  uint64_t nodes = 0;
+  double seconds = 0;
+};
+
+SolveResult solve(const Position& pos, const SolveOptions& opts = {});
+
+struct LengthResult {
+  Status status = Status::Unknown;
+  int length = 0;  // valid when status == Mate
+  uint64_t nodes = 0;
+};
+
+// Attacker to move: the shortest mate under best defence (futile interpositions not counted).
+LengthResult mateLength(const Position& pos, const SolveOptions& opts = {});
+
+// Is the side-to-move position mate within `plies` (attacker to move: odd plies; defender to move:
+// even plies, 0 meaning "is it mate now")? Futile interpositions are excluded.
+Status mateWithin(const Position& pos, int plies, const SolveOptions& opts = {});
+
+struct Reply {
+  Move move;
+  int length = 0;  // plies from the position after the reply until mate
+};
+
+struct RepliesResult {
+  Status status = Status::Unknown;   // Mate: the position is mate under best defence
+  int length = 0;                    // plies from the defender-to-move position until mate
+  std::vector<Reply> best;           // the defender's best replies, preferred first
+  std::vector<Move> futile;          // interpositions excluded as futile
+  uint64_t nodes = 0;
+};
+
+// Defender to move (after an attacker check): the replies tsume conventions allow as the main line:
+// the longest resistance, futile interpositions excluded; among equal lengths those after which the
+// attacker can end with an empty hand come first.
+RepliesResult defenderReplies(const Position& pos, const SolveOptions& opts = {});
+
+}  // namespace tsume

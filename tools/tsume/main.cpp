@@ -1,0 +1,3 @@
+#include "tsume/tsume.h"
+
+int main() { return 0; }
