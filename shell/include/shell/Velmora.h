@@ -13,15 +13,13 @@
 #include "rt/Clip.h"
 #include "rt/Services.h"
 #include "rt/Stage.h"
+#include "solving/MainScreen.h"
 
 namespace velmora {
 
 class MainBoard;
-// Board screen and its controls (solving layer). The main screen constructs
-// each as `T(Velmora& main)`, the arrows as `KomaArrowMc(Velmora& main,
-// std::string name)`; each class gives its clip its instance name
-// ("shogiban_mc", "selection_mc", ...). Construction must not call the main
-// screen's operations: the stage and the other children may not exist yet.
+// Board screen and its controls (solving layer), made as solving/MainScreen.h
+// describes.
 class ShogibanMc;
 class SelectionMc;
 class NariAlertMc;
@@ -58,7 +56,7 @@ struct AdCalls {
   int onBtnHint = 0;
 };
 
-class Velmora : public rt::Clip {
+class Velmora : public rt::Clip, public MainScreen {
  public:
   // Hidden controls stand here, right of the visible area.
   static constexpr double kHiddenX = 600;
@@ -73,17 +71,20 @@ class Velmora : public rt::Clip {
   // share buttons by the graduation flag. Called once, after the stage exists.
   void start(rt::Stage& stage);
   // Null before start().
-  rt::Stage* stage() const { return stage_; }
-  rt::Services& services() const { return services_; }
+  rt::Stage* stage() const override { return stage_; }
+  rt::Services& services() const override { return services_; }
+  rt::Clip& mainClip() override { return *this; }
 
   // True while the work on the board was opened from the work list.
   bool fromListFlg = false;
+  bool getFromListFlg() const override { return fromListFlg; }
+  void setFromListFlg(bool fromList) override { fromListFlg = fromList; }
 
   // Top menu and clearing.
   void displayTopMenu();
   void unDisplayTopMenu();
   void unDisplayAll();
-  void onBtnTopBack();
+  void onBtnTopBack() override;
 
   // Routes.
   void onBtnAnswer();
@@ -92,35 +93,44 @@ class Velmora : public rt::Clip {
   void onBtnWorkList();
   void onBtnWorkUnit(int workId);
   void onDeswork(int workId);
-  void onBtnNextWork();
-  void onBtnDescription();
+  void onBtnNextWork() override;
+  void onBtnDescription() override;
 
   // Progress rule, run once per solved work: saves the solved count and
   // advances the board's nowWorkId.
-  void workIdPlus();
+  void workIdPlus() override;
 
   // Advertising call points.
-  void onBtnHint();
-  void displayAd();
+  void onBtnHint() override;
+  void displayAd() override;
   void unDisplayAd();
-  void displayAneAd();
+  void displayAneAd() override;
   void displayAneAd3();
   const AdCalls& adCalls() const { return adCalls_; }
 
   // Board layout and hands, kept by the main board.
-  void setDefaultKoma(const std::string& csv);
+  void setDefaultKoma(const std::string& csv) override;
   void addMochigoma(int komaKindNumber, const std::string& xybn);
   void tellMochigoma();
-  void komaFormat();
+  void komaFormat() override;
   void deleteMochigomaStr();
   bool isExistAnyKoma(int x, int y) const;
   bool isKomaExistBetween(const std::string& xybn, int toX, int toY) const;
   // Screen position of an explanation mark's tail on file sx / rank sy.
-  double getArrowX(double sx) const;
-  double getArrowY(double sy) const;
+  double getArrowX(double sx) const override;
+  double getArrowY(double sy) const override;
   // The forty pieces, the hand counts (sentePos, gotePos) and komas.
-  MainBoard& mainBoard() { return *board_; }
+  MainBoard& mainBoard() override { return *board_; }
   const MainBoard& mainBoard() const { return *board_; }
+
+  // Saved values and the report, as the board screen reaches them.
+  std::string getAnswerCountFromAll() override;
+  std::string getMissCountFromSo() override;
+  void setMissCountFromSo(int missCount) override;
+  void setGraduationFlgFromAll(const std::string& graduationFlg) override;
+  void sendData(const std::string& value) override;
+  void tutorialUnCollect() override;
+  void tutorialNariCancel() override;
 
   // Named children. Never null after construction (the board screen and its
   // controls are null only in a build without the solving layer).
@@ -194,7 +204,7 @@ class Velmora : public rt::Clip {
   rt::TextField* gote_ = nullptr;
 
   void buildChildren();
-  void showShareButtonsByFlag(bool atStartUp);
+  void showShareButtonsByFlag();
 };
 
 }  // namespace velmora

@@ -1,0 +1,76 @@
+#pragma once
+// The saved progress: four values, each one property of a named local store,
+// flushed on every write. Every read returns text; a value never written, or
+// one that cannot be read as what it should be (damaged or hand-edited),
+// reads as "0".
+
+#include <string>
+
+#include "rt/Services.h"
+
+namespace velmora {
+
+// The secondary store. It holds nothing: every get answers "0", every set is ignored.
+class AneConnector {
+ public:
+  static std::string getSessionKey() { return "0"; }
+  static std::string getAnswerCount() { return "0"; }
+  static std::string getGraduationFlg() { return "0"; }
+  static void setSessionKey(const std::string&) {}
+  static void setAnswerCount(const std::string&) {}
+  static void setGraduationFlg(const std::string&) {}
+};
+
+namespace VelmoraUtil {
+
+// Where the values live and where report keys are drawn from; set once by the
+// main screen. With no stores every read answers "0" and writes go nowhere.
+// With no random source keys are drawn from a generator seeded by the system.
+void setLocalStores(rt::LocalStores* stores);
+rt::LocalStores* localStores();
+void setRandom(rt::Random* random);
+
+// Store and property names; values saved by earlier runs are read back under them.
+std::string sessionKeyStoreName();
+inline constexpr const char* kSessionKeyProperty = "sessionKey";
+inline constexpr const char* kAnswerCountStore = "trevallo_velmora4_answer_count";
+inline constexpr const char* kAnswerCountProperty = "answer_count";
+inline constexpr const char* kMissCountStore = "trevallo_velmora4_miss_count1";
+inline constexpr const char* kMissCountProperty = "miss_count";
+inline constexpr const char* kGraduationFlgStore = "trevallo_velmora4_graduation_flg";
+inline constexpr const char* kGraduationFlgProperty = "graduation_flg";
+
+// The 62 characters a report key is drawn from, and its length.
+inline constexpr const char* kSessionKeyChars =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+inline constexpr int kSessionKeyLength = 20;
+
+// Report key.
+std::string getSessionKeyFromAll();
+std::string getSessionKeyFromSo();
+void setSessionKeyFromSo(const std::string& sessionKey);
+void setSessionKeyFromAll(const std::string& sessionKey);
+std::string makeSessionKey();
+
+// Solved count.
+std::string getAnswerCountFromAll();
+void setAnswerCountFromAll(int answerCount);
+std::string getAnswerCountFromSo();
+void changeAnswerCountFromSo(int answerCount);
+
+// Graduation flag.
+std::string getGraduationFlgFromAll();
+void setGraduationFlgFromAll(const std::string& graduationFlg);
+std::string getGraduationFlgFromSo();
+void setGraduationFlgFromSo(const std::string& graduationFlg);
+
+// Miss count.
+std::string getMissCountFromSo();
+void setMissCountFromSo(int missCount);
+
+// A saved text taken as a number: the value of its decimal digits, 0 for
+// anything else. Saved reads only ever answer digits, so this never fails.
+int savedNumber(const std::string& text);
+
+}  // namespace VelmoraUtil
+}  // namespace velmora

@@ -1,0 +1,64 @@
+#pragma once
+// The information screens reached from the top menu, the review panel and the
+// tutorial overlay.
+
+#include <string>
+
+#include "shell/Button.h"
+#include "shell/ScreenMc.h"
+
+namespace velmora {
+
+// Back to the top menu from a rules or author page: calls the screen's onBtnTopBack.
+class BtnBackForMenuMc : public CallButtonMc {
+ public:
+  explicit BtnBackForMenuMc(std::function<void()> onBtnTopBack);
+};
+
+// Rules: frame 2 the menu, 3 the rules of shogi, 4 to 6 the pieces, 7 on tsume-shogi.
+class RuleMc : public ScreenMc {
+ public:
+  static constexpr int kFrames = 9;
+  explicit RuleMc(Velmora& main);
+  void display();
+  void unDisplay();
+  void onRuleShogi();
+  void onRuleKoma();
+  void onRuleTume();
+  void onRuleNext();
+  void onRulePageBack();
+  void onRuleBack();
+  void onBtnTopBack();
+  void onKeyDownRuleMc(rt::KeyEvent& event);
+};
+
+// Author page: frame 2.
+class AuthorMc : public ScreenMc {
+ public:
+  explicit AuthorMc(Velmora& main);
+  void display();
+  void unDisplay();
+  void onBtnTopBack();
+  void onKeyDownAuthorMc(rt::KeyEvent& event);
+};
+
+// Review request panel, frame 2 after the last work is solved.
+class ReviewMc : public ScreenMc {
+ public:
+  explicit ReviewMc(Velmora& main);
+  // Opens the review page outside the app (nothing while its host is not set).
+  void onReview();
+  std::string link() const;
+};
+
+// Tutorial overlay: only ever hidden; its hooks from the solving path do nothing.
+class TutorialMc : public ScreenMc {
+ public:
+  explicit TutorialMc(Velmora& main);
+  int page = 1;
+  void unDisplay();
+  void unCollect() {}
+  void nariCancel() {}
+};
+
+}  // namespace velmora

@@ -1,0 +1,33 @@
+#include "shell/ScreenMc.h"
+
+#include "shell/Velmora.h"
+
+namespace velmora {
+
+ScreenMc::ScreenMc(Velmora& main, std::string name, std::string className, int totalFrames)
+    : rt::Clip(std::move(name), std::move(className), totalFrames), main_(main) {
+  // However the frame changes (display, unDisplay, or a plain goto by another
+  // screen), frame 1 takes the screen out of view and out of hit testing.
+  for (int f = 1; f <= totalFrames; ++f) setFrameAction(f, [this, f] { setVisible(f >= 2); });
+  setVisible(false);
+  setBox({0, 0, rt::kStageWidth, rt::kStageHeight});
+  // A shown screen is opaque to taps: what lies beneath (a list row under the
+  // commentary, say) must not act on a tap meant for the screen.
+  setPressHandler([](rt::PointerEvent& e) { e.stopPropagation(); });
+}
+
+void ScreenMc::listenKeys(rt::KeyHandler onKeyDown) {
+  if (rt::Stage* s = main_.stage()) s->addKeyListener(this, std::move(onKeyDown));
+}
+
+void ScreenMc::stopKeys() {
+  if (rt::Stage* s = main_.stage()) s->removeKeyListener(this);
+}
+
+void ScreenMc::onBackKey(rt::KeyEvent& event, const std::function<void()>& back) {
+  if (event.key != rt::Key::Back) return;
+  event.preventDefault();
+  back();
+}
+
+}  // namespace velmora

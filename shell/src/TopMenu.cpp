@@ -1,0 +1,53 @@
+#include "shell/TopMenu.h"
+
+#include "model/VelmoraConst.h"
+#include "shell/Velmora.h"
+
+namespace velmora {
+
+BtnAnswerMc::BtnAnswerMc(Velmora& main) : ButtonMc("btn_answer_mc", "BtnAnswerMc"), main_(main) {}
+void BtnAnswerMc::onPress() { main_.onBtnAnswer(); }
+
+BtnRuleMc::BtnRuleMc(Velmora& main) : ButtonMc("btn_rule_mc", "BtnRuleMc"), main_(main) {}
+void BtnRuleMc::onPress() { main_.onBtnRule(); }
+
+BtnAuthorMc::BtnAuthorMc(Velmora& main) : ButtonMc("btn_author_mc", "BtnAuthorMc"), main_(main) {}
+void BtnAuthorMc::onPress() { main_.onBtnAuthor(); }
+
+BtnWorkListMc::BtnWorkListMc(Velmora& main)
+    : ButtonMc("btn_worklist_mc", "BtnWorkListMc"), main_(main) {}
+void BtnWorkListMc::onPress() { main_.onBtnWorkList(); }
+
+TwitterMc::TwitterMc(Velmora& main) : ButtonMc("twitter_mc", "TwitterMc"), main_(main) {}
+
+std::string TwitterMc::shareLink() const {
+  const rt::Settings& s = *main_.services().settings;
+  std::string tweetHost = s.value(VelmoraConst::SETTING_TWEET_HOST);
+  std::string introHost = s.value(VelmoraConst::SETTING_INTRO_HOST);
+  if (tweetHost.empty() || introHost.empty()) return "";
+  return "https://" + tweetHost + VelmoraConst::URL_TWEET1 + rt::percentEncode(tweetStr, "@-_.*+/") + " " +
+         VelmoraConst::URL_TWEET2_HEAD + introHost + VelmoraConst::URL_TWEET2_TAIL;
+}
+
+void TwitterMc::onPress() {
+  std::string url = shareLink();
+  if (!url.empty()) main_.services().links->open(url);
+}
+
+QuorvelMc::QuorvelMc(Velmora& main) : ButtonMc("quorvel_mc", "QuorvelMc"), main_(main) {}
+
+std::string QuorvelMc::link() const {
+  std::string host = main_.services().settings->value(VelmoraConst::SETTING_MAKER_HOST);
+  if (host.empty()) return "";
+  return "http://" + host + VelmoraConst::URL_QUORVEL;
+}
+
+void QuorvelMc::onPress() {
+  std::string url = link();
+  if (!url.empty()) main_.services().links->open(url);
+}
+
+GameCloseMc::GameCloseMc(Velmora& main) : ButtonMc("game_close_mc", "GameCloseMc"), main_(main) {}
+void GameCloseMc::onPress() { main_.services().quitter->quit(); }
+
+}  // namespace velmora

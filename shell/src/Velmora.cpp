@@ -1,0 +1,262 @@
+#include "shell/Velmora.h"
+
+#include "commentary/DescriptionMc.h"
+#include "model/MainBoard.h"
+#include "model/VelmoraConst.h"
+#include "progress/ProgressMc.h"
+#include "progress/ProgressRules.h"
+#include "progress/SavedProgress.h"
+#include "progress/WorklistMc.h"
+#include "services/MgrConnectMc.h"
+#include "shell/Layout.h"
+#include "shell/Screens.h"
+#include "shell/TopMenu.h"
+
+#if VELMORA_WITH_BOARD
+#include "solving/KomaArrowMc.h"
+#include "solving/NariAlertMc.h"
+#include "solving/ResultClips.h"
+#include "solving/SelectionMc.h"
+#include "solving/ShogibanMc.h"
+#include "solving/UnCollectDescriptionMc.h"
+#include "solving/UnCollectMc.h"
+#include "solving/WorkBtnMc.h"
+#endif
+
+namespace velmora {
+
+Velmora::Velmora(rt::Services& services) : rt::Clip("root", "Velmora", 1), services_(services) {
+  setBox({0, 0, rt::kStageWidth, rt::kStageHeight});
+  VelmoraUtil::setLocalStores(services_.stores);
+  VelmoraUtil::setRandom(services_.random);
+  buildChildren();
+  applyLayout(*this);
+}
+
+Velmora::~Velmora() = default;
+
+Velmora* Velmora::of(rt::Clip* c) { return c ? dynamic_cast<Velmora*>(c->root()) : nullptr; }
+
+void Velmora::buildChildren() {
+  // Diagnostic fields first: the counter writes into gote when it is made.
+  // Nothing reads them, so they are never drawn.
+  sente_ = add<rt::TextField>("sente", rt::Rect{0, 0, 480, 20}, 10);
+  gote_ = add<rt::TextField>("gote", rt::Rect{0, 0, 480, 20}, 10);
+  sente_->setVisible(false);
+  gote_->setVisible(false);
+
+  // Drawing order, bottom first: the board, its pieces and labels, the board's
+  // marks, prompts and bar, then the screens that cover the board, then the
+  // top menu's controls and the exit button over everything.
+#if VELMORA_WITH_BOARD
+  shogiban_ = add<ShogibanMc>(*this);
+#endif
+  board_ = std::make_unique<MainBoard>(*this);
+#if VELMORA_WITH_BOARD
+  board_->formatHook = [this] { shogiban_->format(); };
+  selection_ = add<SelectionMc>(*this);
+  for (int i = 0; i < 3; ++i) arrows_[i] = add<KomaArrowMc>(*this, "arrow_mc" + std::to_string(i + 1));
+  alertCheck_ = addChild(makeAlertCheckMc());
+  collect_ = add<CollectMc>(*this);
+  collect2_ = addChild(makeCollectMc2());
+  collect3_ = addChild(makeCollectMc3());
+  con_ = addChild(makeConMc());
+  unCollect_ = add<UnCollectMc>(*this);
+  unCollectDes_ = add<UnCollectDescriptionMc>(*this);
+  nariAlert_ = add<NariAlertMc>(*this);
+  workBtn_ = add<WorkBtnMc>(*this);
+#endif
+  review_ = add<ReviewMc>(*this);
+  description_ = add<DescriptionMc>(*this);
+  worklist_ = add<WorklistMc>(*this);
+  rule_ = add<RuleMc>(*this);
+  author_ = add<AuthorMc>(*this);
+
+  progress_ = add<ProgressMc>(gote_);
+  btnAnswer_ = add<BtnAnswerMc>(*this);
+  btnRule_ = add<BtnRuleMc>(*this);
+  btnAuthor_ = add<BtnAuthorMc>(*this);
+  btnWorkList_ = add<BtnWorkListMc>(*this);
+  twitter_ = add<TwitterMc>(*this);
+  quorvel_ = add<QuorvelMc>(*this);
+  graduation_ = add<rt::Clip>("graduation_mc", "GraduationMc");
+  tutorial_ = add<TutorialMc>(*this);
+  gameClose_ = add<GameCloseMc>(*this);
+  mgrConnect_ = add<MgrConnectMc>(services_);
+}
+
+void Velmora::start(rt::Stage& stage) {
+  stage_ = &stage;
+  stage.setInputMode(stage.supportsTouch() ? rt::InputMode::TouchPoint : rt::InputMode::Mouse);
+  displayAd();
+  deleteMochigomaStr();
+  showShareButtonsByFlag();
+}
+
+void Velmora::showShareButtonsByFlag() {
+  if (progress::isGraduated()) {
+    twitter_->setX(78);
+    quorvel_->setX(250);
+  } else {
+    graduation_->setX(kHiddenX);
+    twitter_->setX(kHiddenX);
+    quorvel_->setX(kHiddenX);
+  }
+}
+
+// --- Top menu and clearing ------------------------------------------------------
+
+void Velmora::displayTopMenu() {
+  progress_->setX(VelmoraConst::TOP_BTN_X2);
+  btnAnswer_->setX(VelmoraConst::TOP_BTN_X);
+  btnRule_->setX(VelmoraConst::TOP_BTN_X);
+  btnAuthor_->setX(VelmoraConst::TOP_BTN_X);
+  btnWorkList_->setX(VelmoraConst::TOP_BTN_X);
+  progress_->displayAnswerCount();
+  showShareButtonsByFlag();
+}
+
+void Velmora::unDisplayTopMenu() {
+  for (rt::Clip* c : std::initializer_list<rt::Clip*>{progress_, btnAnswer_, btnRule_, btnAuthor_,
+                                                     btnWorkList_, graduation_, twitter_, quorvel_})
+    c->setX(kHiddenX);
+}
+
+void Velmora::unDisplayAll() {
+#if VELMORA_WITH_BOARD
+  selection_->setX(kHiddenX);
+  con_->setX(kHiddenX);
+#endif
+  graduation_->setX(kHiddenX);
+  twitter_->setX(kHiddenX);
+  quorvel_->setX(kHiddenX);
+  komaFormat();
+  description_->unDisplay();
+#if VELMORA_WITH_BOARD
+  shogiban_->unDisplay();
+#endif
+  rule_->unDisplay();
+  author_->unDisplay();
+  unDisplayTopMenu();
+  deleteMochigomaStr();
+  worklist_->unDisplay();
+  tutorial_->unDisplay();
+#if VELMORA_WITH_BOARD
+  for (rt::Clip* c : {static_cast<rt::Clip*>(collect_), collect2_, collect3_}) c->gotoAndStop(1);
+#endif
+  review_->gotoAndStop(1);
+  setPos(0, 0);
+}
+
+void Velmora::onBtnTopBack() {
+  displayAneAd();
+  unDisplayAll();
+  displayTopMenu();
+  komaFormat();
+#if VELMORA_WITH_BOARD
+  nariAlert_->unDisplay();
+  unCollectDes_->unDisplay();
+  for (KomaArrowMc* a : arrows_) a->format();
+#endif
+}
+
+// --- Routes ---------------------------------------------------------------------
+
+void Velmora::onBtnAnswer() {
+  unDisplayTopMenu();
+#if VELMORA_WITH_BOARD
+  shogiban_->executeAnswer();
+#endif
+}
+
+void Velmora::onBtnRule() {
+  unDisplayTopMenu();
+  rule_->display();
+}
+
+void Velmora::onBtnAuthor() {
+  unDisplayTopMenu();
+  author_->display();
+}
+
+void Velmora::onBtnWorkList() {
+  unDisplayTopMenu();
+  worklist_->display();
+}
+
+void Velmora::onBtnWorkUnit(int workId) {
+  unDisplayTopMenu();
+  // Only the frame: the list's back-key listener stays registered until the
+  // next clearing, so a back press on the board is heard by both.
+  worklist_->gotoAndStop(1);
+#if VELMORA_WITH_BOARD
+  shogiban_->executeAnswerFromUnit(workId);
+#else
+  (void)workId;
+#endif
+}
+
+void Velmora::onDeswork(int workId) {
+#if VELMORA_WITH_BOARD
+  shogiban_->executeDescriptionFromUnit(workId);
+#else
+  (void)workId;
+#endif
+}
+
+void Velmora::onBtnNextWork() {
+  description_->unDisplay();
+  displayAd();
+#if VELMORA_WITH_BOARD
+  shogiban_->answerMgr.valueFormat();
+  shogiban_->displayWork();
+#endif
+}
+
+void Velmora::onBtnDescription() { description_->display(); }
+
+// --- Progress -------------------------------------------------------------------
+
+void Velmora::workIdPlus() {
+#if VELMORA_WITH_BOARD
+  shogiban_->nowWorkId = progress::workIdPlus(fromListFlg, shogiban_->nowWorkId);
+#endif
+}
+
+std::string Velmora::getAnswerCountFromAll() { return VelmoraUtil::getAnswerCountFromAll(); }
+std::string Velmora::getMissCountFromSo() { return VelmoraUtil::getMissCountFromSo(); }
+void Velmora::setMissCountFromSo(int missCount) { VelmoraUtil::setMissCountFromSo(missCount); }
+void Velmora::setGraduationFlgFromAll(const std::string& flg) { VelmoraUtil::setGraduationFlgFromAll(flg); }
+void Velmora::sendData(const std::string& value) { mgrConnect_->sendData(value); }
+void Velmora::tutorialUnCollect() { tutorial_->unCollect(); }
+void Velmora::tutorialNariCancel() { tutorial_->nariCancel(); }
+
+// --- Advertising call points --------------------------------------------------------
+
+void Velmora::onBtnHint() { ++adCalls_.onBtnHint; }
+void Velmora::displayAd() { ++adCalls_.displayAd; }
+void Velmora::unDisplayAd() { ++adCalls_.unDisplayAd; }
+void Velmora::displayAneAd() { ++adCalls_.displayAneAd; }
+void Velmora::displayAneAd3() { ++adCalls_.displayAneAd3; }
+
+// --- Layout ---------------------------------------------------------------------------
+
+void Velmora::setDefaultKoma(const std::string& csv) { board_->setDefaultKoma(csv); }
+void Velmora::addMochigoma(int kind, const std::string& xybn) { board_->addMochigoma(kind, xybn); }
+void Velmora::tellMochigoma() { board_->tellMochigoma(); }
+void Velmora::komaFormat() { board_->komaFormat(); }
+void Velmora::deleteMochigomaStr() { board_->deleteMochigomaStr(); }
+bool Velmora::isExistAnyKoma(int x, int y) const { return board_->isExistAnyKoma(x, y); }
+bool Velmora::isKomaExistBetween(const std::string& xybn, int toX, int toY) const {
+  return board_->isKomaExistBetween(xybn, toX, toY);
+}
+
+double Velmora::getArrowX(double sx) const {
+  return VelmoraConst::KOMAX_START - (sx - 1) * VelmoraConst::KOMADX + VelmoraConst::KOMADX / 2;
+}
+
+double Velmora::getArrowY(double sy) const {
+  return VelmoraConst::KOMAY_START + sy * VelmoraConst::KOMADY - VelmoraConst::KOMADY / 2 - 2;
+}
+
+}  // namespace velmora
