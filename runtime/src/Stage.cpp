@@ -139,11 +139,13 @@ void Stage::dispatch(Clip* target, Point p, bool click) {
   // drop out of it.
   std::vector<std::pair<Clip*, std::weak_ptr<const void>>> path;
   for (Clip* c = target; c; c = c->parent()) path.emplace_back(c, c->lifeToken());
+  const auto targetLife = path.front().second;
   PointerEvent ev;
   ev.stage = p;
   ev.target = target;
   for (auto& [clip, life] : path) {
     if (ev.stopped) break;
+    if (targetLife.expired()) ev.target = nullptr;
     if (!attached(clip, life)) continue;
     PointerHandler h = click ? clip->clickHandler() : clip->pressHandler();
     if (!h) continue;

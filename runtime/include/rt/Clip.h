@@ -28,7 +28,8 @@ struct Rect {
 };
 
 // A press (touch-begin or mouse-down, by the stage's input mode) or a click.
-// `target` is the deepest clip hit; `current` the clip whose handler runs now.
+// `target` is the deepest clip hit (null once a handler has deleted it); `current` the
+// clip whose handler runs now.
 struct PointerEvent {
   Point stage;            // stage coordinates
   Clip* target = nullptr;
