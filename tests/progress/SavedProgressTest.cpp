@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "FileStores.h"
+#include "progress/SavedProgress.h"
+#include "rt/testing/Doubles.h"
+
+using namespace velmora;
+namespace VU = velmora::VelmoraUtil;
+
+namespace {
+
+const std::string kKeyStore = "trevallo_velmora4_sessionkey8";
+
+struct StoreFixture : ::testing::Test {
+  rt::testing::MemoryStores stores;
+  rt::testing::SeededRandom random{42};
+  void SetUp() override {
+    VU::setLocalStores(&stores);
+    VU::setRandom(&random);
+  }
+  void TearDown() override {
+    VU::setLocalStores(nullptr);
+    VU::setRandom(nullptr);
+  }
+};
+
+bool isKey(const std::string& k) {
+  if (k.size() != 20) return false;
+  for (char c : k)
+    if (std::string(VU::kSessionKeyChars).find(c) == std::string::npos) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(StoreFixture, FreshInstallReadsZeroEverywhereAndWritesNothing) {
+  EXPECT_EQ(VU::getAnswerCountFromAll(), "0");
+  EXPECT_EQ(VU::getAnswerCountFromSo(), "0");
+  EXPECT_EQ(VU::getGraduationFlgFromAll(), "0");
+  EXPECT_EQ(VU::getGraduationFlgFromSo(), "0");
+  EXPECT_EQ(VU::getMissCountFromSo(), "0");
+  EXPECT_EQ(VU::getSessionKeyFromSo(), "0");
+  EXPECT_TRUE(stores.writes.empty());
+}
+
+TEST_F(StoreFixture, EachValueLivesUnderItsOwnStoreAndProperty) {
+  VU::setAnswerCountFromAll(12);
+  VU::setMissCountFromSo(3);
+  VU::setGraduationFlgFromAll("1");
+  VU::setSessionKeyFromAll("abcdefghijABCDEFGHIJ");
+  EXPECT_EQ(stores.value("trevallo_velmora4_answer_count", "answer_count"), "12");
+  EXPECT_EQ(stores.value("trevallo_velmora4_miss_count1", "miss_count"), "3");
+  EXPECT_EQ(stores.value("trevallo_velmora4_graduation_flg", "graduation_flg"), "1");
+  EXPECT_EQ(stores.value(kKeyStore, "sessionKey"), "abcdefghijABCDEFGHIJ");
+  // One write per value: each set is one flushed write, no batching.
+  EXPECT_EQ(stores.writes.size(), 4u);
+  EXPECT_EQ(VU::getAnswerCountFromAll(), "12");
+  EXPECT_EQ(VU::getMissCountFromSo(), "3");
+  EXPECT_EQ(VU::getGraduationFlgFromAll(), "1");
+  EXPECT_EQ(VU::getSessionKeyFromAll(), "abcdefghijABCDEFGHIJ");
+}
+
+// Values left by an earlier run (or edited by hand) that cannot be what they
+// should be read as "0", like an absent one.
+TEST_F(StoreFixture, DamagedValuesReadAsZero) {
+  struct Case {
+    const char* name;
+    std::string store, property, stored, expected;
+  };
+  const std::string ac = "trevallo_velmora4_answer_count", mc = "trevallo_velmora4_miss_count1",
+                    gf = "trevallo_velmora4_graduation_flg";
+  std::vector<Case> cases = {
+      {"count as text", ac, "answer_count", "twelve", "0"},
+      {"negative count", ac, "answer_count", "-3", "0"},
+      {"count with trailing junk", ac, "answer_count", "12x", "0"},
+      {"fractional count", ac, "answer_count", "1.5", "0"},
+      {"empty count", ac, "answer_count", "", "0"},
+      {"count too long for a number", ac, "answer_count", "123456789012345678901", "0"},
+      {"count with leading zeros", ac, "answer_count", "012", "12"},
+      {"plain count", ac, "answer_count", "49", "49"},
+      {"miss count with spaces", mc, "miss_count", " 7", "0"},
+      {"plain miss count", mc, "miss_count", "7", "7"},
+      {"flag other than 1", gf, "graduation_flg", "2", "0"},
+      {"flag as word", gf, "graduation_flg", "true", "0"},
+      {"flag 1", gf, "graduation_flg", "1", "1"},
+      {"key too short", kKeyStore, "sessionKey", "abc", "0"},
+      {"key with a foreign character", kKeyStore, "sessionKey", "abcdefghij!BCDEFGHIJ", "0"},
+      {"key of the right form", kKeyStore, "sessionKey", "abcdefghij0BCDEFGHIJ", "abcdefghij0BCDEFGHIJ"},
+  };
+  for (const auto& c : cases) {
+    stores.values.clear();
+    stores.preload(c.store, c.property, c.stored);
+    std::string got = c.store == ac   ? VU::getAnswerCountFromAll()
+                      : c.store == mc ? VU::getMissCountFromSo()
+                      : c.store == gf ? VU::getGraduationFlgFromAll()
+                                      : VU::getSessionKeyFromSo();
+    EXPECT_EQ(got, c.expected) << c.name;
+    EXPECT_EQ(VU::savedNumber(got), c.expected == "0" ? 0 : VU::savedNumber(c.expected)) << c.name;
+  }
+}
+
+TEST_F(StoreFixture, UnreadableStoreReadsZero) {
+  VU::setAnswerCountFromAll(30);
+  stores.failReads = true;
+  EXPECT_EQ(VU::getAnswerCountFromAll(), "0");
+}
+
+TEST_F(StoreFixture, SessionKeyIsMadeOnceAndKept) {
+  std::string first = VU::getSessionKeyFromAll();
+  EXPECT_TRUE(isKey(first)) << first;
+  EXPECT_EQ(stores.value(kKeyStore, "sessionKey"), first);
+  EXPECT_EQ(VU::getSessionKeyFromAll(), first);
+  EXPECT_EQ(VU::getSessionKeyFromAll(), first);
+  EXPECT_EQ(stores.writes.size(), 1u);
+}
+
+TEST_F(StoreFixture, DamagedSessionKeyIsReplacedByANewOne) {
+  stores.preload(kKeyStore, "sessionKey", "not a key");
+  std::string key = VU::getSessionKeyFromAll();
+  EXPECT_TRUE(isKey(key)) << key;
+  EXPECT_EQ(VU::getSessionKeyFromSo(), key);
+}
+
+TEST_F(StoreFixture, KeyCharactersCoverTheWholeAlphabetAtBothEnds) {
+  // The lowest and the highest draws map to the first and the last character.
+  random.script({0.0, 0.9999999999, 0.5});
+  std::string key = VU::makeSessionKey();
+  EXPECT_EQ(key[0], 'a');
+  EXPECT_EQ(key[1], '9');
+  EXPECT_EQ(key[2], std::string(VU::kSessionKeyChars)[31]);
+  // Many keys from a seeded source use every one of the 62 characters.
+  std::set<char> seen;
+  for (int i = 0; i < 200; ++i)
+    for (char c : VU::makeSessionKey()) seen.insert(c);
+  EXPECT_EQ(seen.size(), 62u);
+}
+
+TEST(SavedProgressWithoutStores, ReadsZeroAndIgnoresWrites) {
+  VU::setLocalStores(nullptr);
+  VU::setAnswerCountFromAll(5);
+  EXPECT_EQ(VU::getAnswerCountFromAll(), "0");
+  // Without a random source keys still come out well formed.
+  VU::setRandom(nullptr);
+  EXPECT_TRUE(isKey(VU::makeSessionKey()));
+  EXPECT_NE(VU::makeSessionKey(), VU::makeSessionKey());
+}
+
+TEST(SavedProgressOnDisk, ValuesSurviveARestart) {
+  testutil::TempDir dir;
+  std::string key;
+  {
+    testutil::FileStores stores(dir.path());
+    rt::testing::SeededRandom random(7);
+    VU::setLocalStores(&stores);
+    VU::setRandom(&random);
+    key = VU::getSessionKeyFromAll();
+    VU::setAnswerCountFromAll(12);
+    VU::setMissCountFromSo(4);
+    VU::setGraduationFlgFromAll("1");
+  }
+  {
+    testutil::FileStores stores(dir.path());  // the next run
+    rt::testing::SeededRandom random(99);
+    VU::setLocalStores(&stores);
+    VU::setRandom(&random);
+    EXPECT_EQ(VU::getSessionKeyFromAll(), key);
+    EXPECT_EQ(VU::getAnswerCountFromAll(), "12");
+    EXPECT_EQ(VU::getMissCountFromSo(), "4");
+    EXPECT_EQ(VU::getGraduationFlgFromAll(), "1");
+    EXPECT_TRUE(std::filesystem::exists(stores.file("trevallo_velmora4_sessionkey8")));
+    // A damaged file on disk reads as nothing saved, and the next write repairs it.
+    stores.overwrite("trevallo_velmora4_answer_count", std::string("\x01\xff garbage", 10));
+    EXPECT_EQ(VU::getAnswerCountFromAll(), "0");
+    VU::setAnswerCountFromAll(13);
+    EXPECT_EQ(VU::getAnswerCountFromAll(), "13");
+  }
+  VU::setLocalStores(nullptr);
+  VU::setRandom(nullptr);
+}
