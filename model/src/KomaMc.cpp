@@ -1,6 +1,8 @@
 #include "model/KomaMc.h"
 
 #include <cstdlib>
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "model/Codes.h"
@@ -22,8 +24,16 @@ int numberFromName(const std::string& name) {
   return n;
 }
 
-std::string sideText(bool tebanFlg) {
+const char* sideText(bool tebanFlg) {
   return tebanFlg ? VelmoraConst::TEBAN_SENTE : VelmoraConst::TEBAN_GOTE;
+}
+
+// Joins digit texts into a code. Appending (rather than chaining operator+ on
+// temporaries) also keeps g++ 12's -Wrestrict false positive away.
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view p : parts) out.append(p);
+  return out;
 }
 
 }  // namespace
@@ -39,15 +49,15 @@ KomaMc::KomaMc(std::string name, KomaBoard* board)
 // --- Code changes ------------------------------------------------------------
 
 void KomaMc::place(int x, int y) {
-  xybn = code::square(x, y) + code::charAt(xybn, 2) + code::charAt(xybn, 3);
+  xybn = join({code::square(x, y), code::charAt(xybn, 2), code::charAt(xybn, 3)});
   setLocationFromXybn(komaNumber, xybn);
 }
 
 void KomaMc::moveSenteKomadai() { moveKomadai(true); }
 
 void KomaMc::moveKomadai(bool tebanFlg) {
-  xybn = "0" + std::to_string(komaKindNumber) + sideText(tebanFlg) +
-         std::to_string(VelmoraConst::FUNARI);
+  xybn = join({"0", std::to_string(komaKindNumber), sideText(tebanFlg),
+               std::to_string(VelmoraConst::FUNARI)});
   setLocationFromXybn(komaNumber, xybn);
 }
 
@@ -55,7 +65,7 @@ void KomaMc::move(const std::string& xyxyn, bool tebanFlg) {
   const std::string promotion = code::digit(xyxyn, 4) == VelmoraConst::ANS_NARI
                                     ? std::to_string(VelmoraConst::NARI)
                                     : code::charAt(xybn, 3);
-  xybn = code::charAt(xyxyn, 2) + code::charAt(xyxyn, 3) + sideText(tebanFlg) + promotion;
+  xybn = join({code::charAt(xyxyn, 2), code::charAt(xyxyn, 3), sideText(tebanFlg), promotion});
   setLocationFromXybn(komaNumber, xybn);
 }
 
@@ -111,7 +121,7 @@ bool KomaMc::isBlocked(int x, int y) const {
 }
 
 bool KomaMc::isMovable(int x, int y) const {
-  const std::string target = code::square(x, y) + code::charAt(xybn, 2) + code::charAt(xybn, 3);
+  const std::string target = join({code::square(x, y), code::charAt(xybn, 2), code::charAt(xybn, 3)});
   if (code::isInHand(xybn)) return !isNotProgress(target);
   switch (komaKindNumber) {
     case VelmoraConst::KOMA_KIND_FU: return isMovableFu(x, y);

@@ -29,7 +29,7 @@ MainBoard::MainBoard(rt::Clip& parent) {
   }
   // Labels after the pieces so they are drawn over the hand row.
   for (int n = 1; n <= kKindCount; ++n) {
-    auto* ko = parent.add<rt::TextField>("koTxt" + digits(n), rt::Rect{0, 0, 10, 18}, kKoFontSize,
+    auto* ko = parent.add<rt::TextField>("koTxt" + digits(n), rt::Rect{0, 0, 9, 18}, kKoFontSize,
                                          kLabelColor, rt::TextAlign::Left);
     const rt::Point kop = koTxtPos(n);
     ko->setPos(kop.x, kop.y);
@@ -37,7 +37,7 @@ MainBoard::MainBoard(rt::Clip& parent) {
     koTxt_[static_cast<std::size_t>(n)] = ko;
   }
   for (int n = 1; n <= kKindCount; ++n) {
-    auto* kc = parent.add<rt::TextField>("kcTxt" + digits(n), rt::Rect{0, 0, 19, 22}, kKcFontSize,
+    auto* kc = parent.add<rt::TextField>("kcTxt" + digits(n), rt::Rect{0, 0, 21, 22}, kKcFontSize,
                                          kLabelColor, rt::TextAlign::Left);
     const rt::Point kcp = kcTxtPos(n);
     kc->setPos(kcp.x, kcp.y);
@@ -49,13 +49,13 @@ MainBoard::MainBoard(rt::Clip& parent) {
 rt::Point MainBoard::koTxtPos(int kind) {
   const double slotX =
       VelmoraConst::KOMAX_START - (code::komadaiSlot(kind) - 1) * VelmoraConst::KOMADX;
-  return {slotX + 28, VelmoraConst::KOMADAI_SENTE + 31};
+  return {slotX + 25, VelmoraConst::KOMADAI_SENTE + 31};
 }
 
 rt::Point MainBoard::kcTxtPos(int kind) {
   const double slotX =
       VelmoraConst::KOMAX_START - (code::komadaiSlot(kind) - 1) * VelmoraConst::KOMADX;
-  return {slotX + 36, VelmoraConst::KOMADAI_SENTE + 27};
+  return {slotX + 34, VelmoraConst::KOMADAI_SENTE + 27};
 }
 
 void MainBoard::resetHandCounts() {
