@@ -30,7 +30,10 @@ void Clip::setTotalFrames(int n) {
   if (n == totalFrames_) return;
   totalFrames_ = n;
   markChanged();
-  if (frame_ > totalFrames_) gotoAndStop(totalFrames_);
+  if (frame_ > totalFrames_) {
+    frame_ = totalFrames_;
+    arriveOnFrame();
+  }
 }
 
 void Clip::gotoAndStop(int frame) {

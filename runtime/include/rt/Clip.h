@@ -72,7 +72,8 @@ class Clip {
   PlayMode playMode() const { return playMode_; }
   // Loop range for PlayMode::Loop (the arrow clip loops 2 to 25).
   void setLoopRange(int first, int last);
-  // Runs when the clip arrives on `frame` (by play or goto), like a frame script.
+  // Runs when the clip arrives on `frame` (by play or goto), like a frame script. A goto
+  // to the frame the clip already shows is no arrival. One action per frame; a new one replaces it.
   void setFrameAction(int frame, std::function<void()> action);
   // Advances a playing clip by one frame; called by the stage on every tick.
   virtual void advanceFrame();
