@@ -49,6 +49,7 @@ std::string mateClause(const Position& afterAlt, const MateResult& r) {
   return first + "以下" + fullWidthNumber(r.plies) + "手で詰み。";
 }
 
+// Before the call the analyzer stands before m; it is left there.
 std::string attackerSentence(const Position& before, const Move& m, const Move* reply,
                              const Position& after, Analyzer& analyzer, int remaining) {
   const Piece mover = m.isDrop() ? Piece{m.dropKind(), kAttacker, false} : before.at(m.fromFile, m.fromRank);
@@ -67,26 +68,29 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
   if (!m.isDrop() && m.promote && (mover.kind == 6 || mover.kind == 7))
     s += std::string("成って") + kindName(mover.kind, true) + "を作ります。";
   if (isNonPromotion(before, m, kAttacker)) {
-    // Show why promoting would not do.
+    // Say why promoting would not do.
     Move promoted = m;
     promoted.promote = true;
-    Position alt = before;
-    alt.apply(promoted, kAttacker);
-    if (!analyzer.defenderInCheck(alt)) {
-      s += "成ると王手になりません。";
-    } else {
-      std::string why;
-      for (const Move& r : analyzer.legalMoves(alt, kDefender)) {
-        Position next = alt;
-        next.apply(r, kDefender);
-        MateResult res = analyzer.solve(next, std::max(remaining - 2, 1));
-        if (!res.mate && !res.aborted) {
-          why = "成ると" + moveNotation(alt, r, kDefender, target(promoted)) + "で詰みません。";
-          break;
+    std::string why;
+    if (analyzer.play(promoted)) {
+      Position alt = before;
+      alt.apply(promoted, kAttacker);
+      if (!analyzer.defenderInCheck()) {
+        why = "成ると王手になりません。";
+      } else {
+        for (const Move& r : analyzer.legalMoves()) {
+          if (!analyzer.play(r)) continue;
+          MateResult res = analyzer.solve(std::max(remaining - 2, 1));
+          analyzer.undo();
+          if (!res.mate && !res.aborted) {
+            why = "成ると" + moveNotation(alt, r, kDefender, target(promoted)) + "で詰みません。";
+            break;
+          }
         }
       }
-      s += why.empty() ? "成らずが正解です。" : "成らずが肝心。" + why;
+      analyzer.undo();
     }
+    s += why.empty() ? "成らずが正解です。" : "成らずが肝心。" + why;
   }
   if (s.empty()) s = "王手を続けます。";
   return s;
@@ -129,28 +133,31 @@ std::string wrongMoveHint(const SourceWork& src, const WrongMove& w) {
 
 bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& analyzer,
                      std::vector<CommentaryPage>& pages, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
   pages.clear();
   const auto& line = src.lines.front();
   const int plies = int(line.size());
   std::vector<Move> moves;
   for (const auto& c : line) {
     auto m = parseMoveCode(c);
-    if (!m) {
-      if (error) *error = "bad move code " + c;
-      return false;
-    }
+    if (!m) return fail("bad move code " + c);
     moves.push_back(*m);
   }
 
   PieceCodes codes = start;
   Position pos = withFullDefenderHand(src.start);
+  std::string why;
+  if (!analyzer.reset(pos, &why)) return fail(why);
 
   {
     TextBuilder t(fullWidthNumber(plies) + "手詰。" + handText(pos));
     const auto themes = lineThemes(src.start, line);
     const Move& first = moves[0];
     std::string hint;
-    if (!moves.empty() && plies > 1 && target(moves[1]) == target(first)) hint = "初手は捨て駒から。";
+    if (plies > 1 && target(moves[1]) == target(first)) hint = "初手は捨て駒から。";
     else if (first.isDrop()) hint = "初手はどこに打つかがカギ。";
     else if (isNonPromotion(pos, first, kAttacker)) hint = "初手は成らない手に注目。";
     else if (std::find(themes.begin(), themes.end(), "sacrifice") != themes.end()) hint = "途中に捨て駒があります。";
@@ -165,23 +172,16 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
     const Move& m = moves[i];
     const Position before = pos;
     const std::string notation = moveNotation(before, m, side, prevTo);
-    pos.apply(m, side);
-    std::string why;
-    if (!codes.play(line[i], side, &why)) {
-      if (error) *error = "ply " + std::to_string(i + 1) + ": " + why;
-      return false;
-    }
     TextBuilder t(notation);
     if (i == plies - 1) {
       t.add("まで" + fullWidthNumber(plies) + "手詰。");
-      t.add(std::string(kBreak) + (pos.handCount(kAttacker) == 0 ? "持駒を使い切って詰みました。" : "詰みました。"));
     } else if (side == kAttacker) {
-      const Move* reply = i + 1 < plies ? &moves[i + 1] : nullptr;
-      t.add(std::string(kBreak) + attackerSentence(before, m, reply, pos, analyzer, plies - i));
+      Position after = before;
+      after.apply(m, side);
+      t.add(std::string(kBreak) + attackerSentence(before, m, &moves[i + 1], after, analyzer, plies - i));
     } else {
-      const std::vector<Move> all = analyzer.legalMoves(before, kDefender);
       std::vector<Move> others;
-      for (const Move& a : all)
+      for (const Move& a : analyzer.legalMoves())
         if (!(a == m)) others.push_back(a);
       if (others.empty()) {
         t.add(std::string(kBreak) + "これ以外に応手はありません。");
@@ -197,18 +197,24 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
             interpositions = true;
             continue;
           }
+          if (!analyzer.play(a)) continue;
+          MateResult r = analyzer.solve(plies - i - 1);
+          analyzer.undo();
+          if (!r.mate) continue;
           Position alt = before;
           alt.apply(a, kDefender);
-          MateResult r = analyzer.solve(alt, plies - i - 1);
-          if (!r.mate) continue;
-          std::string clause = moveNotation(before, a, kDefender, prevTo) + "なら" + mateClause(alt, r);
-          if (t.add(clause)) any = true;
+          if (t.add(moveNotation(before, a, kDefender, prevTo) + "なら" + mateClause(alt, r))) any = true;
           else break;
         }
         if (interpositions) t.add("合駒は無駄です。");
         if (!any && !interpositions) t.add("これが最善の応手です。");
       }
     }
+    if (!analyzer.play(m)) return fail("ply " + std::to_string(i + 1) + " of the main line is not legal");
+    pos.apply(m, side);
+    if (!codes.play(line[i], side, &why)) return fail("ply " + std::to_string(i + 1) + ": " + why);
+    if (i == plies - 1)
+      t.add(std::string(kBreak) + (pos.handCount(kAttacker) == 0 ? "持駒を使い切って詰みました。" : "詰みました。"));
     pages.push_back({codes.csv(), t.text(), std::to_string(m.toFile) + std::to_string(m.toRank)});
     prevTo = target(m);
   }

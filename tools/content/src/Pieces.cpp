@@ -15,6 +15,14 @@ std::string codeOf(int file, int rank, int side, bool promoted) {
   return s;
 }
 
+// A hand code with the kind digit in the rank place: "0" kind side "1".
+std::string handCode(int kind, int side) {
+  std::string s = "0001";
+  s[1] = char('0' + kind);
+  s[2] = char('0' + side);
+  return s;
+}
+
 }  // namespace
 
 bool PieceCodes::assign(const Position& start, const std::array<int, 9>& dropKinds,
@@ -54,7 +62,7 @@ bool PieceCodes::assign(const Position& start, const std::array<int, 9>& dropKin
   for (int k = 1; k <= 7; ++k) {
     int marked = 0;
     while (int n = take(k)) {
-      codes_[n] = marked < dropKinds[k] ? "0" + std::to_string(k) + "11" : "0011";
+      codes_[n] = marked < dropKinds[k] ? handCode(k, kDefender) : "0011";
       ++marked;
     }
     if (marked < dropKinds[k])
@@ -120,7 +128,7 @@ bool PieceCodes::play(const std::string& moveCode, int side, std::string* error)
   if (victim) {
     if (kindOfNumber(victim) == 8) return fail("capture of the king in " + moveCode);
     if (m->isDrop()) return fail("drop onto an occupied square in " + moveCode);
-    codes_[victim] = "0" + std::to_string(kindOfNumber(victim)) + std::to_string(side) + "1";
+    codes_[victim] = handCode(kindOfNumber(victim), side);
   }
   const bool promoted = m->promote || (!m->isDrop() && codes_[mover][3] == '2');
   codes_[mover] = codeOf(m->toFile, m->toRank, side, promoted);

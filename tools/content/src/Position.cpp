@@ -154,7 +154,7 @@ int Position::handCount(int side) const {
   return n;
 }
 
-std::string Position::sfen(int sideToMove) const {
+std::string Position::sfen(int sideToMove, bool withDefenderHand) const {
   std::ostringstream out;
   for (int r = 1; r <= 9; ++r) {
     int empties = 0;
@@ -177,7 +177,7 @@ std::string Position::sfen(int sideToMove) const {
   std::string hands;
   // Customary order: rook, bishop, gold, silver, knight, lance, pawn.
   static constexpr int order[] = {6, 7, 5, 4, 3, 2, 1};
-  for (int side = 0; side < 2; ++side)
+  for (int side = 0; side < (withDefenderHand ? 2 : 1); ++side)
     for (int k : order) {
       int n = hand_[side][k];
       if (n <= 0) continue;

@@ -1,8 +1,10 @@
 #pragma once
-// What the content tools ask of a shogi solver. The real one wraps the tsume
-// library; tests may hand in their own.
+// What the content tools ask of a shogi solver, as a cursor walking from a
+// work's starting position: play and take back moves, list legal moves, ask
+// for the shortest mate. TsumeAnalyzer wraps our solver library;
+// SimpleAnalyzer is a plain, slow, independent one for small depths.
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,28 +14,50 @@ namespace velmora::contentgen {
 
 struct MateResult {
   bool mate = false;
-  int plies = 0;            // exact shortest mate when mate
-  std::vector<Move> line;   // one shortest mating line
+  int plies = 0;           // exact shortest mate when mate
+  std::vector<Move> line;  // one shortest mating line
   long long nodes = 0;
-  bool aborted = false;     // search gave up (limit) before an answer
+  bool aborted = false;    // the search gave up before an answer
 };
 
 class Analyzer {
  public:
   virtual ~Analyzer() = default;
-  // Legal moves of the side to move. The attacker has no king; the defender
-  // holds every piece not on the board and not in the attacker's hand.
-  virtual std::vector<Move> legalMoves(const Position& pos, int side) = 0;
-  // Legal checking moves of the attacker.
-  virtual std::vector<Move> checks(const Position& pos) = 0;
+  // Starts from a tsume position, attacker to move. The defender holds every
+  // piece not on the board and not in the attacker's hand.
+  virtual bool reset(const Position& start, std::string* error) = 0;
+  // Plays a move of the side to move; false (and no change) when illegal.
+  virtual bool play(const Move& m) = 0;
+  virtual void undo() = 0;
+  virtual int sideToMove() const = 0;
+  // Every legal move of the side to move.
+  virtual std::vector<Move> legalMoves() = 0;
   // Whether the defender's king is attacked.
-  virtual bool defenderInCheck(const Position& pos) = 0;
-  // Exact shortest mate of the attacker to move, at most maxPlies plies.
-  virtual MateResult solve(const Position& pos, int maxPlies) = 0;
+  virtual bool defenderInCheck() = 0;
+  // Attacker to move: the shortest mate of at most maxPlies plies.
+  virtual MateResult solve(int maxPlies) = 0;
+  // Defender to move: in check and without a legal reply.
+  bool isMate() {
+    return sideToMove() == kDefender && defenderInCheck() && legalMoves().empty();
+  }
+  // Attacker to move: the legal moves that give check.
+  std::vector<Move> checks() {
+    std::vector<Move> out;
+    for (const Move& m : legalMoves()) {
+      if (!play(m)) continue;
+      if (defenderInCheck()) out.push_back(m);
+      undo();
+    }
+    return out;
+  }
 };
 
-// The defender's hand of a tsume position: everything not on the board and
+// The defender's hand of a tsume position: every piece not on the board and
 // not in the attacker's hand (kings excepted).
 Position withFullDefenderHand(Position pos);
+
+std::unique_ptr<Analyzer> makeSimpleAnalyzer();
+// nodeLimit bounds each solve; a solve that reaches it reports aborted.
+std::unique_ptr<Analyzer> makeTsumeAnalyzer(unsigned long long nodeLimit);
 
 }  // namespace velmora::contentgen

@@ -55,8 +55,9 @@ class Position {
   bool attackerChecks() const;
   std::optional<std::pair<int, int>> defenderKing() const;
 
-  // SFEN with the attacker as black to move unless side says otherwise.
-  std::string sfen(int sideToMove = kAttacker) const;
+  // SFEN with the attacker as black; the defender's hand is left out when
+  // withDefenderHand is false (the tsume form, where it is implied).
+  std::string sfen(int sideToMove = kAttacker, bool withDefenderHand = true) const;
   static std::optional<Position> fromSfen(const std::string& sfen, std::string* error = nullptr);
 
   int boardCount() const;
