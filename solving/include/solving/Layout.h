@@ -1,0 +1,79 @@
+#pragma once
+// Where the board screen and its controls stand, in the main screen's units
+// (stage 480 x 810; the banner strip takes y 710 to 810). The clips and their
+// artwork both read these numbers, so hit tests and pictures agree.
+
+#include "rt/Clip.h"
+
+namespace velmora::layout {
+
+// Board grid: file 1, rank 1 spans x 425..477.26 and y 124..178.8733.
+inline constexpr double kGridLeft = 425 - 8 * 52.26;  // 6.92: left edge of file 9
+inline constexpr double kGridTop = 124;
+inline constexpr double kGridRight = 477.26;
+inline constexpr double kSquareW = 52.26;
+inline constexpr double kSquareH = 54.33 * 1.01;
+inline constexpr double kGridBottom = 124 + 9 * kSquareH;  // 617.8597
+// The board clip takes taps over this box (the grid and a margin around it).
+inline constexpr rt::Rect kBoardBox{0, 110, 480, 520};
+// Top-left corner of the square of file x, rank y.
+inline rt::Point squareOrigin(int x, int y) {
+  return {425 - (x - 1) * kSquareW, kGridTop + (y - 1) * kSquareH};
+}
+
+// Title bar (a child of the board), its three fields in its own units.
+inline constexpr rt::Point kTitleBarPos{0, 70};
+inline constexpr rt::Rect kTitleBarBox{0, 0, 480, 50};
+inline constexpr rt::Rect kWorkIdTxt{30, 9, 40, 32};
+inline constexpr rt::Rect kLvTxt{128, 13, 30, 26};
+inline constexpr rt::Rect kTitleTxt{168, 11, 304, 30};
+
+// Hint button (a child of the board), left of the attacker's hand row.
+inline constexpr rt::Rect kHintBox{8, 638, 92, 44};
+
+// Button bar at the top of the screen.
+inline constexpr rt::Rect kBarBox{0, 0, 480, 66};
+inline constexpr rt::Rect kBackBox{12, 10, 124, 46};       // frame 2
+inline constexpr rt::Rect kBackHalfBox{12, 10, 112, 46};   // frames 3, 4
+inline constexpr rt::Rect kDescriptionBox{184, 10, 112, 46};
+inline constexpr rt::Rect kNextWorkBox{356, 10, 112, 46};
+
+// Promotion prompt: the panel's top edge on frame 2 (move to ranks 1..4, the
+// panel stands low) and on frame 3 (ranks 5..9, the panel stands high).
+inline constexpr double kNariPanelX = 50;
+inline constexpr double kNariPanelW = 380;
+inline constexpr double kNariPanelH = 176;
+inline constexpr double kNariPanelTop2 = 390;
+inline constexpr double kNariPanelTop3 = 150;
+inline constexpr rt::Rect kNariBtn{70, 64, 160, 54};     // relative to the panel's top-left
+inline constexpr rt::Rect kFuNariBtn{250, 64, 160, 54};
+inline constexpr rt::Rect kNariCancelBtn{140, 126, 200, 40};
+
+// Explanation panel: top edge on frame 2 (wrong move to ranks 1..5, panel low)
+// and frame 3 (ranks 6..9, panel high).
+inline constexpr double kDesPanelX = 16;
+inline constexpr double kDesPanelW = 448;
+inline constexpr double kDesPanelH = 222;
+inline constexpr double kDesPanelTop2 = 392;
+inline constexpr double kDesPanelTop3 = 128;
+inline constexpr rt::Rect kDesTxt{36, 42, 408, 112};     // relative to the panel's top-left
+inline constexpr rt::Rect kDesCloseBtn{56, 166, 160, 44};
+inline constexpr rt::Rect kDesRetryBtn{264, 166, 160, 44};
+
+// Centre of the result, warning and wrong-answer animations.
+inline constexpr rt::Point kOverlayCentre{240, 372};
+// Completion picture (its x when shown is fixed at 108).
+inline constexpr double kConY = 150;
+inline constexpr rt::Rect kConBox{0, 0, 264, 330};
+
+// Selection cursor: a ring over the tap square of the piece it marks, in the
+// cursor's own units (its origin is 3 left of the square and 2 above it).
+inline constexpr rt::Rect kCursorBox{3, -2, 52.26, 54.33 * 1.01};
+inline constexpr double kCursorRing = 7;  // width of the band that takes clicks
+
+// Arrow clip: base size at scale 1; the drawing starts at the origin (the
+// tail) and extends upward.
+inline constexpr double kArrowW = 50.9;
+inline constexpr double kArrowH = 66.5;
+
+}  // namespace velmora::layout

@@ -1,0 +1,470 @@
+#include "solving/AnswerMgr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "Children.h"
+#include "model/AnswerCut.h"
+#include "model/Codes.h"
+#include "model/KomaMc.h"
+#include "model/MainBoard.h"
+#include "model/VelmoraConst.h"
+#include "model/VelmoraUtil.h"
+#include "solving/Controls.h"
+#include "solving/Explanation.h"
+#include "solving/MainScreen.h"
+#include "solving/ShogibanMc.h"
+
+namespace velmora {
+
+namespace {
+
+std::string d(int v) { return std::to_string(v); }
+
+}  // namespace
+
+AnswerMgr::AnswerMgr(MainScreen& main) : main_(main) {}
+
+MainBoard& AnswerMgr::board() const { return main_.mainBoard(); }
+
+// --- Start and reset -----------------------------------------------------------------
+
+void AnswerMgr::copyInfo(ShogibanMc& b) {
+  workId = b.workId;
+  csv = b.csv;
+  progressCnt = b.progressCnt;
+  answerCsv = b.answerCsv;
+  title = b.title;
+  level = b.level;
+  arrayFlg = b.arrayFlg;
+  sentePos = &board().sentePos;
+  gotePos = &board().gotePos;
+  komas = &board().komas;
+  shogibanMc = &b;
+  b.komaLocationFlg = true;
+}
+
+void AnswerMgr::startAnswer() {
+  main_.mainClip().setPos(0, 0);
+  if (!shogibanMc || !shogibanMc->komaLocationFlg) return;
+  valueFormat();
+  devideAnswerCsv();
+  addAnswerListener();
+}
+
+void AnswerMgr::valueFormat() {
+  tebanFlg = true;
+  komaSelectionFlg = false;
+  progress = 0;
+  selectionXybn = "";
+  selectionKomaNumber = 0;
+  selectionKomaKindNumber = 0;
+  selectionKoma = nullptr;
+  selectionX = 0;
+  selectionY = 0;
+  ansInfo = "";
+  naruFlg = false;
+  collectCounter = 0;
+  uncollectCounter = 0;
+  gyokukataCounter = 0;
+  answerUnitCsv.clear();
+  ansproHands.clear();
+  if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->unDisplay();
+  for (int n = 1; n <= 3; ++n)
+    if (auto* arrow = children::as<KomaArrowMc>(main_, "arrow_mc" + d(n))) arrow->format();
+}
+
+void AnswerMgr::devideAnswerCsv() {
+  AnswerCut cut;
+  cut.answerCsv = answerCsv;
+  cut.progressCnt = progressCnt;
+  cut.answerUnitCsv = answerUnitCsv;
+  cut.devideAnswerCsv();
+  answerUnitCsv = std::move(cut.answerUnitCsv);
+  answerKindCnt = cut.answerKindCnt;
+  answerHand = std::move(cut.answerHand);
+}
+
+void AnswerMgr::addAnswerListener() {
+  for (int i = 1; i <= MainBoard::kKomaCount; ++i)
+    board().koma(i)->addAnswerListener([this](const std::string& xybn, int n, int kind) {
+      if (shogibanMc) shogibanMc->onKomaClick(xybn, n, kind);
+    });
+  if (shogibanMc) shogibanMc->addAnswerListener();
+}
+
+void AnswerMgr::removeAnswerListener() {
+  for (int i = 1; i <= MainBoard::kKomaCount; ++i) board().koma(i)->removeAnswerListener();
+}
+
+void AnswerMgr::setCollectCounter() {
+  collectCounter = 1;
+  if (shogibanMc) shogibanMc->attachDriver();
+}
+
+void AnswerMgr::setUncollectCounter() {
+  uncollectCounter = 1;
+  if (shogibanMc) shogibanMc->attachDriver();
+}
+
+void AnswerMgr::setGyokukataCounter() {
+  gyokukataCounter = 1;
+  if (shogibanMc) shogibanMc->attachDriver();
+}
+
+// --- Move input ------------------------------------------------------------------------
+
+void AnswerMgr::onKomaClick(const std::string& xybn, int komaNumber, int komaKindNumber) {
+  if (isSelection(xybn) && selectionXybn != xybn) {
+    if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->setLocation(xybn, komaNumber);
+    selectionXybn = xybn;
+    selectionKomaNumber = komaNumber;
+    selectionKomaKindNumber = komaKindNumber;
+    komaSelectionFlg = true;
+    selectionKoma = getKomaByKomaNumber(komaNumber);
+    oldSelectionKoma = selectionKoma;
+    if (shogibanMc) shogibanMc->lightMovable(selectionKoma);
+  } else if (selectionXybn == xybn) {
+    backKoma();
+  }
+  onShogibanXYClick(code::fileOf(xybn), code::rankOf(xybn));
+}
+
+void AnswerMgr::onShogibanClick(double mx, double my) { onShogibanXYClick(getClickX(mx), getClickY(my)); }
+
+int AnswerMgr::getClickX(double mx) {
+  const double v = std::floor((VelmoraConst::BAN_START_X + VelmoraConst::KOMADX - mx) / VelmoraConst::KOMADX) + 1;
+  if (v <= 1) return 1;
+  return v > 1000 ? 1000 : static_cast<int>(v);
+}
+
+int AnswerMgr::getClickY(double my) {
+  const double v = std::floor((my - VelmoraConst::BAN_START_Y) / VelmoraConst::KOMADY) + 1;
+  // Far-off taps are clamped only so they fit an int; they stay off the board.
+  if (v < -1000) return -1000;
+  if (v > 1000) return 1000;
+  return static_cast<int>(v);
+}
+
+void AnswerMgr::onShogibanXYClick(int clickX, int clickY) {
+  if (isPlaceKoma(clickX, clickY)) placeKoma(clickX, clickY);
+}
+
+static bool promptShown(MainScreen& main) {
+  auto* prompt = children::as<NariAlertMc>(main, "nari_alert_mc");
+  return prompt && prompt->displayFlg;
+}
+
+bool AnswerMgr::isSelection(const std::string& xybn) const {
+  return tebanFlg && isSentekoma(xybn) && !promptShown(main_);
+}
+
+bool AnswerMgr::isSentekoma(const std::string& xybn) { return code::charAt(xybn, 2) == VelmoraConst::TEBAN_SENTE; }
+
+bool AnswerMgr::isPlaceKoma(int x, int y) const {
+  if (!komaSelectionFlg) return false;
+  if (code::squareKey(selectionXybn) == code::square(x, y)) return false;
+  if (!isBanjo(x, y)) return false;
+  if (isExistSenteKoma(x, y)) return false;
+  if (isFromKomadai() && isExistGoteKoma(x, y)) return false;
+  if (!selectionKoma || !selectionKoma->isMovable(x, y)) return false;
+  return !promptShown(main_);
+}
+
+bool AnswerMgr::isBanjo(int x, int y) { return x > 0 && x < 10 && y > 0 && y < 10; }
+
+bool AnswerMgr::isFromKomadai() const { return !selectionXybn.empty() && selectionXybn[0] == '0'; }
+
+void AnswerMgr::placeKoma(int x, int y) {
+  tmpCsv = getNowCsv();
+  if (shogibanMc) shogibanMc->formatMs();
+  saveSelection(x, y);
+  if (isExistGoteKoma(x, y)) takeUpKoma(x, y);
+  selectionKoma->place(x, y);
+  if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->setLocationXy(x, y);
+  tellMochigoma();
+  if (!isKomanari(x, y)) {
+    placeKomaAfter();
+  } else if (selectionKoma->isNotProgress(code::square(x, y) + "00")) {
+    if (shogibanMc) {
+      shogibanMc->formatMs();
+      shogibanMc->onBtnNari();
+    }
+  } else {
+    if (auto* prompt = children::as<NariAlertMc>(main_, "nari_alert_mc")) prompt->display(y < 5);
+    if (shogibanMc) shogibanMc->formatMs();
+  }
+}
+
+void AnswerMgr::saveSelection(int x, int y) {
+  selectionKoma = children::as<KomaMc>(main_, "km" + d(selectionKomaNumber));
+  selectionX = x;
+  selectionY = y;
+}
+
+void AnswerMgr::takeUpKoma(int x, int y) {
+  if (KomaMc* k = getKoma(x, y)) k->moveSenteKomadai();
+}
+
+bool AnswerMgr::isKomanari(int x, int y) const {
+  (void)x;
+  const bool zone = y <= 3 || code::rankOf(selectionXybn) <= 3;
+  return zone && VelmoraUtil::isNarikomaKind(selectionKomaKindNumber) && !isFromKomadai() &&
+         code::promotionOf(selectionXybn) == VelmoraConst::FUNARI;
+}
+
+void AnswerMgr::nari() {
+  if (selectionKoma) selectionKoma->naru();
+  naruFlg = true;
+  placeKomaAfter();
+}
+
+void AnswerMgr::funari() {
+  naruFlg = false;
+  placeKomaAfter();
+}
+
+void AnswerMgr::placeKomaAfter() {
+  const int x = selectionX;
+  const int y = selectionY;
+  oldAnsInfo = ansInfo;
+  ansInfo = getAnsInfo(x, y);
+  tebanFlg = false;
+  komaSelectionFlg = false;
+  progress += 1;
+  oldAnsproHands = ansproHands;
+  ansproHands.push_back(ansInfo);
+  judgeAnswer();
+}
+
+std::string AnswerMgr::getAnsInfo(int x, int y) const {
+  std::string s = isFromKomadai() ? "0" + d(selectionKomaKindNumber) : code::squareKey(selectionXybn);
+  s.append(d(x));
+  s.append(d(y));
+  s.append(d(naruFlg ? VelmoraConst::ANS_NARI : VelmoraConst::ANS_FUNARI));
+  return s;
+}
+
+void AnswerMgr::backKoma() {
+  komaSelectionFlg = false;
+  selectionXybn = "";
+  if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->unDisplay();
+  if (shogibanMc) shogibanMc->formatMs();
+}
+
+// --- Board queries -------------------------------------------------------------------------
+
+KomaMc* AnswerMgr::getKoma(int x, int y) const { return board().getKoma(x, y); }
+KomaMc* AnswerMgr::getKomaGyokukata(int x, int y) const { return board().getKomaGyokukata(x, y); }
+KomaMc* AnswerMgr::getKomaByKomaNumber(int n) const { return board().getKomaByKomaNumber(n); }
+bool AnswerMgr::isExistSenteKoma(int x, int y) const { return board().isExistSenteKoma(x, y); }
+bool AnswerMgr::isExistGoteKoma(int x, int y) const { return board().isExistGoteKoma(x, y); }
+void AnswerMgr::tellMochigoma() { board().recountMochigoma(); }
+std::string AnswerMgr::getNowCsv() const { return board().getNowCsv(); }
+
+// --- Judging -------------------------------------------------------------------------------------
+
+void AnswerMgr::judgeAnswer() {
+  nowAnsKind = getHandCollect();
+  writeSenteCsv();
+  if (nowAnsKind > 0) {
+    doGyokukata();
+    return;
+  }
+  if (shogibanMc) {
+    shogibanMc->missCount += 1;
+    main_.setMissCountFromSo(shogibanMc->missCount);
+  }
+  if (isOute()) {
+    doUnCollect();
+    main_.tutorialUnCollect();
+  } else {
+    refuseMove();
+  }
+}
+
+int AnswerMgr::getHandCollect() const {
+  const int p = progress - 1;
+  if (p < 0) return 0;
+  const auto at = static_cast<std::size_t>(p);
+  const int lines = std::min<int>(answerKindCnt, static_cast<int>(answerHand.size()));
+  if (arrayFlg && *arrayFlg == VelmoraConst::FLG_ON && nowAnsKind > 0) {
+    for (int i = 0; i < lines; ++i) {
+      const auto& line = answerHand[static_cast<std::size_t>(i)];
+      if (at >= line.size() || at >= ansproHands.size()) continue;
+      bool same = true;
+      for (std::size_t k = 0; k <= at && same; ++k) same = line[k] == ansproHands[k];
+      if (same) return i + 1;
+    }
+    return 0;
+  }
+  for (int i = 0; i < lines; ++i) {
+    const auto& line = answerHand[static_cast<std::size_t>(i)];
+    if (at >= line.size()) break;
+    if (line[at] == ansInfo) return i + 1;
+  }
+  return 0;
+}
+
+bool AnswerMgr::isFinish() const {
+  const auto& line = answerHand.at(static_cast<std::size_t>(nowAnsKind - 1));
+  return static_cast<std::size_t>(progress + 1) >= line.size();
+}
+
+void AnswerMgr::doGyokukata() {
+  if (isFinish())
+    doCollect();
+  else
+    setGyokukataCounter();
+}
+
+void AnswerMgr::doCollect() { setCollectCounter(); }
+
+void AnswerMgr::doGyokukataAfter() {
+  progress += 1;
+  moveGyokukataKoma();
+  tebanFlg = true;
+  naruFlg = false;
+}
+
+void AnswerMgr::moveGyokukataKoma() {
+  const std::string reply =
+      answerHand.at(static_cast<std::size_t>(nowAnsKind - 1)).at(static_cast<std::size_t>(progress - 1));
+  ansproHands.push_back(reply);
+  KomaMc* koma = getKomaGyokukata(code::digit(reply, 0), code::digit(reply, 1));
+  doSenteKomatori(reply);
+  if (!koma) throw std::runtime_error("no defender piece for the reply " + reply);
+  koma->move(reply, false);
+  if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc"))
+    cursor->setLocationXy(code::digit(reply, 2), code::digit(reply, 3));
+  selectionXybn = "";
+  writeGoteCsv();
+}
+
+void AnswerMgr::doSenteKomatori(const std::string& gyokukataAnsHand) {
+  const int x = code::digit(gyokukataAnsHand, 2);
+  const int y = code::digit(gyokukataAnsHand, 3);
+  if (!isExistSenteKoma(x, y)) return;
+  if (KomaMc* k = getKoma(x, y)) k->moveKomadai(false);
+  tellMochigoma();
+}
+
+void AnswerMgr::doCollectAfter() {
+  if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->unDisplay();
+  const int now = shogibanMc ? shogibanMc->nowWorkId : workId;
+  if (now >= VelmoraConst::WORK_CNT) {
+    if (rt::Clip* con = children::clip(main_, "con_mc")) con->setX(108);
+    main_.setGraduationFlgFromAll(std::to_string(VelmoraConst::FLG_ON));
+  }
+  if (auto* bar = children::as<WorkBtnMc>(main_, "work_btn_mc")) bar->display(now < VelmoraConst::WORK_CNT);
+  ansproHands.clear();
+  static const char* const kResults[3] = {"collect_mc", "collect_mc2", "collect_mc3"};
+  if (rt::Clip* result = children::clip(main_, kResults[((workId % 3) + 3) % 3])) result->gotoAndPlay(2);
+  if (workId >= VelmoraConst::WORK_CNT)
+    if (rt::Clip* review = children::clip(main_, "review_mc")) review->gotoAndStop(2);
+  main_.workIdPlus();
+  main_.displayAd();
+  if (workId < VelmoraConst::WORK_CNT && workId % 10 == 0) main_.displayAneAd();
+}
+
+bool AnswerMgr::isOute() const {
+  for (int n = 1; n <= MainBoard::kKomaCount; ++n)
+    if (isOuteByKomaNumber(n)) return true;
+  return false;
+}
+
+bool AnswerMgr::isOuteByKomaNumber(int komaNumber) const {
+  const KomaMc* k = getKomaByKomaNumber(komaNumber);
+  return k && isOuteByKoma(*k);
+}
+
+bool AnswerMgr::isOuteByKoma(const KomaMc& koma) const {
+  if (code::charAt(koma.xybn, 2) != VelmoraConst::TEBAN_SENTE) return false;
+  if (code::fileOf(koma.xybn) == VelmoraConst::FLG_OFF) return false;
+  const KomaMc* king = getKomaByKomaNumber(39);
+  if (!king) return false;
+  return koma.isMovable(code::fileOf(king->xybn), code::rankOf(king->xybn));
+}
+
+std::string AnswerMgr::getAnsProHandString() const {
+  std::string s;
+  for (std::size_t i = 0; i + 1 < ansproHands.size(); ++i) s += ansproHands[i] + "_";
+  return s + ansInfo;
+}
+
+void AnswerMgr::writeSenteCsv() {
+  if (rt::TextField* t = children::text(main_, "sente")) t->setText(getNowCsv());
+}
+
+void AnswerMgr::writeGoteCsv() {
+  if (rt::TextField* t = children::text(main_, "gote")) t->setText(getNowCsv());
+}
+
+// A move that matches no line and gives no check: taken back at once, and the
+// same piece selected again.
+void AnswerMgr::refuseMove() {
+  if (rt::Clip* warning = children::clip(main_, "alert_check_mc")) warning->gotoAndPlay(2);
+  tebanFlg = true;
+  ansInfo = oldAnsInfo;
+  progress -= 1;
+  if (shogibanMc) shogibanMc->onBtnNariCancel();
+  if (oldSelectionKoma) {
+    rt::PointerEvent tap;
+    tap.target = oldSelectionKoma;
+    tap.current = oldSelectionKoma;
+    oldSelectionKoma->onBtnClick(tap);
+  }
+  ansproHands = oldAnsproHands;
+  naruFlg = false;
+}
+
+// --- Wrong answers -------------------------------------------------------------------------------
+
+void AnswerMgr::doUnCollect() {
+  const int key = getMissDescriptionKey();
+  if (key >= 0) {
+    doUnCollectDes(key);
+  } else {
+    if (auto* anim = children::as<UnCollectMc>(main_, "un_collect_mc")) anim->display(selectionY <= 5);
+    setUncollectCounter();
+  }
+  main_.displayAd();
+  const int now = shogibanMc ? shogibanMc->nowWorkId : workId;
+  main_.sendData(d(now) + ":" + getAnsProHandString());
+  ansproHands.clear();
+  selectionXybn = "";
+}
+
+int AnswerMgr::getMissDescriptionKey() const {
+  if (!shogibanMc) return -1;
+  const std::string played = getAnsProHandString();
+  const auto& slots = shogibanMc->missAnswerCsv;
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (slots[i] == played) return static_cast<int>(i);
+  return -1;
+}
+
+void AnswerMgr::doUnCollectDes(int descriptionKey) {
+  const auto i = static_cast<std::size_t>(descriptionKey);
+  const auto& hints = shogibanMc->missHintCsv;
+  const auto& arrows = shogibanMc->missArrowCsv;
+  if (auto* panel = children::as<UnCollectDescriptionMc>(main_, "un_collect_des_mc"))
+    panel->display(selectionY <= 5, i < hints.size() ? hints[i] : std::string());
+  if (i >= arrows.size()) return;
+  const std::vector<std::string> codes = splitKeepEmpty(arrows[i], '@');
+  for (std::size_t n = 1; n <= 3 && n <= codes.size(); ++n)
+    if (auto* arrow = children::as<KomaArrowMc>(main_, "arrow_mc" + d(static_cast<int>(n))))
+      arrow->setPosition(codes[n - 1]);
+}
+
+void AnswerMgr::unCollectAfter() {
+  for (int n = 1; n <= 3; ++n)
+    if (auto* arrow = children::as<KomaArrowMc>(main_, "arrow_mc" + d(n))) arrow->format();
+  if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->unDisplay();
+  if (shogibanMc) shogibanMc->restartAnswer();
+  valueFormat();
+  addAnswerListener();
+}
+
+}  // namespace velmora
