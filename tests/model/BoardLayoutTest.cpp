@@ -6,6 +6,7 @@
 #include "model/Codes.h"
 #include "model/KomaMc.h"
 #include "model/MainBoard.h"
+#include "rt/Stage.h"
 
 namespace velmora {
 namespace {
@@ -324,6 +325,51 @@ TEST(BoardLayout, ParkingClearingAndFormatHook) {
   EXPECT_EQ(b.sentePos[1], 1);
   EXPECT_NEAR(b.koma(1)->x(), 422, kEps);  // every laid-out piece is placed again
   EXPECT_DOUBLE_EQ(b.koma(40)->x(), 800);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Taps reach the piece whose square they fall in, through the real hit test.
+TEST(BoardLayout, TapsReachThePieceOnTheTappedSquare) {
+  BoardFixture f;
+  rt::Stage stage(f.screen.get());
+  stage.setInputMode(rt::InputMode::Mouse);
+  f.layout({{1, "1101"}, {2, "2101"}, {3, "1211"}, {35, "9901"}, {36, "0001"}});
+  std::vector<std::string> tapped;
+  for (KomaMc* k : f.board.pieces())
+    k->addAnswerListener([&](const std::string& xybn, int number, int kind) {
+      tapped.push_back(xybn + "/" + std::to_string(number) + "/" + std::to_string(kind));
+    });
+  auto cellPoint = [](int file, int rank, double fx, double fy) {
+    return rt::Point{425 - (file - 1) * 52.26 + fx * 52.26, 124 + (rank - 1) * 54.8733 + fy * 54.8733};
+  };
+  const struct { rt::Point p; const char* expected; } cases[] = {
+      {cellPoint(1, 1, 0.5, 0.5), "1101/1/1"},
+      {cellPoint(2, 1, 0.1, 0.1), "2101/2/1"},
+      {cellPoint(2, 1, 0.9, 0.9), "2101/2/1"},
+      {cellPoint(1, 2, 0.5, 0.5), "1211/3/1"},
+      {cellPoint(9, 9, 0.5, 0.5), "9901/35/6"},
+      {cellPoint(3, 1, 0.5, 0.5), ""},          // empty square
+      {cellPoint(2, 2, 0.02, 0.5), ""},         // left edge of 2-2: not 1-2's piece
+      {{422 + 30, 631 + 25}, ""},               // the pawn slot holds nothing
+      {{108.44 + 30, 631 + 25}, "0001/36/6"},   // the rook in hand, slot 7
+  };
+  for (const auto& c : cases) {
+    tapped.clear();
+    stage.mouseDown(c.p);
+    stage.mouseUp(c.p);
+    ASSERT_LE(tapped.size(), 1u);
+    EXPECT_EQ(tapped.empty() ? "" : tapped.front(), c.expected) << c.p.x << "," << c.p.y;
+  }
+  // Detached pieces do not answer.
+  for (KomaMc* k : f.board.pieces()) k->removeAnswerListener();
+  tapped.clear();
+  stage.mouseDown(cellPoint(1, 1, 0.5, 0.5));
+  EXPECT_TRUE(tapped.empty());
 }
 
 }  // namespace

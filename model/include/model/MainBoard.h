@@ -2,8 +2,8 @@
 // The main board: the forty pieces km1..km40, the fourteen hand labels
 // koTxt1..7 / kcTxt1..7, and the hand counts. The pieces and labels are direct
 // children of the clip given at construction (the main screen), which owns
-// them; the board keeps non-owning pointers and must not outlive that clip's
-// children being in use.
+// them; the board keeps non-owning pointers to them, and the pieces call back
+// into the board, so the board lives exactly as long as the main screen.
 //
 // Two families of operations live here:
 //  - the main screen's layout: setDefaultKoma, addMochigoma, tellMochigoma
