@@ -22,6 +22,13 @@ namespace {
 
 std::string d(int v) { return std::to_string(v); }
 
+// A numbered child's name: prefix and number ("km12", "arrow_mc2").
+std::string named(const char* prefix, int n) {
+  std::string s(prefix);
+  s.append(std::to_string(n));
+  return s;
+}
+
 }  // namespace
 
 AnswerMgr::AnswerMgr(MainScreen& main) : main_(main) {}
@@ -72,7 +79,7 @@ void AnswerMgr::valueFormat() {
   ansproHands.clear();
   if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->unDisplay();
   for (int n = 1; n <= 3; ++n)
-    if (auto* arrow = children::as<KomaArrowMc>(main_, "arrow_mc" + d(n))) arrow->format();
+    if (auto* arrow = children::as<KomaArrowMc>(main_, named("arrow_mc", n))) arrow->format();
 }
 
 void AnswerMgr::devideAnswerCsv() {
@@ -198,7 +205,7 @@ void AnswerMgr::placeKoma(int x, int y) {
 }
 
 void AnswerMgr::saveSelection(int x, int y) {
-  selectionKoma = children::as<KomaMc>(main_, "km" + d(selectionKomaNumber));
+  selectionKoma = children::as<KomaMc>(main_, named("km", selectionKomaNumber));
   selectionX = x;
   selectionY = y;
 }
@@ -239,7 +246,14 @@ void AnswerMgr::placeKomaAfter() {
 }
 
 std::string AnswerMgr::getAnsInfo(int x, int y) const {
-  std::string s = isFromKomadai() ? "0" + d(selectionKomaKindNumber) : code::squareKey(selectionXybn);
+  std::string s;
+  s.reserve(8);
+  if (isFromKomadai()) {
+    s.push_back('0');
+    s.append(d(selectionKomaKindNumber));
+  } else {
+    s.append(code::squareKey(selectionXybn));
+  }
   s.append(d(x));
   s.append(d(y));
   s.append(d(naruFlg ? VelmoraConst::ANS_NARI : VelmoraConst::ANS_FUNARI));
@@ -454,13 +468,13 @@ void AnswerMgr::doUnCollectDes(int descriptionKey) {
   if (i >= arrows.size()) return;
   const std::vector<std::string> codes = splitKeepEmpty(arrows[i], '@');
   for (std::size_t n = 1; n <= 3 && n <= codes.size(); ++n)
-    if (auto* arrow = children::as<KomaArrowMc>(main_, "arrow_mc" + d(static_cast<int>(n))))
+    if (auto* arrow = children::as<KomaArrowMc>(main_, named("arrow_mc", static_cast<int>(n))))
       arrow->setPosition(codes[n - 1]);
 }
 
 void AnswerMgr::unCollectAfter() {
   for (int n = 1; n <= 3; ++n)
-    if (auto* arrow = children::as<KomaArrowMc>(main_, "arrow_mc" + d(n))) arrow->format();
+    if (auto* arrow = children::as<KomaArrowMc>(main_, named("arrow_mc", n))) arrow->format();
   if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->unDisplay();
   if (shogibanMc) shogibanMc->restartAnswer();
   valueFormat();
