@@ -1,0 +1,24 @@
+#pragma once
+// The root clip the window shows: the main screen when the shell is built in,
+// otherwise a board with a sample position, so the front end can be run alone.
+
+#include <memory>
+#include <string>
+
+#include "rt/Clip.h"
+#include "rt/Services.h"
+#include "rt/Stage.h"
+
+namespace velmora::app {
+
+std::unique_ptr<rt::Clip> createRoot(rt::Services& services);
+// Start-up steps that need the stage.
+void startRoot(rt::Clip& root, rt::Stage& stage);
+
+// A board, the hand tray, the forty pieces and the hand labels, laid out from
+// a position CSV (pieces stay parked when the model is not built in).
+std::unique_ptr<rt::Clip> createPositionRoot(const std::string& csv);
+// A position to show when nothing else is given.
+std::string samplePosition();
+
+}  // namespace velmora::app

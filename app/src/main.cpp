@@ -1,0 +1,47 @@
+// The app: the stage widget in a window, the Qt services, the main screen.
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "AppRoot.h"
+#include "rt/Stage.h"
+#include "vqt/Services.h"
+#include "vqt/StageWidget.h"
+
+int main(int argc, char** argv) {
+  // Chromium refuses to start its sandbox as root; only then is it turned off.
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  // These two fix the folders of the saved progress and the settings.
+  QCoreApplication::setOrganizationName(QStringLiteral("pellucane"));
+  QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+
+  // Order matters: the web-view factory needs the widget, the main screen
+  // needs the services, the stage needs the main screen.
+  vqt::StageWidget widget;
+  vqt::QtServices qt(&widget);
+  rt::Services services = qt.services();
+  std::unique_ptr<rt::Clip> root = velmora::app::createRoot(services);
+  rt::Stage stage(root.get());
+  stage.setSupportsTouch(vqt::hasTouchScreen());
+  widget.setStage(&stage);
+  velmora::app::startRoot(*root, stage);
+
+  QSize size(static_cast<int>(rt::kStageWidth), static_cast<int>(rt::kStageHeight));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize avail = screen->availableGeometry().size() * 0.92;
+    if (size.width() > avail.width() || size.height() > avail.height()) size.scale(avail, Qt::KeepAspectRatio);
+  }
+  widget.resize(size);
+  widget.setWindowTitle(QStringLiteral("Velmora"));
+  widget.show();
+  widget.startClock();
+  const int rc = app.exec();
+  widget.stopClock();
+  return rc;
+}

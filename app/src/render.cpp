@@ -1,0 +1,102 @@
+// velmora-render: draws a position on the stage into a PNG, no display needed.
+//   velmora-render --csv <position CSV> --out f.png [--scale 1]
+//   velmora-render --work N --out f.png [--scale 1]
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "AppRoot.h"
+#include "vqt/Art.h"
+
+#if VELMORA_HAVE_CONTENT
+#include "content/WorkData.h"
+#endif
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: velmora-render (--csv <position CSV> | --work N | --sample) --out <file.png> "
+               "[--scale S] [--crop x,y,w,h]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::string csv, out;
+  double scale = 1;
+  bool haveCsv = false;
+  double crop[4] = {0, 0, 0, 0};
+  bool haveCrop = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--csv") {
+      const char* v = next();
+      if (!v) return usage();
+      csv = v;
+      haveCsv = true;
+    } else if (a == "--sample") {
+      csv = velmora::app::samplePosition();
+      haveCsv = true;
+    } else if (a == "--work") {
+      const char* v = next();
+      if (!v) return usage();
+      char* end = nullptr;
+      const long n = std::strtol(v, &end, 10);
+#if VELMORA_HAVE_CONTENT
+      if (!end || *end || n < 1 || n > velmora::WorkData::kWorkCnt) {
+        std::fprintf(stderr, "velmora-render: --work takes 1 to %d\n", velmora::WorkData::kWorkCnt);
+        return 2;
+      }
+      csv = velmora::WorkData::work[static_cast<std::size_t>(n - 1)].position;
+      haveCsv = true;
+#else
+      (void)n;
+      std::fprintf(stderr, "velmora-render: this build has no built-in works\n");
+      return 2;
+#endif
+    } else if (a == "--out") {
+      const char* v = next();
+      if (!v) return usage();
+      out = v;
+    } else if (a == "--crop") {
+      // x,y,w,h in stage units: write only that part of the stage.
+      const char* v = next();
+      if (!v || std::sscanf(v, "%lf,%lf,%lf,%lf", &crop[0], &crop[1], &crop[2], &crop[3]) != 4) return usage();
+      haveCrop = true;
+    } else if (a == "--scale") {
+      const char* v = next();
+      if (!v) return usage();
+      scale = std::atof(v);
+    } else {
+      return usage();
+    }
+  }
+  if (!haveCsv || out.empty() || !(scale > 0 && scale <= 8)) return usage();
+
+  QGuiApplication app(argc, argv);
+  auto root = velmora::app::createPositionRoot(csv);
+  QImage img(static_cast<int>(rt::kStageWidth * scale + 0.5), static_cast<int>(rt::kStageHeight * scale + 0.5),
+             QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::black);
+  {
+    QPainter p(&img);
+    vqt::paintStage(p, *root, QRectF(0, 0, img.width(), img.height()));
+  }
+  if (haveCrop) {
+    const QRect r = QRectF(crop[0] * scale, crop[1] * scale, crop[2] * scale, crop[3] * scale).toAlignedRect();
+    img = img.copy(r.intersected(img.rect()));
+  }
+  if (!img.save(QString::fromStdString(out), "PNG")) {
+    std::fprintf(stderr, "velmora-render: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}

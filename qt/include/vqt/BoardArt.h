@@ -1,0 +1,28 @@
+#pragma once
+// Geometry of the wooden board and the hand tray drawn by the artwork of the
+// classes "BanMc" and "KomadaiMc".
+//
+// Both are drawn in stage units and expect their clip at x 0, y 0 of the main
+// screen with no scale, so that the grid lines up with the tap grid of the
+// pieces: the square of file 1, rank 1 spans x 425..477.26, y 124..178.8733,
+// every other square 52.26 further left per file and 54.8733 further down per
+// rank. Suggested boxes: BanMc {0, 92, 480, 532}, KomadaiMc {0, 622, 480, 70}.
+
+namespace vqt::board {
+
+inline constexpr double kSquareW = 52.26;
+inline constexpr double kSquareH = 54.33 * 1.01;
+inline constexpr double kGridRight = 477.26;               // right edge of file 1
+inline constexpr double kGridTop = 124;                    // top edge of rank 1
+inline constexpr double kGridLeft = kGridRight - 9 * kSquareW;   // 6.92
+inline constexpr double kGridBottom = kGridTop + 9 * kSquareH;   // 617.86
+inline constexpr double kBoardTop = 92;
+inline constexpr double kBoardBottom = 624;
+inline constexpr double kTrayTop = 624;
+inline constexpr double kTrayBottom = 692;
+
+// Left edge of the square of `file` (1..9) and top edge of `rank` (1..9).
+inline constexpr double squareLeft(int file) { return kGridRight - file * kSquareW; }
+inline constexpr double squareTop(int rank) { return kGridTop + (rank - 1) * kSquareH; }
+
+}  // namespace vqt::board

@@ -1,0 +1,158 @@
+#include "vqt/Art.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "rt/Stage.h"
+
+namespace vqt {
+namespace {
+
+std::unordered_map<std::string, ArtPainter>& registry() {
+  // Function-local so registrations from other translation units' statics
+  // never run before the map exists.
+  static std::unordered_map<std::string, ArtPainter> r;
+  return r;
+}
+
+QString firstInstalled(const QStringList& wanted) {
+  const QStringList have = QFontDatabase::families();
+  for (const QString& w : wanted)
+    for (const QString& h : have)
+      if (h.compare(w, Qt::CaseInsensitive) == 0) return h;
+  return {};
+}
+
+bool finite(double v) { return std::isfinite(v); }
+
+}  // namespace
+
+bool registerArt(const std::string& className, ArtPainter painter) {
+  registry()[className] = std::move(painter);
+  return true;
+}
+
+const ArtPainter* findArt(const std::string& className) {
+  auto& r = registry();
+  auto it = r.find(className);
+  return it == r.end() ? nullptr : &it->second;
+}
+
+bool artDebug() {
+  static const bool on = [] {
+    const char* v = std::getenv("VELMORA_ART_DEBUG");
+    return v && *v && std::string(v) != "0";
+  }();
+  return on;
+}
+
+QString gothicFamily() {
+  static const QString f = [] {
+    QString s = firstInstalled({"IPAGothic", "Noto Sans CJK JP", "IPAPGothic"});
+    return s.isEmpty() ? QStringLiteral("IPAGothic") : s;
+  }();
+  return f;
+}
+
+QString pieceFamily() {
+  static const QString f = [] {
+    QString s = firstInstalled({"Noto Serif CJK JP", "IPAMincho", "IPAPMincho"});
+    return s.isEmpty() ? gothicFamily() : s;
+  }();
+  return f;
+}
+
+static QFont makeFont(const QString& family, double pixelSize, bool bold) {
+  QFont f(family);
+  f.setFamilies({family});
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+  f.setBold(bold);
+  f.setStyleStrategy(QFont::PreferAntialias);
+  f.setHintingPreference(QFont::PreferNoHinting);  // the stage is scaled freely
+  return f;
+}
+
+QFont gothicFont(double pixelSize, bool bold) { return makeFont(gothicFamily(), pixelSize, bold); }
+QFont pieceFont(double pixelSize) { return makeFont(pieceFamily(), pixelSize, true); }
+
+void paintTextField(QPainter& p, const rt::TextField& field) {
+  const std::string& t = field.text();
+  if (t.empty()) return;
+  QString text = QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QChar('\r'), QChar('\n'));
+  const rt::Rect& b = field.box();
+  // A small inner margin like a classic text field's gutter.
+  const double gutter = 2;
+  QRectF r(b.x + gutter, b.y + gutter, std::max(0.0, b.w - 2 * gutter), std::max(0.0, b.h - 2 * gutter));
+  int flags = Qt::TextWordWrap | Qt::AlignTop;
+  switch (field.align()) {
+    case rt::TextAlign::Left: flags |= Qt::AlignLeft; break;
+    case rt::TextAlign::Center: flags |= Qt::AlignHCenter; break;
+    case rt::TextAlign::Right: flags |= Qt::AlignRight; break;
+  }
+  const std::uint32_t c = field.color();
+  QColor col((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff, (c >> 24) & 0xff);
+  p.setFont(gothicFont(field.fontSize(), field.bold()));
+  p.setPen(col);
+  // Text may run past the bottom of its box rather than vanish.
+  QRectF big(r.x(), r.y(), r.width(), std::max(r.height(), 4000.0));
+  p.drawText(big, flags, text);
+}
+
+void paintTree(QPainter& p, const rt::Clip& clip) {
+  if (!clip.visible() || !(clip.alpha() > 0)) return;
+  const double sx = clip.scaleX(), sy = clip.scaleY();
+  if (!finite(clip.x()) || !finite(clip.y()) || !finite(clip.rotation()) || !finite(sx) ||
+      !finite(sy) || sx == 0 || sy == 0)
+    return;
+  p.save();
+  p.translate(clip.x(), clip.y());
+  if (clip.rotation() != 0) p.rotate(clip.rotation());
+  if (sx != 1 || sy != 1) p.scale(sx, sy);
+  if (clip.alpha() < 1) p.setOpacity(p.opacity() * clip.alpha());
+
+  if (const ArtPainter* art = findArt(clip.className())) {
+    p.save();
+    try {
+      (*art)(p, clip, clip.currentFrame());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "art %s: %s\n", clip.className().c_str(), e.what());
+    }
+    p.restore();
+  } else if (artDebug()) {
+    const rt::Rect& b = clip.box();
+    p.save();
+    p.setPen(QPen(QColor(255, 0, 255, 160), 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(b.x, b.y, b.w, b.h));
+    p.restore();
+  }
+  if (auto* tf = dynamic_cast<const rt::TextField*>(&clip)) {
+    p.save();
+    paintTextField(p, *tf);
+    p.restore();
+  }
+  for (const auto& c : clip.children()) paintTree(p, *c);
+  p.restore();
+}
+
+void paintStage(QPainter& p, const rt::Clip& root, const QRectF& target) {
+  if (target.width() <= 0 || target.height() <= 0) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.translate(target.topLeft());
+  p.scale(target.width() / rt::kStageWidth, target.height() / rt::kStageHeight);
+  p.setClipRect(QRectF(0, 0, rt::kStageWidth, rt::kStageHeight), Qt::IntersectClip);
+  paintStageBackground(p);
+  paintTree(p, root);
+  p.restore();
+}
+
+}  // namespace vqt
