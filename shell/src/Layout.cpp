@@ -7,29 +7,26 @@ namespace velmora {
 const std::vector<Place>& shellLayout() {
   // The visible area ends at the banner strip (y 710). The top menu reads
   // from the title down: counter, four buttons, then the two buttons that
-  // appear after graduation. The exit button sits in the top-right corner on
-  // every screen, so no screen puts a control there.
+  // appear after graduation. The exit button stands on every screen, in the
+  // slim strip right above the banner that the board leaves free (the board's
+  // bar takes the top edge and its hand row ends at y 682).
   static const std::vector<Place> places = {
       {"progress_mc", 19, 212, {0, 0, 442, 64}},
       {"progress_mc/str_number_mc", 262, 8, {0, 0, 84, 48}},
       {"progress_mc/str_number_mc/unit2", 0, 0, {0, 0, 40, 48}},
       {"progress_mc/str_number_mc/unit1", 42, 0, {0, 0, 40, 48}},
-      {"btn_answer_mc", 59, 294, {0, 0, layout::kMenuBtnWidth, layout::kMenuBtnHeight}},
-      {"btn_rule_mc", 59, 378, {0, 0, layout::kMenuBtnWidth, layout::kMenuBtnHeight}},
-      {"btn_author_mc", 59, 462, {0, 0, layout::kMenuBtnWidth, layout::kMenuBtnHeight}},
-      {"btn_worklist_mc", 59, 546, {0, 0, layout::kMenuBtnWidth, layout::kMenuBtnHeight}},
-      {"twitter_mc", 78, 636, {0, 0, 152, 54}},
-      {"quorvel_mc", 250, 636, {0, 0, 152, 54}},
+      {"btn_answer_mc", 59, 294, {0, 0, shell_layout::kMenuBtnWidth, shell_layout::kMenuBtnHeight}},
+      {"btn_rule_mc", 59, 378, {0, 0, shell_layout::kMenuBtnWidth, shell_layout::kMenuBtnHeight}},
+      {"btn_author_mc", 59, 462, {0, 0, shell_layout::kMenuBtnWidth, shell_layout::kMenuBtnHeight}},
+      {"btn_worklist_mc", 59, 546, {0, 0, shell_layout::kMenuBtnWidth, shell_layout::kMenuBtnHeight}},
+      {"twitter_mc", 78, 628, {0, 0, 152, 50}},
+      {"quorvel_mc", 250, 628, {0, 0, 152, 50}},
       {"graduation_mc", 360, 40, {0, 0, 100, 100}},
-      {"game_close_mc", 438, 6, {0, 0, 36, 36}},
+      {"game_close_mc", 400, 684, {0, 0, 76, 24}},
       {"rule_mc/btn_back_for_menu_mc", 140, 640, {0, 0, 200, 54}},
       {"author_mc/btn_back_for_menu_mc", 140, 640, {0, 0, 200, 54}},
       {"review_mc", 40, 200, {0, 0, 400, 290}},
       {"review_mc/btn_review_mc", 90, 200, {0, 0, 220, 56}},
-      {"alert_check_mc", 60, 300, {0, 0, 360, 110}},
-      {"collect_mc2", 40, 250, {0, 0, 400, 180}},
-      {"collect_mc3", 40, 250, {0, 0, 400, 180}},
-      {"con_mc", 600, 230, {0, 0, 264, 240}},
       {"tutorial_mc", 0, 0, {0, 0, 480, 710}},
   };
   return places;

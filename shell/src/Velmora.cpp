@@ -13,14 +13,10 @@
 #include "shell/TopMenu.h"
 
 #if VELMORA_WITH_BOARD
-#include "solving/KomaArrowMc.h"
-#include "solving/NariAlertMc.h"
+#include "solving/Controls.h"
+#include "solving/Explanation.h"
 #include "solving/ResultClips.h"
-#include "solving/SelectionMc.h"
 #include "solving/ShogibanMc.h"
-#include "solving/UnCollectDescriptionMc.h"
-#include "solving/UnCollectMc.h"
-#include "solving/WorkBtnMc.h"
 #endif
 
 namespace velmora {

@@ -24,11 +24,11 @@ const Place* findPlace(const std::string& path);
 void applyLayout(rt::Clip& root);
 
 // Layout values that other code needs by name.
-namespace layout {
+namespace shell_layout {
 inline constexpr double kBannerY = 710;
 inline constexpr double kBannerHeight = 100;
 inline constexpr double kMenuBtnWidth = 362;
 inline constexpr double kMenuBtnHeight = 70;
-}  // namespace layout
+}  // namespace shell_layout
 
 }  // namespace velmora

@@ -1,0 +1,296 @@
+#include "ShellFixture.h"
+
+using namespace velmora;
+using shelltest::Shell;
+
+namespace {
+
+struct ScreenRoute {
+  const char* name;
+  rt::Clip* (*button)(Velmora&);
+  ScreenMc* (*screen)(Velmora&);
+};
+
+const ScreenRoute kRoutes[] = {
+    {"rules", [](Velmora& m) -> rt::Clip* { return m.btnRuleMc(); }, [](Velmora& m) -> ScreenMc* { return m.ruleMc(); }},
+    {"author", [](Velmora& m) -> rt::Clip* { return m.btnAuthorMc(); },
+     [](Velmora& m) -> ScreenMc* { return m.authorMc(); }},
+    {"work list", [](Velmora& m) -> rt::Clip* { return m.btnWorkListMc(); },
+     [](Velmora& m) -> ScreenMc* { return m.worklistMc(); }},
+};
+
+}  // namespace
+
+TEST_F(Shell, EachMenuButtonHidesTheMenuAndTheBackKeyReturnsToIt) {
+  for (bool graduated : {false, true}) {
+    t.stores.values.clear();
+    if (graduated) preloadGraduated();
+    launch();
+    for (const auto& r : kRoutes) {
+      int drawsBefore = v->adCalls().displayAneAd;
+      tap(*r.button(*v));
+      ScreenMc* screen = r.screen(*v);
+      EXPECT_EQ(screen->currentFrame(), 2) << r.name;
+      EXPECT_TRUE(screen->visible()) << r.name;
+      for (rt::Clip* c : topMenuControls()) EXPECT_EQ(c->x(), 600) << r.name << " " << c->name();
+      EXPECT_EQ(stage->keyListenerCount(), 1u) << r.name;
+      back();
+      EXPECT_EQ(v->adCalls().displayAneAd, drawsBefore + 1) << r.name;  // one draw per return
+      EXPECT_EQ(defaultBacks, 0) << r.name;  // the screen suppressed the key's default action
+      expectTopMenu(graduated, r.name);
+    }
+  }
+}
+
+TEST_F(Shell, BackKeyOnTheTopMenuKeepsThePlatformDefault) {
+  launch();
+  back();
+  EXPECT_EQ(defaultBacks, 1);
+  EXPECT_EQ(v->adCalls().displayAneAd, 0);
+  // Other keys never reach a screen's back operation.
+  tap(*v->btnRuleMc());
+  stage->keyDown(rt::Key::Other);
+  EXPECT_EQ(v->ruleMc()->currentFrame(), 2);
+}
+
+TEST_F(Shell, BackButtonsOfTheRulesAndAuthorPagesReturnToTheMenu) {
+  launch();
+  for (ScreenMc* screen : {static_cast<ScreenMc*>(v->ruleMc()), static_cast<ScreenMc*>(v->authorMc())}) {
+    screen == v->ruleMc() ? v->onBtnRule() : v->onBtnAuthor();
+    rt::Clip* backBtn = screen->child("btn_back_for_menu_mc");
+    ASSERT_NE(backBtn, nullptr);
+    tap(*backBtn);
+    expectTopMenu(false, screen->name());
+  }
+  EXPECT_EQ(v->adCalls().displayAneAd, 2);
+}
+
+TEST_F(Shell, HiddenScreensTakeNoTaps) {
+  launch();
+  // Where the rules page's back button stands when shown: on the top menu
+  // nothing is there to tap.
+  rt::Point p = rt::testing::centreOnStage(*v->ruleMc()->child("btn_back_for_menu_mc"));
+  rt::testing::tap(*stage, p.x, p.y);
+  EXPECT_EQ(v->adCalls().displayAneAd, 0);
+  EXPECT_EQ(v->ruleMc()->currentFrame(), 1);
+}
+
+TEST_F(Shell, CommentaryOverTheListEndsOnTheTopMenuByTheBackKey) {
+  launch();
+  v->onBtnWorkList();
+  v->descriptionMc()->display();
+  EXPECT_EQ(stage->keyListenerCount(), 2u);
+  back();
+  // The list's listener ran first (one draw, top menu), then the commentary's
+  // (one draw at 2 in 20), although the clearing had removed it already.
+  EXPECT_EQ(v->adCalls().displayAneAd, 1);
+  EXPECT_EQ(v->adCalls().displayAneAd3, 1);
+  expectTopMenu(false, "commentary over list");
+}
+
+TEST_F(Shell, CommentaryCloseUncoversTheListBeneath) {
+  launch();
+  v->onBtnWorkList();
+  v->descriptionMc()->display();
+  v->descriptionMc()->onDescriptionClose();
+  EXPECT_EQ(v->worklistMc()->currentFrame(), 2);
+  EXPECT_EQ(v->descriptionMc()->currentFrame(), 1);
+  EXPECT_EQ(stage->keyListenerCount(), 1u);
+  EXPECT_EQ(v->adCalls().displayAneAd3, 1);
+  back();
+  expectTopMenu(false, "list after commentary closed");
+}
+
+TEST_F(Shell, ReturnToTheMenuIsTheSameFromAnyStateAndRepeatable) {
+  preloadGraduated();
+  launch();
+  v->onBtnTopBack();
+  const auto menu = snapshot();
+  // Dirty every piece of state the clearing resets, then return twice.
+  v->onBtnWorkList();
+  v->descriptionMc()->display();
+  v->ruleMc()->display();
+  v->ruleMc()->onRuleTume();
+  v->authorMc()->display();
+  v->reviewMc()->gotoAndStop(2);
+  v->tutorialMc()->page = 4;
+  v->setPos(12, -30);
+  v->mainBoard().koTxt(1)->setText("x");
+  v->mainBoard().koma(5)->setX(100);
+#if VELMORA_WITH_BOARD
+  v->conMc()->setX(108);
+  v->selectionMc()->setX(200);
+  v->collectMc()->gotoAndPlay(2);
+  v->collectMc2()->gotoAndStop(3);
+#endif
+  v->onBtnTopBack();
+  EXPECT_EQ(snapshot(), menu);
+  v->onBtnTopBack();
+  EXPECT_EQ(snapshot(), menu);
+  expectTopMenu(true, "after two returns");
+  EXPECT_EQ(v->x(), 0);
+  EXPECT_EQ(v->y(), 0);
+  EXPECT_EQ(v->tutorialMc()->page, 1);
+  EXPECT_EQ(v->adCalls().displayAneAd, 3);
+  // The banner is not reloaded by a return (the one reload came with the commentary).
+  EXPECT_EQ(v->adCalls().displayAd, 2);
+}
+
+TEST_F(Shell, ExitButtonQuitsAtOnceFromAnyScreen) {
+  launch();
+  tap(*v->gameCloseMc());
+  EXPECT_EQ(t.quitter.quits, 1);
+  v->onBtnRule();
+  v->ruleMc()->onRuleKoma();
+  tap(*v->gameCloseMc());
+  EXPECT_EQ(t.quitter.quits, 2);
+  // Nothing is saved at that moment.
+  EXPECT_TRUE(t.stores.writes.empty());
+  // No route moves the exit button.
+  v->onBtnTopBack();
+  EXPECT_EQ(v->gameCloseMc()->x(), 400);
+  EXPECT_EQ(v->gameCloseMc()->y(), 684);
+}
+
+TEST_F(Shell, RulesPagingAndReopeningStartsOnTheMenuPage) {
+  launch();
+  v->onBtnRule();
+  RuleMc* r = v->ruleMc();
+  EXPECT_EQ(r->currentFrame(), 2);
+  r->onRuleTume();
+  EXPECT_EQ(r->currentFrame(), 7);
+  r->onRulePageBack();
+  EXPECT_EQ(r->currentFrame(), 6);
+  r->onRuleShogi();
+  r->onRuleNext();
+  EXPECT_EQ(r->currentFrame(), 4);
+  r->onRuleBack();
+  EXPECT_EQ(r->currentFrame(), 2);
+  r->onRuleKoma();
+  back();
+  v->onBtnRule();
+  EXPECT_EQ(r->currentFrame(), 2);
+}
+
+#if VELMORA_WITH_BOARD
+
+TEST_F(Shell, FreshInstallOpensWorkOneWithTheAnswerButton) {
+  launch();
+  // Without the built-in works the board reads a one-work table.
+  TableWorkSource fixture({WorkContent{WorkRecord{"王手", std::string(38, '_') + "5111_", "", 1, 1, {}}, {}, {}, {}, {}, {}, {}}});
+  if (!builtInWorks()) v->shogibanMc()->setWorkSource(&fixture);
+  tap(*v->btnAnswerMc());
+  ShogibanMc* b = v->shogibanMc();
+  EXPECT_EQ(b->currentFrame(), 2);
+  EXPECT_EQ(b->nowWorkId, 1);
+  EXPECT_EQ(b->workIdTxt()->text(), "1");
+  EXPECT_EQ(v->workBtnMc()->currentFrame(), 2);
+  EXPECT_FALSE(v->fromListFlg);
+  for (rt::Clip* c : topMenuControls()) EXPECT_EQ(c->x(), 600) << c->name();
+  // Board shown, work opened, solving started: three banner reloads after launch.
+  EXPECT_EQ(v->adCalls().displayAd, 4);
+  EXPECT_EQ(stage->keyListenerCount(), 1u);
+  // The position is laid out: the defender's king stands on the board.
+  EXPECT_LT(v->mainBoard().koma(39)->x(), 480);
+}
+
+TEST_F(Shell, WrapPastTheLastWorkOpensWorkOneAndRestartsTheMissCount) {
+  preloadCount(50);
+  t.stores.preload(shelltest::kMissStore, "miss_count", "6");
+  launch();
+  v->onBtnAnswer();
+  EXPECT_EQ(v->shogibanMc()->nowWorkId, 1);
+  EXPECT_EQ(t.stores.value(shelltest::kMissStore, "miss_count"), "0");
+}
+
+TEST_F(Shell, BackWaysFromTheBoardCountTheirDraws) {
+  preloadCount(5);
+  launch();
+  struct Case {
+    const char* name;
+    void (*open)(Velmora&);
+    void (*leave)(Shell&);
+    int draws;
+  };
+  const Case cases[] = {
+      {"back key on a work opened in order", [](Velmora& m) { m.onBtnAnswer(); }, [](Shell& f) { f.back(); }, 2},
+      {"bar back button", [](Velmora& m) { m.onBtnAnswer(); },
+       [](Shell& f) { f.tap(*f.v->workBtnMc()->btnBack()); }, 1},
+      // The list's listener is still registered ahead of the board's: the
+      // return runs twice and makes three draws in all.
+      {"back key on a work opened from the list",
+       [](Velmora& m) {
+         m.onBtnWorkList();
+         m.onBtnWorkUnit(3);
+       },
+       [](Shell& f) { f.back(); }, 3},
+  };
+  for (const auto& c : cases) {
+    c.open(*v);
+    EXPECT_EQ(v->shogibanMc()->currentFrame(), 2) << c.name;
+    int before = v->adCalls().displayAneAd;
+    c.leave(*this);
+    EXPECT_EQ(v->adCalls().displayAneAd - before, c.draws) << c.name;
+    expectTopMenu(false, c.name);
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(v->mainBoard().koma(i)->x(), 800) << c.name << " km" << i;
+    EXPECT_FALSE(v->shogibanMc()->isDriverAttached()) << c.name;
+  }
+}
+
+TEST_F(Shell, WorkFromTheListIsAReplay) {
+  preloadCount(12);
+  launch();
+  v->onBtnWorkList();
+  v->onBtnWorkUnit(7);
+  EXPECT_TRUE(v->fromListFlg);
+  EXPECT_EQ(v->shogibanMc()->nowWorkId, 7);
+  EXPECT_EQ(v->worklistMc()->currentFrame(), 1);
+  // Solving it leaves the count; the next work then comes from the list too.
+  v->workIdPlus();
+  EXPECT_EQ(t.stores.value(shelltest::kCountStore, "answer_count"), "12");
+  EXPECT_EQ(v->shogibanMc()->nowWorkId, 8);
+}
+
+TEST_F(Shell, CommentaryOverTheBoardBackKeyAndCloseButton) {
+  preloadCount(2);
+  launch();
+  v->onBtnAnswer();
+  v->onBtnDescription();
+  EXPECT_EQ(v->descriptionMc()->currentFrame(), 2);
+  v->descriptionMc()->onDescriptionClose();
+  EXPECT_EQ(v->shogibanMc()->currentFrame(), 2);  // the close button uncovers the board
+  v->onBtnDescription();
+  int draws = v->adCalls().displayAneAd;
+  back();
+  EXPECT_EQ(v->adCalls().displayAneAd - draws, 2);
+  EXPECT_EQ(v->adCalls().displayAneAd3, 2);
+  expectTopMenu(false, "commentary over board");
+}
+
+TEST_F(Shell, InOrderSolveWritesTheCountAndNextWorkOpensTheFollowingOne) {
+  preloadCount(6);
+  launch();
+  v->onBtnAnswer();
+  EXPECT_EQ(v->shogibanMc()->nowWorkId, 7);
+  v->workIdPlus();
+  EXPECT_EQ(t.stores.value(shelltest::kCountStore, "answer_count"), "7");
+  int ads = v->adCalls().displayAd;
+  v->onBtnNextWork();
+  EXPECT_EQ(v->shogibanMc()->nowWorkId, 8);
+  EXPECT_EQ(v->shogibanMc()->workIdTxt()->text(), "8");
+  EXPECT_EQ(v->adCalls().displayAd - ads, 3);
+}
+
+TEST_F(Shell, ClearingPutsTheResultsOfTheLastWorkAway) {
+  launch();
+  v->onBtnAnswer();
+  v->conMc()->setX(108);
+  v->reviewMc()->gotoAndStop(2);
+  v->onBtnTopBack();
+  EXPECT_EQ(v->conMc()->x(), 600);
+  EXPECT_EQ(v->reviewMc()->currentFrame(), 1);
+  EXPECT_EQ(v->nariAlertMc()->currentFrame(), 1);
+  EXPECT_EQ(v->unCollectDesMc()->currentFrame(), 1);
+}
+
+#endif
