@@ -1,5 +1,7 @@
 #include "shell/ScreenMc.h"
 
+#include <algorithm>
+
 #include "shell/Velmora.h"
 
 namespace velmora {
@@ -8,12 +10,23 @@ ScreenMc::ScreenMc(Velmora& main, std::string name, std::string className, int t
     : rt::Clip(std::move(name), std::move(className), totalFrames), main_(main) {
   // However the frame changes (display, unDisplay, or a plain goto by another
   // screen), frame 1 takes the screen out of view and out of hit testing.
-  for (int f = 1; f <= totalFrames; ++f) setFrameAction(f, [this, f] { setVisible(f >= 2); });
+  for (int f = 1; f <= totalFrames; ++f) setFrameAction(f, [this, f] { arrive(f); });
   setVisible(false);
   setBox({0, 0, rt::kStageWidth, rt::kStageHeight});
   // A shown screen is opaque to taps: what lies beneath (a list row under the
   // commentary, say) must not act on a tap meant for the screen.
   setPressHandler([](rt::PointerEvent& e) { e.stopPropagation(); });
+}
+
+void ScreenMc::arrive(int frame) {
+  setVisible(frame >= 2);
+  for (auto& [child, frames] : shownOn_)
+    child->setVisible(std::find(frames.begin(), frames.end(), frame) != frames.end());
+}
+
+void ScreenMc::showOn(rt::Clip* child, std::vector<int> frames) {
+  child->setVisible(std::find(frames.begin(), frames.end(), currentFrame()) != frames.end());
+  shownOn_.emplace_back(child, std::move(frames));
 }
 
 void ScreenMc::listenKeys(rt::KeyHandler onKeyDown) {

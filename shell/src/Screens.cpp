@@ -12,6 +12,15 @@ BtnBackForMenuMc::BtnBackForMenuMc(std::function<void()> onBtnTopBack)
 // --- Rules -------------------------------------------------------------------
 
 RuleMc::RuleMc(Velmora& main) : ScreenMc(main, "rule_mc", "RuleMc", kFrames) {
+  // Each page shows only the buttons that lead to an existing page: sections
+  // are 3 (shogi), 4..6 (pieces) and 7..9 (tsume-shogi).
+  showOn(add<CallButtonMc>("btn_rule_shogi_mc", "BtnRuleShogiMc", [this] { onRuleShogi(); }), {2});
+  showOn(add<CallButtonMc>("btn_rule_koma_mc", "BtnRuleKomaMc", [this] { onRuleKoma(); }), {2});
+  showOn(add<CallButtonMc>("btn_rule_tume_mc", "BtnRuleTumeMc", [this] { onRuleTume(); }), {2});
+  showOn(add<CallButtonMc>("btn_rule_page_back_mc", "BtnRulePageBackMc", [this] { onRulePageBack(); }),
+         {5, 6, 8, 9});
+  showOn(add<CallButtonMc>("btn_rule_back_mc", "BtnRuleBackMc", [this] { onRuleBack(); }), {3, 4, 5, 6, 7, 8, 9});
+  showOn(add<CallButtonMc>("btn_rule_next", "BtnRuleNext", [this] { onRuleNext(); }), {4, 5, 7, 8});
   add<BtnBackForMenuMc>([this] { onBtnTopBack(); });
 }
 
@@ -39,7 +48,17 @@ void RuleMc::onKeyDownRuleMc(rt::KeyEvent& event) {
 // --- Author ------------------------------------------------------------------
 
 AuthorMc::AuthorMc(Velmora& main) : ScreenMc(main, "author_mc", "AuthorMc", 2) {
+  add<CallButtonMc>("btn_link_ameblo_mc", "BtnLinkAmebloMc", [this] { onLinkAmeblo(); });
   add<BtnBackForMenuMc>([this] { onBtnTopBack(); });
+}
+
+std::string AuthorMc::blogLink() const {
+  return main().services().settings->value(VelmoraConst::SETTING_LINK_VANTREL);
+}
+
+void AuthorMc::onLinkAmeblo() {
+  std::string url = blogLink();
+  if (!url.empty()) main().services().links->open(url);
 }
 
 void AuthorMc::display() {

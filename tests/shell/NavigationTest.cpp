@@ -294,3 +294,49 @@ TEST_F(Shell, ClearingPutsTheResultsOfTheLastWorkAway) {
 }
 
 #endif
+
+TEST_F(Shell, RulesPagesShowOnlyTheButtonsThatLeadToAPage) {
+  launch();
+  v->onBtnRule();
+  RuleMc* r = v->ruleMc();
+  auto shown = [&](const char* n) { return r->child(n)->visible(); };
+  struct Case {
+    int frame;
+    bool menuItems, prev, toMenu, next;
+  };
+  const Case cases[] = {
+      {2, true, false, false, false}, {3, false, false, true, false}, {4, false, false, true, true},
+      {5, false, true, true, true},   {6, false, true, true, false},  {7, false, false, true, true},
+      {8, false, true, true, true},   {9, false, true, true, false},
+  };
+  for (const auto& c : cases) {
+    r->gotoAndStop(c.frame);
+    for (const char* n : {"btn_rule_shogi_mc", "btn_rule_koma_mc", "btn_rule_tume_mc"})
+      EXPECT_EQ(shown(n), c.menuItems) << c.frame << " " << n;
+    EXPECT_EQ(shown("btn_rule_page_back_mc"), c.prev) << c.frame;
+    EXPECT_EQ(shown("btn_rule_back_mc"), c.toMenu) << c.frame;
+    EXPECT_EQ(shown("btn_rule_next"), c.next) << c.frame;
+    EXPECT_TRUE(shown("btn_back_for_menu_mc")) << c.frame;
+  }
+  // Through taps: menu, pieces, next, next; the next button is gone on the
+  // last page, so a tap where it stood changes nothing.
+  r->gotoAndStop(2);
+  tap(*r->child("btn_rule_koma_mc"));
+  tap(*r->child("btn_rule_next"));
+  tap(*r->child("btn_rule_next"));
+  EXPECT_EQ(r->currentFrame(), 6);
+  tap(*r->child("btn_rule_next"));
+  EXPECT_EQ(r->currentFrame(), 6);
+  tap(*r->child("btn_rule_back_mc"));
+  EXPECT_EQ(r->currentFrame(), 2);
+}
+
+TEST_F(Shell, AuthorPageOpensTheBlog) {
+  t.settings.set("link_vantrel", "https://blog.example.test/vantrel/");
+  launch();
+  v->onBtnAuthor();
+  tap(*v->authorMc()->child("btn_link_ameblo_mc"));
+  ASSERT_EQ(t.links.opened.size(), 1u);
+  EXPECT_EQ(t.links.opened[0], "https://blog.example.test/vantrel/");
+  EXPECT_EQ(v->authorMc()->currentFrame(), 2);  // the app stays where it was
+}

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "rt/Clip.h"
 #include "rt/Stage.h"
@@ -28,9 +30,13 @@ class ScreenMc : public rt::Clip {
   // The usual listener body: on the hardware back key, suppress its default
   // action and run `back`; other keys pass untouched.
   static void onBackKey(rt::KeyEvent& event, const std::function<void()>& back);
+  // Shows `child` on the listed frames only (a hidden child is neither drawn nor hit).
+  void showOn(rt::Clip* child, std::vector<int> frames);
 
  private:
   Velmora& main_;
+  std::vector<std::pair<rt::Clip*, std::vector<int>>> shownOn_;
+  void arrive(int frame);
 };
 
 }  // namespace velmora

@@ -15,10 +15,13 @@ class BtnBackForMenuMc : public CallButtonMc {
   explicit BtnBackForMenuMc(std::function<void()> onBtnTopBack);
 };
 
-// Rules: frame 2 the menu, 3 the rules of shogi, 4 to 6 the pieces, 7 on tsume-shogi.
+// Rules: frame 2 the menu, 3 the rules of shogi, 4 to 6 the pieces, 7 to 9 tsume-shogi.
 class RuleMc : public ScreenMc {
  public:
   static constexpr int kFrames = 9;
+  static constexpr int kShogiPage = 3;
+  static constexpr int kKomaPage = 4;
+  static constexpr int kTumePage = 7;
   explicit RuleMc(Velmora& main);
   void display();
   void unDisplay();
@@ -32,10 +35,13 @@ class RuleMc : public ScreenMc {
   void onKeyDownRuleMc(rt::KeyEvent& event);
 };
 
-// Author page: frame 2.
+// Author page: frame 2, with the link to the author's blog.
 class AuthorMc : public ScreenMc {
  public:
   explicit AuthorMc(Velmora& main);
+  // The blog's address, or "" while it is not set.
+  std::string blogLink() const;
+  void onLinkAmeblo();
   void display();
   void unDisplay();
   void onBtnTopBack();
