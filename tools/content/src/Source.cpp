@@ -201,8 +201,6 @@ bool parseWork(const std::string& text, const std::string& file, SourceWork& out
   if (!haveId || !haveTitle || !haveLevel || !haveSfen || !haveCnt)
     return fail("missing one of id, title, level, sfen, progressCnt");
   if (out.lines.empty()) return fail("no answer line");
-  for (const auto& w : out.wrong)
-    if (w.move.empty()) return fail("wrong2 without wrong1");
   if (!out.answer.empty() && out.answer != answerText(out.lines))
     return fail("answer text does not match the lines");
   return true;

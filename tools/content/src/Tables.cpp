@@ -77,7 +77,7 @@ bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::
   out.descriptionSelection.push_back("00");
 
   for (size_t slot = 0; slot < 2; ++slot) {
-    if (slot < src.wrong.size()) {
+    if (slot < src.wrong.size() && !src.wrong[slot].move.empty()) {
       const WrongMove& w = src.wrong[slot];
       out.missAnswerCsv.push_back(w.code);
       out.missArrowCsv.push_back(w.arrows);
