@@ -59,16 +59,6 @@ void QtLocalStores::write(const std::string& store, const std::string& property,
   const QString path = fileFor(store);
   if (path.isEmpty() || property.empty()) return;
   QDir().mkpath(folder_);
-  {
-    QSettings probe(path, QSettings::IniFormat);
-    if (probe.status() != QSettings::NoError) {
-      // QSettings never overwrites a file it could not parse, so every later
-      // write would be lost: move the damaged file aside and start afresh.
-      const QString aside = path + QStringLiteral(".damaged");
-      QFile::remove(aside);
-      if (!QFile::rename(path, aside)) QFile::remove(path);
-    }
-  }
   QSettings s(path, QSettings::IniFormat);
   s.setValue(QString::fromStdString(property), QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
   s.sync();

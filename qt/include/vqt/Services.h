@@ -12,6 +12,7 @@
 #include <string>
 
 #include "rt/Services.h"
+#include "vqt/StageWidget.h"
 
 class QWebEngineView;
 
