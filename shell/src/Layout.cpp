@@ -12,9 +12,9 @@ const std::vector<Place>& shellLayout() {
   // bar takes the top edge and its hand row ends at y 682).
   static const std::vector<Place> places = {
       {"progress_mc", 19, 212, {0, 0, 442, 64}},
-      {"progress_mc/str_number_mc", 262, 8, {0, 0, 84, 48}},
-      {"progress_mc/str_number_mc/unit2", 0, 0, {0, 0, 40, 48}},
-      {"progress_mc/str_number_mc/unit1", 42, 0, {0, 0, 40, 48}},
+      {"progress_mc/str_number_mc", 270, 8, {0, 0, 64, 48}},
+      {"progress_mc/str_number_mc/unit2", 0, 0, {0, 0, 32, 48}},
+      {"progress_mc/str_number_mc/unit1", 30, 0, {0, 0, 32, 48}},
       {"btn_answer_mc", 59, 294, {0, 0, shell_layout::kMenuBtnWidth, shell_layout::kMenuBtnHeight}},
       {"btn_rule_mc", 59, 378, {0, 0, shell_layout::kMenuBtnWidth, shell_layout::kMenuBtnHeight}},
       {"btn_author_mc", 59, 462, {0, 0, shell_layout::kMenuBtnWidth, shell_layout::kMenuBtnHeight}},
