@@ -1,0 +1,133 @@
+// The proof of the built-in content: the tables have the forms the app reads,
+// they are exactly what the works source generates, every work is an exact
+// mate, and every road the app's judging lets a player take is sound.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "contentgen/BuiltIn.h"
+#include "contentgen/Proof.h"
+#include "contentgen/Source.h"
+#include "contentgen/Tables.h"
+
+using namespace velmora;
+using namespace velmora::contentgen;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr unsigned long long kNodeLimit = 2'000'000;
+
+std::string joined(const std::vector<std::string>& problems, size_t max = 8) {
+  std::string s;
+  for (size_t i = 0; i < problems.size() && i < max; ++i) s += "\n  " + problems[i];
+  if (problems.size() > max) s += "\n  ... " + std::to_string(problems.size() - max) + " more";
+  return s;
+}
+
+}  // namespace
+
+TEST(BuiltInContent, TablesHaveTheFormsTheAppReads) {
+  int previous = 0;
+  for (int i = 0; i < WorkData::kWorkCnt; ++i) {
+    const WorkTables w = builtInWork(i);
+    EXPECT_TRUE(checkForms(w, i + 1).empty()) << joined(checkForms(w, i + 1));
+    EXPECT_GE(w.work.progressCnt, previous) << "work " << i + 1 << " is shorter than the work before it";
+    previous = w.work.progressCnt;
+  }
+}
+
+TEST(BuiltInContent, TablesEqualWhatTheWorksSourceGenerates) {
+  if (kSanitized) GTEST_SKIP() << "regenerating the commentary runs the solver; done in the release build";
+  std::vector<SourceWork> works;
+  std::string error;
+  ASSERT_TRUE(readWorks(VELMORA_WORKS_DIR, works, &error)) << error;
+  auto analyzer = makeTsumeAnalyzer(kNodeLimit);
+  std::vector<WorkTables> generated;
+  ASSERT_TRUE(buildAll(works, *analyzer, generated, &error)) << error;
+  ASSERT_EQ(generated.size(), size_t(WorkData::kWorkCnt));
+  for (int i = 0; i < WorkData::kWorkCnt; ++i) {
+    const WorkTables built = builtInWork(i);
+    const WorkTables& g = generated[size_t(i)];
+    const std::string at = "work " + std::to_string(i + 1) + " (run the content-regenerate target): ";
+    EXPECT_EQ(built.work.title, g.work.title) << at;
+    EXPECT_EQ(built.work.position, g.work.position) << at;
+    EXPECT_EQ(built.work.answer, g.work.answer) << at;
+    EXPECT_EQ(built.work.progressCnt, g.work.progressCnt) << at;
+    EXPECT_EQ(built.work.level, g.work.level) << at;
+    EXPECT_EQ(built.work.arrayFlg, g.work.arrayFlg) << at;
+    EXPECT_EQ(built.descriptionCsv, g.descriptionCsv) << at;
+    EXPECT_EQ(built.descriptionData, g.descriptionData) << at;
+    EXPECT_EQ(built.descriptionSelection, g.descriptionSelection) << at;
+    EXPECT_EQ(built.missAnswerCsv, g.missAnswerCsv) << at;
+    EXPECT_EQ(built.missArrowCsv, g.missArrowCsv) << at;
+    EXPECT_EQ(built.missHintCsv, g.missHintCsv) << at;
+  }
+}
+
+TEST(BuiltInContent, EveryWorkIsAnExactMateOfItsLength) {
+  if (kSanitized) GTEST_SKIP() << "the exact solve of fifty works is proven in the release build";
+  auto analyzer = makeTsumeAnalyzer(kNodeLimit);
+  long long nodes = 0;
+  for (int i = 0; i < WorkData::kWorkCnt; ++i) {
+    ProofStats stats;
+    const auto problems = proveLines(builtInWork(i), *analyzer, stats);
+    EXPECT_TRUE(problems.empty()) << "work " << i + 1 << ":" << joined(problems);
+    nodes += stats.nodes;
+  }
+  RecordProperty("solverNodes", std::to_string(nodes));
+}
+
+TEST(BuiltInContent, EveryRoadTheAppAcceptsIsSound) {
+  // Legality is asked of two move generators written apart: the solver's and
+  // the plain one of the content tools.
+  auto solver = makeTsumeAnalyzer(kNodeLimit);
+  auto plain = makeSimpleAnalyzer();
+  long long sequences = 0;
+  for (int i = 0; i < WorkData::kWorkCnt; ++i) {
+    const WorkTables w = builtInWork(i);
+    ProofStats stats;
+    auto problems = proveAppRoads(w, *solver, stats);
+    EXPECT_TRUE(problems.empty()) << "work " << i + 1 << ":" << joined(problems);
+    sequences += stats.sequences;
+    ProofStats again;
+    problems = proveAppRoads(w, *plain, again);
+    EXPECT_TRUE(problems.empty()) << "work " << i + 1 << " (plain move generator):" << joined(problems);
+    EXPECT_EQ(again.sequences, stats.sequences) << "work " << i + 1;
+  }
+  EXPECT_GE(sequences, WorkData::kWorkCnt);
+  RecordProperty("acceptedSequences", std::to_string(sequences));
+}
+
+#if defined(VELMORA_WITH_COMPOSER)
+#include "composer/Checker.h"
+#include "contentgen/Pieces.h"
+
+// The composer's checker gives the full verdict: no dual before the last
+// move, no superfluous piece, the defender's replies the longest resistance,
+// and the same lines as stored.
+TEST(BuiltInContent, TheComposersCheckerAcceptsEveryWork) {
+  if (kSanitized) GTEST_SKIP() << "the checker's full verdict runs in the release build";
+  for (int i = 0; i < WorkData::kWorkCnt; ++i) {
+    const WorkTables w = builtInWork(i);
+    PieceCodes codes;
+    std::string error;
+    ASSERT_TRUE(codes.fromCsv(w.work.position, &error)) << error;
+    const std::string sfen = withFullDefenderHand(codes.position()).sfen();
+    composer::Position p;
+    ASSERT_TRUE(p.fromSfen(sfen)) << "work " << i + 1 << ": " << sfen;
+    const composer::Verdict v = composer::check(p);
+    std::string reasons;
+    for (const auto& r : v.reasons) reasons += "\n  " + r;
+    EXPECT_TRUE(v.accepted) << "work " << i + 1 << ": " << composer::rejectName(v.reject) << reasons;
+    EXPECT_EQ(v.length, w.work.progressCnt) << "work " << i + 1;
+    EXPECT_EQ(composer::answerText(v.lines), w.work.answer) << "work " << i + 1;
+  }
+}
+#endif
