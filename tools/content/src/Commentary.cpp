@@ -57,8 +57,12 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
   const std::string name = kindName(mover.kind, mover.promoted);
   const bool sacrifice = reply && target(*reply) == target(m);
   std::string s;
-  if (sacrifice) {
-    s = m.isDrop() ? name + "をタダで捨てる手です。" : name + "を捨てて玉を呼びます。";
+  const Piece taker = reply && !reply->isDrop() ? after.at(reply->fromFile, reply->fromRank) : Piece{};
+  if (sacrifice && m.isDrop()) {
+    s = name + "をタダで捨てる手です。";
+  } else if (sacrifice) {
+    s = taker.kind == 8 ? name + "を捨てて玉を呼びます。"
+                        : name + "を捨てて" + kindName(taker.kind, taker.promoted) + "に取らせます。";
   } else if (m.isDrop()) {
     s = name + "を打って王手。";
   } else if (!victim.empty()) {
@@ -92,6 +96,8 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
     }
     s += why.empty() ? "成らずが正解です。" : "成らずが肝心。" + why;
   }
+  if (s.empty() && taker.kind == 8)
+    s = "玉を" + squareName(reply->toFile, reply->toRank) + "へ追います。";
   if (s.empty()) s = "王手を続けます。";
   return s;
 }
@@ -190,11 +196,17 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
         std::stable_sort(others.begin(), others.end(), [&](const Move& a, const Move& b) {
           return isInterposition(before, a) < isInterposition(before, b);
         });
-        bool any = false, interpositions = false;
+        bool any = false, interpositions = false, allFutile = true;
         t.add(kBreak);
         for (const Move& a : others) {
           if (isInterposition(before, a)) {
+            // Futile when the attacker takes it and mates no later for it.
             interpositions = true;
+            if (allFutile && analyzer.play(a)) {
+              MateResult r = analyzer.solve(plies - i + 1);
+              analyzer.undo();
+              allFutile = r.mate;
+            }
             continue;
           }
           if (!analyzer.play(a)) continue;
@@ -206,7 +218,8 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
           if (t.add(moveNotation(before, a, kDefender, prevTo) + "なら" + mateClause(alt, r))) any = true;
           else break;
         }
-        if (interpositions) t.add("合駒は無駄です。");
+        if (interpositions && allFutile)
+          t.add(isInterposition(before, m) ? "ほかの合駒でも詰みます。" : "合駒は無駄です。");
         if (!any && !interpositions) t.add("これが最善の応手です。");
       }
     }
