@@ -126,18 +126,22 @@ inline void menuButton(QPainter& p, const rt::Clip& clip, Tone tone, const QStri
   lacquerButton(p, r, tone);
   const double ih = r.height() * 0.66;
   komaIcon(p, QRectF(r.left() + 18, r.center().y() - ih / 2, ih * 0.86, ih), kanji);
-  p.setFont(pieceFont(r.height() * 0.36));
-  const QRectF text(r.left() + 70, r.top() + (caption.isEmpty() ? 0 : -7), r.width() - 100, r.height());
-  embossedText(p, text, Qt::AlignVCenter | Qt::AlignLeft, label, kCream);
+  const double labelPx = std::min(26.0, r.height() * 0.36);
+  const double captionPx = std::min(13.0, r.height() * 0.18);
+  const double cy = r.center().y();
+  const double labelCy = caption.isEmpty() ? cy : cy - captionPx * 0.75;
+  p.setFont(pieceFont(labelPx));
+  embossedText(p, QRectF(r.left() + 70, labelCy - labelPx * 0.75, r.width() - 100, labelPx * 1.5),
+               Qt::AlignVCenter | Qt::AlignLeft, label, kCream);
   if (!caption.isEmpty()) {
-    p.setFont(gothicFont(r.height() * 0.18));
+    p.setFont(gothicFont(captionPx));
     p.setPen(QColor(250, 232, 200, 190));
-    p.drawText(QRectF(r.left() + 72, r.center().y() + 8, r.width() - 100, r.height() * 0.3),
-               Qt::AlignLeft | Qt::AlignTop, caption);
+    p.drawText(QRectF(r.left() + 72, labelCy + labelPx * 0.62, r.width() - 100, captionPx * 1.6),
+               Qt::AlignLeft | Qt::AlignVCenter, caption);
   }
   // A chevron on the right: it leads somewhere.
   p.setPen(QPen(QColor(250, 225, 170, 200), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  const double cx = r.right() - 26, cy = r.center().y();
+  const double cx = r.right() - 26;
   p.drawPolyline(QPolygonF({QPointF(cx - 5, cy - 9), QPointF(cx + 4, cy), QPointF(cx - 5, cy + 9)}));
 }
 

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "progress/ProgressMc.h"
+#include "progress/SavedProgress.h"
+#include "progress/WorklistMc.h"
+#include "rt/testing/Doubles.h"
+#include "shell/Screens.h"
+#include "shell/TopMenu.h"
+#include "shell/Velmora.h"
+#include "vqt/Art.h"
+
+using namespace velmora;
+
+namespace {
+
+struct Screens : ::testing::Test {
+  rt::testing::TestServices t;
+  rt::Services s = t.services();
+  std::unique_ptr<Velmora> v;
+  std::unique_ptr<rt::Stage> stage;
+
+  void launch() {
+    v = std::make_unique<Velmora>(s);
+    stage = std::make_unique<rt::Stage>(v.get());
+    v->start(*stage);
+  }
+  void TearDown() override {
+    stage.reset();
+    v.reset();
+    VelmoraUtil::setLocalStores(nullptr);
+    VelmoraUtil::setRandom(nullptr);
+  }
+
+  QImage render(const char* name) {
+    QImage img(480, 810, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    vqt::paintStage(p, *v, QRectF(0, 0, 480, 810));
+    p.end();
+    QDir().mkpath(SHOTS_DIR);
+    img.save(QString(SHOTS_DIR) + "/" + name + ".png");
+    return img;
+  }
+};
+
+// Spread of brightness inside a rectangle: a plain fill gives 0, a drawn
+// label several tens.
+double spread(const QImage& img, QRect r) {
+  double sum = 0, sq = 0;
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      double l = qGray(img.pixel(x, y));
+      sum += l;
+      sq += l * l;
+      ++n;
+    }
+  double mean = sum / n;
+  return std::sqrt(std::max(0.0, sq / n - mean * mean));
+}
+
+int countPixels(const QImage& img, QRect r, bool (*pred)(QColor)) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += pred(QColor(img.pixel(x, y)));
+  return n;
+}
+
+bool isGold(QColor c) { return c.red() > 190 && c.green() > 140 && c.blue() < 150 && c.red() > c.blue() + 70; }
+bool isSealRed(QColor c) { return c.red() > 170 && c.green() < 90 && c.blue() < 80; }
+
+QRect onStage(const rt::Clip& c) {
+  rt::Point tl = c.localToStage({c.box().x, c.box().y});
+  return QRect(static_cast<int>(tl.x), static_cast<int>(tl.y), static_cast<int>(c.box().w), static_cast<int>(c.box().h));
+}
+
+}  // namespace
+
+TEST_F(Screens, TopMenuShowsTitleCounterAndFourLabelledButtons) {
+  t.stores.preload("trevallo_velmora4_answer_count", "answer_count", "12");
+  launch();
+  QImage img = render("top_menu");
+  EXPECT_GT(countPixels(img, QRect(130, 80, 220, 100), isGold), 800) << "the title in gold";
+  for (rt::Clip* b : {static_cast<rt::Clip*>(v->btnAnswerMc()), static_cast<rt::Clip*>(v->btnRuleMc()),
+                      static_cast<rt::Clip*>(v->btnAuthorMc()), static_cast<rt::Clip*>(v->btnWorkListMc())})
+    EXPECT_GT(spread(img, onStage(*b).adjusted(60, 10, -40, -10)), 25) << b->name() << ": label drawn";
+  // The counter's digits "12".
+  EXPECT_GT(countPixels(img, onStage(*v->progressMc()->strNumberMc()), isGold), 150);
+  // Not graduated: nothing where the share buttons and the seal would stand.
+  EXPECT_EQ(countPixels(img, QRect(360, 40, 100, 100), isSealRed), 0);
+  // The exit button stands above the banner strip.
+  EXPECT_GT(spread(img, onStage(*v->gameCloseMc())), 15);
+}
+
+TEST_F(Screens, GraduatedTopMenuShowsSealAndShareButtons) {
+  t.stores.preload("trevallo_velmora4_answer_count", "answer_count", "50");
+  t.stores.preload("trevallo_velmora4_graduation_flg", "graduation_flg", "1");
+  launch();
+  QImage img = render("top_menu_graduated");
+  EXPECT_GT(countPixels(img, onStage(*v->graduationMc()), isSealRed), 200);
+  EXPECT_GT(spread(img, onStage(*v->twitterMc()).adjusted(20, 8, -20, -8)), 20);
+  EXPECT_GT(spread(img, onStage(*v->quorvelMc()).adjusted(20, 8, -20, -8)), 20);
+  EXPECT_FALSE(v->progressMc()->strNumberMc()->visible());
+}
+
+TEST_F(Screens, InformationScreensCoverTheMenu) {
+  launch();
+  struct Case {
+    const char* name;
+    void (*open)(Velmora&);
+  };
+  const Case cases[] = {
+      {"rules_menu", [](Velmora& m) { m.onBtnRule(); }},
+      {"rules_page_koma", [](Velmora& m) { m.onBtnRule(); m.ruleMc()->onRuleKoma(); }},
+      {"rules_page_tume", [](Velmora& m) { m.onBtnRule(); m.ruleMc()->onRuleTume(); }},
+      {"author", [](Velmora& m) { m.onBtnAuthor(); }},
+      {"worklist", [](Velmora& m) { m.onBtnWorkList(); }},
+  };
+  for (const auto& c : cases) {
+    v->onBtnTopBack();
+    c.open(*v);
+    QImage img = render(c.name);
+    // The title of the menu is gone; the screen's own page is drawn.
+    EXPECT_LT(countPixels(img, QRect(130, 80, 220, 100), isGold), 50) << c.name;
+    if (std::string(c.name) != "worklist") {
+      EXPECT_GT(spread(img, QRect(40, 150, 400, 300)), 10) << c.name;
+    }
+  }
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
