@@ -1,6 +1,9 @@
 // velmora-render: draws a position on the stage into a PNG, no display needed.
 //   velmora-render --csv <position CSV> --out f.png [--scale 1]
 //   velmora-render --work N --out f.png [--scale 1]
+//   velmora-render --app [--tap x,y | --ticks N]... --out f.png
+//     the main screen after start-up, driven by taps and ticks in order
+//     (recording services: nothing is saved, sent or opened)
 
 #include <QGuiApplication>
 #include <QImage>
@@ -15,12 +18,18 @@
 #if VELMORA_HAVE_CONTENT
 #include "content/WorkData.h"
 #endif
+#if VELMORA_HAVE_SHELL
+#include "rt/testing/Doubles.h"
+#include "shell/Velmora.h"
+#endif
+#include <vector>
 
 namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: velmora-render (--csv <position CSV> | --work N | --sample) --out <file.png> "
+               "usage: velmora-render (--csv <position CSV> | --work N | --sample | --app [--tap x,y | --ticks N]...)\n"
+               "                      --out <file.png> "
                "[--scale S] [--crop x,y,w,h]\n");
   return 2;
 }
@@ -32,6 +41,13 @@ int main(int argc, char** argv) {
   std::string csv, out;
   double scale = 1;
   bool haveCsv = false;
+  bool appMode = false;
+  struct Step {
+    bool tap;
+    double x, y;
+    int ticks;
+  };
+  std::vector<Step> steps;
   double crop[4] = {0, 0, 0, 0};
   bool haveCrop = false;
   for (int i = 1; i < argc; ++i) {
@@ -42,6 +58,17 @@ int main(int argc, char** argv) {
       if (!v) return usage();
       csv = v;
       haveCsv = true;
+    } else if (a == "--app") {
+      appMode = true;
+    } else if (a == "--tap") {
+      const char* v = next();
+      Step s{true, 0, 0, 0};
+      if (!v || std::sscanf(v, "%lf,%lf", &s.x, &s.y) != 2) return usage();
+      steps.push_back(s);
+    } else if (a == "--ticks") {
+      const char* v = next();
+      if (!v) return usage();
+      steps.push_back({false, 0, 0, std::max(0, std::atoi(v))});
     } else if (a == "--sample") {
       csv = velmora::app::samplePosition();
       haveCsv = true;
@@ -79,10 +106,34 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (!haveCsv || out.empty() || !(scale > 0 && scale <= 8)) return usage();
+  if ((!haveCsv && !appMode) || (haveCsv && appMode) || out.empty() || !(scale > 0 && scale <= 8)) return usage();
 
   QGuiApplication app(argc, argv);
+#if VELMORA_HAVE_SHELL
+  rt::testing::TestServices services;
+  rt::Services handed = services.services();
+  std::unique_ptr<rt::Clip> root;
+  std::unique_ptr<rt::Stage> stage;
+  if (appMode) {
+    root = std::make_unique<velmora::Velmora>(handed);
+    stage = std::make_unique<rt::Stage>(root.get());
+    static_cast<velmora::Velmora&>(*root).start(*stage);
+    for (const Step& s : steps) {
+      if (s.tap)
+        rt::testing::tap(*stage, s.x, s.y);
+      else
+        rt::testing::ticks(*stage, s.ticks);
+    }
+  } else {
+    root = velmora::app::createPositionRoot(csv);
+  }
+#else
+  if (appMode) {
+    std::fprintf(stderr, "velmora-render: this build has no main screen\n");
+    return 2;
+  }
   auto root = velmora::app::createPositionRoot(csv);
+#endif
   QImage img(static_cast<int>(rt::kStageWidth * scale + 0.5), static_cast<int>(rt::kStageHeight * scale + 0.5),
              QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::black);

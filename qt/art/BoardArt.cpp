@@ -70,8 +70,8 @@ const QImage& boardWood() {
 }
 
 const QImage& trayWood() {
-  static const QImage img = woodImage(472, kTrayBottom - kTrayTop - 6, 2.0, QColor(170, 108, 58),
-                                      QColor(122, 70, 34), 777, 70);
+  static const QImage img = woodImage(472, kTrayBottom - kTrayTop - 6, 2.0, QColor(222, 178, 106),
+                                      QColor(190, 138, 70), 777, 70);
   return img;
 }
 
@@ -105,7 +105,7 @@ void paintStageBackground(QPainter& p) {
   p.fillRect(QRectF(0, 0, 480, 810), glow);
 }
 
-VQT_ART("BanMc") {
+void paintBan(QPainter& p) {
   const QRectF body(1, kBoardTop, 478, kBoardBottom - kBoardTop);
   p.save();
   softShadow(p, body, 6, 6, 110);
@@ -122,9 +122,9 @@ VQT_ART("BanMc") {
   p.drawRoundedRect(body, 5, 5);
 
   // File labels above the grid, file 1 on the right.
-  p.setFont(gothicFont(15, true));
+  p.setFont(gothicFont(12, true));
   for (int f = 1; f <= 9; ++f) {
-    const QRectF cell(squareLeft(f), kBoardTop + 5, kSquareW, kGridTop - kBoardTop - 7);
+    const QRectF cell(squareLeft(f), kBoardTop + 1, kSquareW, kGridTop - kBoardTop - 2);
     p.setPen(QColor(255, 240, 205, 110));
     p.drawText(cell.translated(0, 0.8), Qt::AlignCenter, QString::fromUtf16(kFileLabels[static_cast<std::size_t>(f - 1)]));
     p.setPen(QColor(92, 52, 20));
@@ -158,7 +158,7 @@ VQT_ART("BanMc") {
   }
 }
 
-VQT_ART("KomadaiMc") {
+void paintKomadai(QPainter& p) {
   const QRectF tray(4, kTrayTop + 3, 472, kTrayBottom - kTrayTop - 6);
   p.save();
   softShadow(p, tray, 7, 5, 120);
@@ -177,14 +177,9 @@ VQT_ART("KomadaiMc") {
   p.drawRoundedRect(tray.adjusted(0.8, 0.8, -0.8, -0.8), 6.5, 6.5);
   p.setPen(QPen(QColor(50, 26, 10, 220), 1.0));
   p.drawRoundedRect(tray, 7, 7);
-  // The caption, in the space left of the rook's slot.
-  const QRectF caption(10, tray.top() + 6, 48, tray.height() - 12);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(40, 20, 8, 120));
-  p.drawRoundedRect(caption, 5, 5);
-  p.setFont(gothicFont(15, true));
-  p.setPen(QColor(250, 226, 180));
-  p.drawText(caption, Qt::AlignCenter, QStringLiteral("持\n駒"));
 }
+
+VQT_ART("BanMc") { paintBan(p); }
+VQT_ART("KomadaiMc") { paintKomadai(p); }
 
 }  // namespace vqt

@@ -6,6 +6,10 @@
 
 #include "vqt/Art.h"
 
+#if HAVE_VELMORA_MODEL
+#include "model/KomaMc.h"
+#endif
+
 namespace vqt {
 namespace {
 
@@ -42,7 +46,7 @@ void paintKoma(QPainter& p, const QRectF& box, int frame) {
   // small kinds smaller still, as on a real board.
   const double shrink = kind == 1 ? 0.90 : (kind <= 4 ? 0.95 : 1.0);
   const QPointF c = box.center();
-  const double w = box.width() * 0.92 * shrink, h = box.height() * 0.92 * shrink;
+  const double w = box.width() * 0.98 * shrink, h = box.height() * 0.97 * shrink;
   const QRectF r(c.x() - w / 2, c.y() - h / 2 + (1 - shrink) * box.height() * 0.25, w, h);
 
   p.save();
@@ -73,7 +77,7 @@ void paintKoma(QPainter& p, const QRectF& box, int frame) {
   p.drawPath(pentagon(r.adjusted(1.6, 1.8, -1.6, -1.2)));
 
   // Kanji, a little below the middle like carved pieces.
-  const double size = r.height() * (kind >= 8 ? 0.56 : 0.54);
+  const double size = r.height() * (kind >= 8 ? 0.6 : 0.58);
   p.setFont(pieceFont(size));
   const QRectF textBox(r.left(), r.top() + r.height() * 0.16, r.width(), r.height() * 0.84);
   p.setPen(QColor(255, 248, 230, 110));
@@ -85,7 +89,14 @@ void paintKoma(QPainter& p, const QRectF& box, int frame) {
 
 VQT_ART("KomaMc") {
   const rt::Rect& b = clip.box();
-  paintKoma(p, QRectF(b.x, b.y, b.w, b.h), frame);
+  QRectF box(b.x, b.y, b.w, b.h);
+#if HAVE_VELMORA_MODEL
+  // In hand the count label stands at the lower right of the slot: draw the
+  // piece smaller toward the upper left so the label never covers its kanji.
+  if (auto* koma = dynamic_cast<const velmora::KomaMc*>(&clip); koma && !koma->xybn.empty() && koma->xybn[0] == '0')
+    box = QRectF(b.x - 1, b.y + 1, b.w * 0.8, b.h * 0.8);
+#endif
+  paintKoma(p, box, frame);
 }
 
 }  // namespace vqt

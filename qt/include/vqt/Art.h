@@ -10,6 +10,7 @@
 #include <string>
 
 #include "rt/Clip.h"
+#include "rt/Stage.h"  // stage size, used by most artwork
 
 namespace vqt {
 

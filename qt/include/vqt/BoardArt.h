@@ -6,7 +6,9 @@
 // screen with no scale, so that the grid lines up with the tap grid of the
 // pieces: the square of file 1, rank 1 spans x 425..477.26, y 124..178.8733,
 // every other square 52.26 further left per file and 54.8733 further down per
-// rank. Suggested boxes: BanMc {0, 92, 480, 532}, KomadaiMc {0, 622, 480, 70}.
+// rank. Suggested boxes: BanMc {0, 109, 480, 515}, KomadaiMc {0, 624, 480, 68}.
+// The file labels stand in the band y 110..123 just above the grid; keep it
+// clear (a title bar above the board should end at y 109).
 
 namespace vqt::board {
 
@@ -16,7 +18,7 @@ inline constexpr double kGridRight = 477.26;               // right edge of file
 inline constexpr double kGridTop = 124;                    // top edge of rank 1
 inline constexpr double kGridLeft = kGridRight - 9 * kSquareW;   // 6.92
 inline constexpr double kGridBottom = kGridTop + 9 * kSquareH;   // 617.86
-inline constexpr double kBoardTop = 92;
+inline constexpr double kBoardTop = 109;
 inline constexpr double kBoardBottom = 624;
 inline constexpr double kTrayTop = 624;
 inline constexpr double kTrayBottom = 692;
@@ -26,3 +28,12 @@ inline constexpr double squareLeft(int file) { return kGridRight - file * kSquar
 inline constexpr double squareTop(int rank) { return kGridTop + (rank - 1) * kSquareH; }
 
 }  // namespace vqt::board
+
+class QPainter;
+
+namespace vqt {
+// The same pictures for artwork that draws the board itself (the painter in
+// main-screen units, origin at the stage's top-left).
+void paintBan(QPainter& p);
+void paintKomadai(QPainter& p);
+}  // namespace vqt
