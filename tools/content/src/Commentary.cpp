@@ -42,11 +42,26 @@ bool isInterposition(const Position& pos, const Move& m) {
   return p.kind != 8 && pos.at(m.toFile, m.toRank).empty();
 }
 
-std::string mateClause(const Position& afterAlt, const MateResult& r) {
-  if (!r.mate || r.line.empty()) return "";
-  std::string first = moveNotation(afterAlt, r.line[0], kAttacker, 0);
-  if (r.plies == 1) return first + "まで。";
-  return first + "以下" + fullWidthNumber(r.plies) + "手で詰み。";
+// Moves in code order, so the texts do not depend on a generator's order.
+std::vector<Move> sorted(std::vector<Move> moves) {
+  std::sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.code() < b.code(); });
+  return moves;
+}
+
+// How an alternative is mated, from the position after it (the analyzer
+// stands there). Only the exact length and a mate in one, both the same for
+// every sound solver, are named.
+std::string mateClause(const Position& afterAlt, const MateResult& r, Analyzer& analyzer, int prevTo) {
+  if (!r.mate) return "";
+  if (r.plies == 1) {
+    for (const Move& c : sorted(analyzer.legalMoves())) {
+      if (!analyzer.play(c)) continue;
+      const bool mate = analyzer.isMate();
+      analyzer.undo();
+      if (mate) return moveNotation(afterAlt, c, kAttacker, prevTo) + "まで。";
+    }
+  }
+  return fullWidthNumber(r.plies) + "手で詰みます。";
 }
 
 // Before the call the analyzer stands before m; it is left there.
@@ -82,7 +97,7 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
       if (!analyzer.defenderInCheck()) {
         why = "成ると王手になりません。";
       } else {
-        for (const Move& r : analyzer.legalMoves()) {
+        for (const Move& r : sorted(analyzer.legalMoves())) {
           if (!analyzer.play(r)) continue;
           MateResult res = analyzer.solve(std::max(remaining - 2, 1));
           analyzer.undo();
@@ -187,7 +202,7 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
       t.add(std::string(kBreak) + attackerSentence(before, m, &moves[i + 1], after, analyzer, plies - i));
     } else {
       std::vector<Move> others;
-      for (const Move& a : analyzer.legalMoves())
+      for (const Move& a : sorted(analyzer.legalMoves()))
         if (!(a == m)) others.push_back(a);
       if (others.empty()) {
         t.add(std::string(kBreak) + "これ以外に応手はありません。");
@@ -211,11 +226,12 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
           }
           if (!analyzer.play(a)) continue;
           MateResult r = analyzer.solve(plies - i - 1);
-          analyzer.undo();
-          if (!r.mate) continue;
           Position alt = before;
           alt.apply(a, kDefender);
-          if (t.add(moveNotation(before, a, kDefender, prevTo) + "なら" + mateClause(alt, r))) any = true;
+          const std::string clause = r.mate ? mateClause(alt, r, analyzer, target(a)) : "";
+          analyzer.undo();
+          if (clause.empty()) continue;
+          if (t.add(moveNotation(before, a, kDefender, prevTo) + (r.plies == 1 ? "なら" : "でも") + clause)) any = true;
           else break;
         }
         if (interpositions && allFutile)
