@@ -145,6 +145,7 @@ std::string wrongMoveHint(const SourceWork& src, const WrongMove& w) {
   std::string s;
   if (w.why == "escape") s = wrong + "は" + reply + "と逃げられて詰みません。";
   else if (w.why == "capture") s = wrong + "は" + reply + "と取られて詰みません。";
+  else if (w.why == "interpose") s = wrong + "は" + reply + "と合駒されて詰みません。";
   else if (w.why == "longer") s = wrong + "でも詰みますが、" + reply + "で手数が延びます。";
   else s = wrong + "は" + reply + "で後が続きません。";
   if (reply.empty()) s = wrong + "では詰みません。";
