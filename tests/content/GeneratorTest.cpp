@@ -214,8 +214,17 @@ TEST(ContentTables, FormCheckCatchesBrokenTables) {
       {"short position", [](WorkTables& t) { t.descriptionCsv[1] = t.descriptionCsv[1].substr(5); }},
       {"half a placeholder", [](WorkTables& t) { t.missArrowCsv[1] = "12211"; }},
       {"four arrows", [](WorkTables& t) { t.missArrowCsv[0] = "12211@12211@12211@12211"; }},
+      {"arrow of kind 7", [](WorkTables& t) { t.missArrowCsv[0] = "12217"; }},
+      {"arrow from hand kind 8", [](WorkTables& t) { t.missArrowCsv[0] = "08221"; }},
+      {"arrow on one point", [](WorkTables& t) { t.missArrowCsv[0] = "22221"; }},
+      {"interposed piece frame 15", [](WorkTables& t) { t.missArrowCsv[0] = "22154"; }},
   };
   EXPECT_TRUE(checkForms(good, 1).empty());
+  for (const char* fine : {"25234", "07221@12211", "33310", "55373"}) {
+    WorkTables t = good;
+    t.missArrowCsv[0] = fine;
+    EXPECT_TRUE(checkForms(t, 1).empty()) << fine;
+  }
   for (const auto& c : cases) {
     WorkTables t = good;
     c.breakIt(t);

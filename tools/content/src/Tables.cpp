@@ -182,7 +182,21 @@ std::vector<std::string> checkForms(const WorkTables& w, int workId) {
       continue;
     }
     if (!std::regex_match(w.missAnswerCsv[i], sequenceForm)) bad("wrong sequence " + w.missAnswerCsv[i]);
-    if (!std::regex_match(w.missArrowCsv[i], arrowForm)) bad("arrow list " + w.missArrowCsv[i]);
+    if (!std::regex_match(w.missArrowCsv[i], arrowForm)) {
+      bad("arrow list " + w.missArrowCsv[i]);
+    } else {
+      for (const auto& a : splitKeepEmpty(w.missArrowCsv[i], '@')) {
+        auto place = [](char f, char rk) { return f == '0' ? (rk >= '1' && rk <= '7') : (f >= '1' && rk >= '1'); };
+        const int kind = a[4] - '0';
+        const int frame = (a[2] - '0') * 10 + (a[3] - '0');
+        const bool pieceFrame = (frame >= 1 && frame <= 9) || (frame >= 21 && frame <= 29) ||
+                                (frame % 10 != 5 && ((frame >= 11 && frame <= 17) || (frame >= 31 && frame <= 37)));
+        if (kind > 4) bad("arrow " + a + ": unknown kind of mark");
+        else if (!place(a[0], a[1])) bad("arrow " + a + ": no such starting place");
+        else if (kind == 4 ? !pieceFrame : !place(a[2], a[3])) bad("arrow " + a + ": no such end");
+        else if (kind != 4 && a[0] == a[2] && a[1] == a[3]) bad("arrow " + a + ": both ends on one point");
+      }
+    }
     const size_t n = utf8Length(w.missHintCsv[i]);
     if (n < 3 || n > 87) bad("explanation text length " + std::to_string(n));
   }
