@@ -2,6 +2,7 @@
 //
 //   velmora-content-gen WORKS_DIR OUT.cpp   write the tables (only when all fifty works are there)
 //   velmora-content-gen --check WORKS_DIR   build them and report problems, write nothing
+//   velmora-content-gen --show WORK_FILE    print one work's table entries as text
 
 #include <cstdio>
 #include <filesystem>
@@ -21,13 +22,45 @@ constexpr unsigned long long kNodeLimit = 2'000'000;
 
 int usage() {
   std::cerr << "usage: velmora-content-gen WORKS_DIR OUT.cpp\n"
-               "       velmora-content-gen --check WORKS_DIR\n";
+               "       velmora-content-gen --check WORKS_DIR\n"
+               "       velmora-content-gen --show WORK_FILE\n";
   return 2;
 }
 
 }  // namespace
 
+int show(const std::string& file) {
+  std::ifstream f(file, std::ios::binary);
+  std::stringstream text;
+  text << f.rdbuf();
+  SourceWork w;
+  std::string error;
+  if (!f || !parseWork(text.str(), file, w, &error)) {
+    std::cerr << "velmora-content-gen: " << (error.empty() ? file + ": cannot read" : error) << "\n";
+    return 1;
+  }
+  auto analyzer = makeTsumeAnalyzer(kNodeLimit);
+  WorkTables t;
+  if (!buildWork(w, *analyzer, t, &error)) {
+    std::cerr << "velmora-content-gen: " << error << "\n";
+    return 1;
+  }
+  std::cout << t.work.title << "  level " << t.work.level << "  progressCnt " << t.work.progressCnt << "\n"
+            << t.work.position << "\n" << t.work.answer << "\n";
+  for (size_t i = 0; i < t.descriptionData.size(); ++i) {
+    std::string page = t.descriptionData[i];
+    for (char& c : page)
+      if (c == '\r') c = '/';
+    std::cout << "page " << i + 1 << " [" << t.descriptionSelection[i] << "] " << page << "\n";
+  }
+  for (size_t i = 0; i < t.missAnswerCsv.size(); ++i)
+    std::cout << "slot " << i << ": " << t.missAnswerCsv[i] << " | " << t.missArrowCsv[i] << " | " << t.missHintCsv[i]
+              << "\n";
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--show") return show(argv[2]);
   const bool check = argc == 3 && std::string(argv[1]) == "--check";
   if (!check && argc != 3) return usage();
   const std::string dir = check ? argv[2] : argv[1];
