@@ -28,7 +28,9 @@ TEST_F(Shell, EveryNamedChildExistsWithItsClass) {
   for (const auto& w : wants) {
     rt::Clip* c = v->child(w.name);
     ASSERT_NE(c, nullptr) << w.name;
-    if (!w.className.empty()) EXPECT_EQ(c->className(), w.className) << w.name;
+    if (!w.className.empty()) {
+      EXPECT_EQ(c->className(), w.className) << w.name;
+    }
   }
   for (int k = 1; k <= 7; ++k) {
     EXPECT_NE(v->childAs<rt::TextField>("koTxt" + std::to_string(k)), nullptr) << k;
