@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "progress/ProgressMc.h"
+#include "progress/ProgressRules.h"
 #include "progress/SavedProgress.h"
 #include "progress/WorklistMc.h"
 #include "rt/testing/Doubles.h"
@@ -14,6 +15,16 @@
 #include "shell/TopMenu.h"
 #include "shell/Velmora.h"
 #include "vqt/Art.h"
+#include "vqt/Services.h"
+
+#if __has_include("solving/ShogibanMc.h")
+#include "solving/ShogibanMc.h"
+#include "solving/WorkSource.h"
+#define SHOTS_WITH_BOARD 1
+#endif
+
+#include <QTemporaryDir>
+#include <fstream>
 
 using namespace velmora;
 
@@ -134,6 +145,59 @@ TEST_F(Screens, InformationScreensCoverTheMenu) {
       EXPECT_GT(spread(img, QRect(40, 150, 400, 300)), 10) << c.name;
     }
   }
+}
+
+#ifdef SHOTS_WITH_BOARD
+TEST_F(Screens, BoardLeavesTheExitButtonFree) {
+  launch();
+  TableWorkSource fixture({WorkContent{WorkRecord{"王手", std::string(38, '_') + "5111_", "", 1, 1, {}}, {}, {}, {}, {}, {}, {}}});
+  if (!builtInWorks()) v->shogibanMc()->setWorkSource(&fixture);
+  v->onBtnAnswer();
+  render("board_work1");
+  // Nothing of the board that takes taps lies under the exit button.
+  rt::Point c = rt::testing::centreOnStage(*v->gameCloseMc());
+  EXPECT_EQ(stage->hitTest(c), v->gameCloseMc());
+}
+#endif
+
+// Saved progress through the app's own store files: a solve, a restart, a
+// hand-edited file.
+TEST_F(Screens, ProgressSurvivesARestartInTheAppsStoreFiles) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  {
+    vqt::QtLocalStores stores(dir.path());
+    s.stores = &stores;
+    launch();
+    v->fromListFlg = false;
+    VelmoraUtil::setAnswerCountFromAll(0);
+    progress::workIdPlus(false, 1);
+    stage.reset();
+    v.reset();
+  }
+  {
+    vqt::QtLocalStores stores(dir.path());
+    s.stores = &stores;
+    launch();
+    EXPECT_EQ(v->gote()->text(), "1");
+    EXPECT_EQ(v->progressMc()->unit1()->currentFrame(), 3);
+    // A hand edit that leaves no number reads as nothing saved.
+    const QString file = stores.fileFor("trevallo_velmora4_answer_count");
+    ASSERT_FALSE(file.isEmpty());
+    {
+      std::ofstream out(file.toStdString(), std::ios::trunc);
+      out << "[General]\nanswer_count=lots\n";
+    }
+    stage.reset();
+    v.reset();
+  }
+  vqt::QtLocalStores stores(dir.path());
+  s.stores = &stores;
+  launch();
+  EXPECT_EQ(v->gote()->text(), "0");
+  EXPECT_EQ(v->progressMc()->unit1()->currentFrame(), 2);
+  stage.reset();
+  v.reset();
 }
 
 int main(int argc, char** argv) {
