@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QScreen>
+#include <QTimer>
+#include <cstdio>
 
 #include "AppRoot.h"
 #include "rt/Stage.h"
@@ -41,6 +44,19 @@ int main(int argc, char** argv) {
   widget.setWindowTitle(QStringLiteral("Velmora"));
   widget.show();
   widget.startClock();
+
+  // VELMORA_CLOCK_REPORT=1: the measured tick rate and paints, every 5 s.
+  QElapsedTimer since;
+  since.start();
+  QTimer report;
+  if (qEnvironmentVariableIntValue("VELMORA_CLOCK_REPORT") > 0) {
+    QObject::connect(&report, &QTimer::timeout, [&] {
+      std::fprintf(stderr, "clock: %.2f ticks/s, %d paints in %.1f s\n",
+                   static_cast<double>(stage.ticks()) * 1000.0 / static_cast<double>(since.elapsed()),
+                   widget.paintCount(), static_cast<double>(since.elapsed()) / 1000.0);
+    });
+    report.start(5000);
+  }
   const int rc = app.exec();
   widget.stopClock();
   return rc;

@@ -5,6 +5,7 @@
 //     the main screen after start-up, driven by taps and ticks in order
 //     (recording services: nothing is saved, sent or opened)
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -140,6 +141,17 @@ int main(int argc, char** argv) {
   {
     QPainter p(&img);
     vqt::paintStage(p, *root, QRectF(0, 0, img.width(), img.height()));
+  }
+  if (const int repeat = qEnvironmentVariableIntValue("VELMORA_RENDER_REPEAT"); repeat > 0) {
+    // Timing aid: the cost of one full paint of this tree.
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < repeat; ++i) {
+      QPainter p(&img);
+      vqt::paintStage(p, *root, QRectF(0, 0, img.width(), img.height()));
+    }
+    std::fprintf(stderr, "paint: %.3f ms per full paint (%d paints)\n",
+                 static_cast<double>(t.nsecsElapsed()) / 1e6 / repeat, repeat);
   }
   if (haveCrop) {
     const QRect r = QRectF(crop[0] * scale, crop[1] * scale, crop[2] * scale, crop[3] * scale).toAlignedRect();

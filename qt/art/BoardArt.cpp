@@ -92,7 +92,7 @@ const std::array<const char16_t*, 9> kRankLabels = {u"一", u"二", u"三", u"�
 
 }  // namespace
 
-void paintStageBackground(QPainter& p) {
+static void drawStageBackground(QPainter& p) {
   QLinearGradient g(0, 0, 0, 810);
   g.setColorAt(0, QColor(52, 40, 34));
   g.setColorAt(0.5, QColor(36, 27, 23));
@@ -105,7 +105,7 @@ void paintStageBackground(QPainter& p) {
   p.fillRect(QRectF(0, 0, 480, 810), glow);
 }
 
-void paintBan(QPainter& p) {
+static void drawBan(QPainter& p) {
   const QRectF body(1, kBoardTop, 478, kBoardBottom - kBoardTop);
   p.save();
   softShadow(p, body, 6, 6, 110);
@@ -158,7 +158,7 @@ void paintBan(QPainter& p) {
   }
 }
 
-void paintKomadai(QPainter& p) {
+static void drawKomadai(QPainter& p) {
   const QRectF tray(4, kTrayTop + 3, 472, kTrayBottom - kTrayTop - 6);
   p.save();
   softShadow(p, tray, 7, 5, 120);
@@ -177,6 +177,17 @@ void paintKomadai(QPainter& p) {
   p.drawRoundedRect(tray.adjusted(0.8, 0.8, -0.8, -0.8), 6.5, 6.5);
   p.setPen(QPen(QColor(50, 26, 10, 220), 1.0));
   p.drawRoundedRect(tray, 7, 7);
+}
+
+// All three are static pictures: drawn once per scale, then blitted.
+void paintStageBackground(QPainter& p) {
+  cachedPaint(p, QStringLiteral("stage-bg"), QRectF(0, 0, 480, 810), drawStageBackground);
+}
+void paintBan(QPainter& p) {
+  cachedPaint(p, QStringLiteral("ban"), QRectF(-10, kBoardTop - 10, 500, kBoardBottom - kBoardTop + 20), drawBan);
+}
+void paintKomadai(QPainter& p) {
+  cachedPaint(p, QStringLiteral("komadai"), QRectF(-10, kTrayTop - 8, 500, kTrayBottom - kTrayTop + 18), drawKomadai);
 }
 
 VQT_ART("BanMc") { paintBan(p); }

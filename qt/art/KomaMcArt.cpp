@@ -32,8 +32,7 @@ QPainterPath pentagon(const QRectF& r) {
 
 }  // namespace
 
-// Draws piece frame `frame` into `box` (the piece's own coordinates).
-void paintKoma(QPainter& p, const QRectF& box, int frame) {
+static void drawKoma(QPainter& p, const QRectF& box, int frame) {
   const int side = frame > 20 ? 1 : 0;
   const int rest = frame - side * 20;
   const bool promoted = rest > 10;
@@ -85,6 +84,19 @@ void paintKoma(QPainter& p, const QRectF& box, int frame) {
   p.setPen(red ? QColor(196, 22, 28) : QColor(24, 16, 10));
   p.drawText(textBox, Qt::AlignCenter, QString::fromUtf16(glyph));
   p.restore();
+}
+
+// Draws piece frame `frame` into `box` (the piece's own coordinates).
+void paintKoma(QPainter& p, const QRectF& box, int frame) {
+  if (frame < 1 || frame > 40) return;
+  // Cached per frame and size; the margin holds the shadow.
+  const QString key = QStringLiteral("koma%1:%2,%3,%4,%5")
+                          .arg(frame)
+                          .arg(box.x(), 0, 'f', 2)
+                          .arg(box.y(), 0, 'f', 2)
+                          .arg(box.width(), 0, 'f', 2)
+                          .arg(box.height(), 0, 'f', 2);
+  cachedPaint(p, key, box.adjusted(-4, -4, 4, 4), [&](QPainter& ip) { drawKoma(ip, box, frame); });
 }
 
 VQT_ART("KomaMc") {

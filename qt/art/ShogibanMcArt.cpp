@@ -24,9 +24,9 @@ VQT_ART("MovableSignMc") {
   if (frame == 2) {
     // Reachable: a soft green wash with a bright centre dot.
     QRadialGradient g(r.center(), r.width() * 0.7);
-    g.setColorAt(0, QColor(120, 220, 150, 120));
-    g.setColorAt(1, QColor(60, 170, 110, 70));
-    p.setPen(QPen(QColor(40, 140, 90, 150), 1.2));
+    g.setColorAt(0, QColor(140, 226, 160, 84));
+    g.setColorAt(1, QColor(70, 176, 116, 46));
+    p.setPen(QPen(QColor(40, 140, 90, 110), 1));
     p.setBrush(g);
     p.drawRoundedRect(r, 5, 5);
     p.setPen(Qt::NoPen);

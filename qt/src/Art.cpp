@@ -31,6 +31,47 @@ bool finite(double v) { return std::isfinite(v); }
 
 }  // namespace
 
+void cachedPaint(QPainter& p, const QString& key, const QRectF& rect,
+                 const std::function<void(QPainter&)>& draw) {
+  const QTransform t = p.deviceTransform();  // includes a HiDPI device pixel ratio
+  const bool axisAligned = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
+  if (!axisAligned || rect.isEmpty() || p.device() == nullptr) {
+    draw(p);
+    return;
+  }
+  const double sx = t.m11(), sy = t.m22();
+  const QRectF dev = t.mapRect(rect);
+  const QSize size(static_cast<int>(std::ceil(dev.width())) + 1, static_cast<int>(std::ceil(dev.height())) + 1);
+  if (size.width() > 4096 || size.height() > 4096) {
+    draw(p);
+    return;
+  }
+  const QString full = key + QStringLiteral("@%1x%2").arg(sx, 0, 'f', 4).arg(sy, 0, 'f', 4);
+  static std::unordered_map<QString, QImage> cache;
+  auto it = cache.find(full);
+  if (it == cache.end()) {
+    if (cache.size() > 600) cache.clear();  // a window resized many times
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+      QPainter ip(&img);
+      ip.setRenderHints(p.renderHints());
+      ip.scale(sx, sy);
+      ip.translate(-rect.x(), -rect.y());
+      draw(ip);
+    }
+    it = cache.emplace(full, std::move(img)).first;
+  }
+  // A whole-pixel blit: fast, and at most half a pixel from the exact spot.
+  const qreal dpr = p.device()->devicePixelRatioF();
+  QImage& img = it->second;
+  img.setDevicePixelRatio(dpr);
+  p.save();
+  p.setWorldTransform(QTransform());
+  p.drawImage(QPointF(std::round(dev.x()) / dpr, std::round(dev.y()) / dpr), img);
+  p.restore();
+}
+
 bool registerArt(const std::string& className, ArtPainter painter) {
   registry()[className] = std::move(painter);
   return true;

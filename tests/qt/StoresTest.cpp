@@ -56,7 +56,7 @@ TEST_F(Stores, DamagedFilesReadAsAbsentAndLaterWritesRecover) {
     QByteArray bytes;
   };
   const std::vector<Damage> cases = {
-      {"binary noise", QByteArray("\x00\xff\xfe\x01\x02garbage\x00\x00", 16)},
+      {"binary noise", QByteArray::fromHex("00fffe0102676172626167650000")},
       {"invalid UTF-8 value", QByteArray("[General]\ncnt=\xff\xfe\xfd\n")},
       {"list instead of text", QByteArray("[General]\ncnt=a, b, c\n")},
       {"byte array value", QByteArray("[General]\ncnt=@ByteArray(\\0\\x1)\n")},

@@ -48,6 +48,13 @@ QString pieceFamily();
 QFont gothicFont(double pixelSize, bool bold = false);
 QFont pieceFont(double pixelSize);
 
+// Draws what `draw` paints inside `rect` (current painter units) through an
+// image cache: rendered once per key and device scale, then blitted. For
+// pictures that depend only on the key: static boards, piece faces. Falls
+// back to drawing directly when the painter is rotated or sheared.
+void cachedPaint(QPainter& p, const QString& key, const QRectF& rect,
+                 const std::function<void(QPainter&)>& draw);
+
 // True when VELMORA_ART_DEBUG is set: clips of classes with no painter show
 // their box as a thin outline.
 bool artDebug();

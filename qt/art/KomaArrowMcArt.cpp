@@ -1,0 +1,109 @@
+// The marks of an explanation. The clip is stretched along its length and
+// turned, its drawing starting at the origin (the tail) and running up to
+// the tip at y -66.5; heads, circles and crosses undo the stretch so they keep
+// their shape.
+
+#include "SolvingArtKit.h"
+#include "model/VelmoraConst.h"
+#include "solving/Layout.h"
+
+namespace vqt {
+namespace {
+
+using namespace solvingart;
+using velmora::VelmoraConst;
+
+constexpr double kTip = -velmora::layout::kArrowH;
+const QColor kArrowRed(214, 40, 28);
+
+void shaft(QPainter& p, const rt::Clip& clip, double width, Qt::PenStyle style, double end) {
+  QPen pen(kArrowRed, width, style, Qt::RoundCap);
+  pen.setCosmetic(false);
+  p.save();
+  // Keep the line width true across the stretch.
+  const double ux = undoX(clip);
+  QPen scaled = pen;
+  scaled.setWidthF(width * ux);
+  if (style != Qt::SolidLine) scaled.setDashPattern({2.2, 1.6});
+  p.setPen(scaled);
+  p.drawLine(QPointF(0, -4 * undoY(clip)), QPointF(0, end));
+  p.restore();
+}
+
+void head(QPainter& p, const rt::Clip& clip, double size) {
+  const double ux = undoX(clip), uy = undoY(clip);
+  p.setPen(QPen(QColor(120, 16, 10), 1.2 * ux));
+  p.setBrush(kArrowRed);
+  p.drawPolygon(QPolygonF({QPointF(0, kTip), QPointF(-size * 0.62 * ux, kTip + size * uy),
+                           QPointF(size * 0.62 * ux, kTip + size * uy)}));
+}
+
+void tailDot(QPainter& p, const rt::Clip& clip) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(214, 40, 28, 200));
+  p.drawEllipse(QPointF(0, 0), 6 * undoX(clip), 6 * undoY(clip));
+}
+
+}  // namespace
+
+VQT_ART("KomaArrowMc") {
+  const double ux = undoX(clip), uy = undoY(clip);
+  if (frame == 1 || (frame >= 2 && frame <= 25)) {
+    // Plain arrow; in the loop frames it breathes.
+    const double pulse = frame == 1 ? 0 : 0.5 + 0.5 * std::sin((frame - 2) * 2 * std::numbers::pi / 24);
+    p.save();
+    p.setOpacity(p.opacity() * (0.8 + 0.2 * pulse));
+    tailDot(p, clip);
+    shaft(p, clip, 7 + 2 * pulse, Qt::SolidLine, kTip + 16 * uy);
+    head(p, clip, 20 + 3 * pulse);
+    p.restore();
+  } else if (frame == VelmoraConst::ARROW_FRAME_TENSEN) {
+    tailDot(p, clip);
+    shaft(p, clip, 6, Qt::DashLine, kTip + 16 * uy);
+    head(p, clip, 19);
+  } else if (frame == VelmoraConst::ARROW_FRAME_ATENSION) {
+    // A dotted line to an attention mark at the tip.
+    shaft(p, clip, 3.5, Qt::DashLine, kTip + 15 * uy);
+    p.setPen(QPen(QColor(120, 70, 0), 1.4 * ux));
+    p.setBrush(QColor(255, 204, 40));
+    p.drawEllipse(QPointF(0, kTip), 15 * ux, 15 * uy);
+    p.save();
+    p.translate(0, kTip);
+    p.scale(ux, uy);
+    p.rotate(-clip.rotation());  // the mark reads upright whichever way the line runs
+    p.setFont(gothicFont(22, true));
+    p.setPen(QColor(90, 40, 0));
+    p.drawText(QRectF(-15, -15, 30, 30), Qt::AlignCenter, QStringLiteral("!"));
+    p.restore();
+  } else if (frame == VelmoraConst::ARROW_FRAME_BATU) {
+    // A dotted line to a cross at the tip: that square is not reachable.
+    shaft(p, clip, 3.5, Qt::DashLine, kTip + 14 * uy);
+    p.save();
+    p.translate(0, kTip);
+    p.scale(ux, uy);
+    p.setPen(QPen(QColor(0, 0, 0, 80), 9, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(-13, -11), QPointF(13, 15));
+    p.drawLine(QPointF(13, -11), QPointF(-13, 15));
+    p.setPen(QPen(kArrowRed, 7, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(-13, -13), QPointF(13, 13));
+    p.drawLine(QPointF(13, -13), QPointF(-13, 13));
+    p.restore();
+  } else if (frame == VelmoraConst::ARROW_FRAME_AI) {
+    // The interposed piece (the inner piece clip) on a glowing square.
+    p.save();
+    p.scale(ux, uy);
+    QRadialGradient g(QPointF(0, -2), 34);
+    g.setColorAt(0, QColor(255, 230, 120, 170));
+    g.setColorAt(1, QColor(255, 200, 60, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(QPointF(0, -2), 34, 34);
+    QPen dash(QColor(214, 40, 28), 2.2, Qt::DashLine);
+    p.setPen(dash);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(-27, -29, 54, 55), 6, 6);
+    p.restore();
+  }
+}
+
+}  // namespace vqt
