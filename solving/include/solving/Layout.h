@@ -22,21 +22,21 @@ inline rt::Point squareOrigin(int x, int y) {
 }
 
 // Title bar (a child of the board), its three fields in its own units.
-inline constexpr rt::Point kTitleBarPos{0, 70};
-inline constexpr rt::Rect kTitleBarBox{0, 0, 480, 50};
-inline constexpr rt::Rect kWorkIdTxt{30, 9, 40, 32};
-inline constexpr rt::Rect kLvTxt{128, 13, 30, 26};
-inline constexpr rt::Rect kTitleTxt{168, 11, 304, 30};
+inline constexpr rt::Point kTitleBarPos{0, 60};
+inline constexpr rt::Rect kTitleBarBox{0, 0, 480, 48};  // ends above the file labels
+inline constexpr rt::Rect kWorkIdTxt{34, 8, 40, 32};
+inline constexpr rt::Rect kLvTxt{150, 11, 30, 26};
+inline constexpr rt::Rect kTitleTxt{196, 9, 276, 30};
 
 // Hint button (a child of the board), left of the attacker's hand row.
 inline constexpr rt::Rect kHintBox{8, 638, 92, 44};
 
 // Button bar at the top of the screen.
-inline constexpr rt::Rect kBarBox{0, 0, 480, 66};
-inline constexpr rt::Rect kBackBox{12, 10, 124, 46};       // frame 2
-inline constexpr rt::Rect kBackHalfBox{12, 10, 112, 46};   // frames 3, 4
-inline constexpr rt::Rect kDescriptionBox{184, 10, 112, 46};
-inline constexpr rt::Rect kNextWorkBox{356, 10, 112, 46};
+inline constexpr rt::Rect kBarBox{0, 0, 480, 58};
+inline constexpr rt::Rect kBackBox{10, 7, 124, 44};       // frame 2
+inline constexpr rt::Rect kBackHalfBox{10, 7, 112, 44};   // frames 3, 4
+inline constexpr rt::Rect kDescriptionBox{184, 7, 112, 44};
+inline constexpr rt::Rect kNextWorkBox{338, 7, 132, 44};
 
 // Promotion prompt: the panel's top edge on frame 2 (move to ranks 1..4, the
 // panel stands low) and on frame 3 (ranks 5..9, the panel stands high).
