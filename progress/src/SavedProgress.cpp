@@ -58,6 +58,7 @@ double uniform() {
 void setLocalStores(rt::LocalStores* stores) { gStores = stores; }
 rt::LocalStores* localStores() { return gStores; }
 void setRandom(rt::Random* random) { gRandom = random; }
+rt::Random* randomSource() { return gRandom; }
 
 std::string sessionKeyStoreName() {
   return "trevallo_velmora4_sessionkey" + std::to_string(VelmoraConst::SO_VERSION);

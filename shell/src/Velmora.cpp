@@ -32,7 +32,7 @@ Velmora::Velmora(rt::Services& services) : rt::Clip("root", "Velmora", 1), servi
 Velmora::~Velmora() {
   // The saved values must not reach through to services that die with us.
   if (VelmoraUtil::localStores() == services_.stores) VelmoraUtil::setLocalStores(nullptr);
-  VelmoraUtil::setRandom(nullptr);
+  if (VelmoraUtil::randomSource() == services_.random) VelmoraUtil::setRandom(nullptr);
 }
 
 Velmora* Velmora::of(rt::Clip* c) { return c ? dynamic_cast<Velmora*>(c->root()) : nullptr; }

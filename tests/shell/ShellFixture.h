@@ -49,6 +49,7 @@ struct Shell : ::testing::Test {
   // A launch: the main screen and its children, the stage, the start-up steps.
   void launch(bool touch = false) {
     stage.reset();
+    v.reset();  // one main screen at a time: the saved values follow the newest
     v = std::make_unique<velmora::Velmora>(s);
     stage = std::make_unique<rt::Stage>(v.get());
     stage->setSupportsTouch(touch);

@@ -37,6 +37,8 @@ struct Screens : ::testing::Test {
   std::unique_ptr<rt::Stage> stage;
 
   void launch() {
+    stage.reset();
+    v.reset();
     v = std::make_unique<Velmora>(s);
     stage = std::make_unique<rt::Stage>(v.get());
     v->start(*stage);

@@ -29,6 +29,7 @@ namespace VelmoraUtil {
 void setLocalStores(rt::LocalStores* stores);
 rt::LocalStores* localStores();
 void setRandom(rt::Random* random);
+rt::Random* randomSource();
 
 // Store and property names; values saved by earlier runs are read back under them.
 std::string sessionKeyStoreName();
