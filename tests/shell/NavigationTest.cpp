@@ -340,3 +340,19 @@ TEST_F(Shell, AuthorPageOpensTheBlog) {
   EXPECT_EQ(t.links.opened[0], "https://blog.example.test/vantrel/");
   EXPECT_EQ(v->authorMc()->currentFrame(), 2);  // the app stays where it was
 }
+
+TEST_F(Shell, ShareButtonsAppearWithTheFirstMenuAfterGraduation) {
+  launch();
+  v->onBtnRule();
+  VelmoraUtil::setGraduationFlgFromAll("1");  // the last work was solved meanwhile
+  EXPECT_EQ(v->twitterMc()->x(), 600);
+  back();
+  EXPECT_EQ(v->twitterMc()->x(), 78);
+  EXPECT_EQ(v->quorvelMc()->x(), 250);
+  EXPECT_EQ(v->graduationMc()->x(), 600);
+  // From then on every way out of the menu hides them and every return shows them.
+  v->onBtnAuthor();
+  EXPECT_EQ(v->twitterMc()->x(), 600);
+  v->onBtnTopBack();
+  EXPECT_EQ(v->twitterMc()->x(), 78);
+}
