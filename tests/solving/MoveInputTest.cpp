@@ -195,3 +195,34 @@ TEST_F(BoardTest, NoSelectionWhileTheReplyIsPending) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// The cursor marks the square the defender just moved to; a tap on that
+// piece still reaches it, so it can be captured.
+TEST_F(BoardTest, ThePieceTheDefenderJustMovedCanBeTakenThroughTheCursor) {
+  WorkContent w = mateInThree();
+  w.record.position = positionCsv({{35, "5901"}, {31, "4111"}, {39, "1111"}});
+  w.record.answer = "59520_41420_52421_";
+  w.record.progressCnt = 3;
+  TableWorkSource works({w});
+  board().setWorkSource(&works);
+  openFromList(1);
+  tapKoma(35);
+  tapSquare(5, 2);
+  rt::testing::tapClip(stage(), *main.prompt->btnFuNari());
+  tick(20);
+  ASSERT_EQ(km(31).xybn, "4211");
+  ASSERT_DOUBLE_EQ(main.cursor->x(), km(31).x());
+  tapKoma(35);
+  tapKoma(31);  // under the cursor's ring
+  EXPECT_EQ(km(31).xybn, "0501");
+  ASSERT_TRUE(main.prompt->displayFlg);
+  rt::testing::tapClip(stage(), *main.prompt->btnNari());
+  EXPECT_EQ(km(35).xybn, "4202");
+  EXPECT_EQ(mgr().collectCounter, 1);
+}
+
+}  // namespace
+}  // namespace velmora::testing
