@@ -14,6 +14,12 @@
 #include "vqt/Services.h"
 #include "vqt/StageWidget.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The web engine's own code frees with a mismatched size and keeps its caches
+// to the end; neither is ours to fix.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0:detect_leaks=0"; }
+#endif
+
 int main(int argc, char** argv) {
   // Chromium refuses to start its sandbox as root; only then is it turned off.
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
