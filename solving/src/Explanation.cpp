@@ -151,6 +151,7 @@ UnCollectMc::UnCollectMc(MainScreen&) : rt::Clip("un_collect_mc", "UnCollectMc",
 
 void UnCollectMc::display(bool up) {
   upFlg = up;
+  setY(up ? layout::kUnCollectLowY : layout::kUnCollectHighY);
   gotoAndPlay(2);
 }
 

@@ -54,7 +54,7 @@ inline constexpr rt::Rect kNariCancelBtn{140, 126, 200, 40};
 inline constexpr double kDesPanelX = 16;
 inline constexpr double kDesPanelW = 448;
 inline constexpr double kDesPanelH = 222;
-inline constexpr double kDesPanelTop2 = 392;
+inline constexpr double kDesPanelTop2 = 401;  // just below rank 5
 inline constexpr double kDesPanelTop3 = 128;
 inline constexpr rt::Rect kDesTxt{36, 42, 408, 112};     // relative to the panel's top-left
 inline constexpr rt::Rect kDesCloseBtn{56, 166, 160, 44};
@@ -62,6 +62,10 @@ inline constexpr rt::Rect kDesRetryBtn{264, 166, 160, 44};
 
 // Centre of the result, warning and wrong-answer animations.
 inline constexpr rt::Point kOverlayCentre{240, 372};
+// The wrong-answer animation keeps clear of the wrong move: low for a move to
+// ranks 1..5, high otherwise.
+inline constexpr double kUnCollectLowY = 500;
+inline constexpr double kUnCollectHighY = 250;
 // Completion picture (its x when shown is fixed at 108).
 inline constexpr double kConY = 150;
 inline constexpr rt::Rect kConBox{0, 0, 264, 330};
