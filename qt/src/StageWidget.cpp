@@ -1,5 +1,6 @@
 #include "vqt/StageWidget.h"
 
+#include <QCoreApplication>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -49,6 +50,7 @@ StageWidget::StageWidget(rt::Stage* stage, QWidget* parent) : QWidget(parent), s
   clock_.setSingleShot(true);
   clock_.setTimerType(Qt::PreciseTimer);
   connect(&clock_, &QTimer::timeout, this, &StageWidget::onClock);
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
 
 StageWidget::~StageWidget() { clock_.stop(); }
@@ -245,12 +247,28 @@ bool StageWidget::event(QEvent* e) {
   }
 }
 
-void StageWidget::keyPressEvent(QKeyEvent* e) {
-  e->accept();
+static bool isBackKey(int key) { return key == Qt::Key_Back || key == Qt::Key_Escape; }
+
+void StageWidget::deliverKey(const QKeyEvent* e) {
   if (!stage_ || e->isAutoRepeat()) return;
-  const bool back = e->key() == Qt::Key_Back || e->key() == Qt::Key_Escape;
+  const bool back = isBackKey(e->key());
   guarded("key", [&] { stage_->keyDown(back ? rt::Key::Back : rt::Key::Other); });
   updateIfChanged();
+}
+
+void StageWidget::keyPressEvent(QKeyEvent* e) {
+  e->accept();
+  deliverKey(e);
+}
+
+bool StageWidget::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::KeyPress || watched == this) return false;
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || !isAncestorOf(w)) return false;
+  auto* k = static_cast<QKeyEvent*>(e);
+  if (!isBackKey(k->key())) return false;  // other keys belong to the page
+  deliverKey(k);
+  return true;
 }
 
 }  // namespace vqt

@@ -170,6 +170,25 @@ TEST(StageWidget, BackAndEscapeAreTheBackKey) {
   QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
   QApplication::sendEvent(&s.widget, &repeat);
   EXPECT_EQ(keys, (std::vector<rt::Key>{rt::Key::Back, rt::Key::Back, rt::Key::Other}));
+  // With a child focused (the banner), Escape is still the app's back key and
+  // other keys stay with the child.
+  struct TakesKeys : QWidget {
+    using QWidget::QWidget;
+    int got = 0;
+    void keyPressEvent(QKeyEvent* e) override {
+      ++got;
+      e->accept();
+    }
+  } child(&s.widget);
+  child.setFocusPolicy(Qt::StrongFocus);
+  child.show();
+  keys.clear();
+  for (int k : {int(Qt::Key_Escape), int(Qt::Key_B)}) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(&child, &e);
+  }
+  EXPECT_EQ(keys, (std::vector<rt::Key>{rt::Key::Back}));
+  EXPECT_EQ(child.got, 1);
 }
 
 TEST(StageWidget, ChildWidgetsFollowTheStageScale) {

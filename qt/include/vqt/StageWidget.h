@@ -62,12 +62,15 @@ class StageWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent*) override;
   bool event(QEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
+  // The back key stays the app's while a child (the banner's web view) has focus.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void scheduleNext();
   void onClock();
   void handleTouch(QTouchEvent* e);
   static bool fromTouchScreen(const QMouseEvent* e);
+  void deliverKey(const QKeyEvent* e);
 
   rt::Stage* stage_ = nullptr;
   QTimer clock_;
