@@ -10,7 +10,8 @@ const std::vector<Place>& shellLayout() {
   // appear after graduation. The exit button stands on every screen, in the
   // slim strip right above the banner that the board leaves free (the board's
   // bar takes the top edge and its hand row ends at y 682).
-  static const std::vector<Place> places = {
+  static const std::vector<Place> places = [] {
+  std::vector<Place> v = {
       {"progress_mc", 19, 212, {0, 0, 442, 64}},
       {"progress_mc/str_number_mc", 270, 8, {0, 0, 64, 48}},
       {"progress_mc/str_number_mc/unit2", 0, 0, {0, 0, 32, 48}},
@@ -35,7 +36,22 @@ const std::vector<Place>& shellLayout() {
       {"review_mc", 40, 200, {0, 0, 400, 290}},
       {"review_mc/btn_review_mc", 90, 200, {0, 0, 220, 56}},
       {"tutorial_mc", 0, 0, {0, 0, 480, 710}},
+      {"worklist_mc/btn_list_back_mc", 24, 590, {0, 0, 124, 44}},
+      {"worklist_mc/btn_list_next_mc", 332, 590, {0, 0, 124, 44}},
+      {"worklist_mc/btn_back_for_menu_mc", 140, 640, {0, 0, 200, 54}},
   };
+  // Ten rows of the list, one under the other on its paper.
+  for (int i = 1; i <= 10; ++i) {
+    const std::string row = "worklist_mc/unit" + std::to_string(i);
+    v.push_back({row, 30, 86 + (i - 1) * 49.0, {0, 0, 420, 46}});
+    v.push_back({row + "/btn_unit_mc", 0, 0, {0, 0, 320, 46}});
+    v.push_back({row + "/workidTxt", 8, 10, {0, 0, 44, 30}});
+    v.push_back({row + "/titleTxt", 62, 9, {0, 0, 250, 30}});
+    v.push_back({row + "/ansflg_mc", 326, 4, {0, 0, 88, 38}});
+    v.push_back({row + "/ansflg_mc/btn_deswork_mc", 0, 0, {0, 0, 88, 38}});
+  }
+  return v;
+  }();
   return places;
 }
 

@@ -17,6 +17,7 @@
 #include "solving/Explanation.h"
 #include "solving/ResultClips.h"
 #include "solving/ShogibanMc.h"
+#include "solving/WorkSource.h"
 #endif
 
 namespace velmora {
@@ -25,6 +26,9 @@ Velmora::Velmora(rt::Services& services) : rt::Clip("root", "Velmora", 1), servi
   setBox({0, 0, rt::kStageWidth, rt::kStageHeight});
   VelmoraUtil::setLocalStores(services_.stores);
   VelmoraUtil::setRandom(services_.random);
+#if VELMORA_WITH_BOARD
+  works_ = builtInWorks();
+#endif
   buildChildren();
   applyLayout(*this);
 }
@@ -214,6 +218,22 @@ void Velmora::onBtnNextWork() {
 }
 
 void Velmora::onBtnDescription() { description_->display(); }
+
+void Velmora::setWorkSource(const WorkSource* works) {
+  works_ = works;
+#if VELMORA_WITH_BOARD
+  shogiban_->setWorkSource(works);
+#endif
+}
+
+std::string Velmora::workTitle(int workId) const {
+#if VELMORA_WITH_BOARD
+  if (works_ && workId >= 1 && workId <= VelmoraConst::WORK_CNT) return works_->content(workId).record.title;
+#else
+  (void)workId;
+#endif
+  return "";
+}
 
 // --- Progress -------------------------------------------------------------------
 

@@ -26,7 +26,7 @@ WorkContent oneMoveMate(const std::string& title) {
 
 struct SolveFlow : Shell {
   TableWorkSource works{{oneMoveMate("一"), oneMoveMate("二"), oneMoveMate("三")}};
-  void open() { v->shogibanMc()->setWorkSource(&works); }
+  void open() { v->setWorkSource(&works); }
   // Select the gold in hand, then tap square 5b.
   void playGoldDrop() {
     tap(*v->mainBoard().koma(31));

@@ -125,7 +125,15 @@ TEST_F(Screens, GraduatedTopMenuShowsSealAndShareButtons) {
 }
 
 TEST_F(Screens, InformationScreensCoverTheMenu) {
+  t.stores.preload("trevallo_velmora4_answer_count", "answer_count", "13");
   launch();
+#ifdef SHOTS_WITH_BOARD
+  std::vector<WorkContent> works;
+  for (int i = 1; i <= 50; ++i)
+    works.push_back(WorkContent{WorkRecord{"銀の捨て駒 その" + std::to_string(i), "", "", 1, 1, {}}, {}, {}, {}, {}, {}, {}});
+  TableWorkSource table(std::move(works));
+  if (!builtInWorks()) v->setWorkSource(&table);
+#endif
   struct Case {
     const char* name;
     void (*open)(Velmora&);
@@ -136,6 +144,7 @@ TEST_F(Screens, InformationScreensCoverTheMenu) {
       {"rules_page_tume", [](Velmora& m) { m.onBtnRule(); m.ruleMc()->onRuleTume(); }},
       {"author", [](Velmora& m) { m.onBtnAuthor(); }},
       {"worklist", [](Velmora& m) { m.onBtnWorkList(); }},
+      {"worklist_page2", [](Velmora& m) { m.onBtnWorkList(); m.worklistMc()->onBtnListNext(); }},
   };
   for (const auto& c : cases) {
     v->onBtnTopBack();
@@ -143,9 +152,7 @@ TEST_F(Screens, InformationScreensCoverTheMenu) {
     QImage img = render(c.name);
     // The title of the menu is gone; the screen's own page is drawn.
     EXPECT_LT(countPixels(img, QRect(130, 80, 220, 100), isGold), 50) << c.name;
-    if (std::string(c.name) != "worklist") {
-      EXPECT_GT(spread(img, QRect(40, 150, 400, 300)), 10) << c.name;
-    }
+    EXPECT_GT(spread(img, QRect(40, 150, 400, 300)), 10) << c.name;
   }
 }
 

@@ -18,6 +18,7 @@
 namespace velmora {
 
 class MainBoard;
+class WorkSource;
 // Board screen and its controls (solving layer), made as solving/MainScreen.h
 // describes.
 class ShogibanMc;
@@ -132,6 +133,12 @@ class Velmora : public rt::Clip, public MainScreen {
   void tutorialUnCollect() override;
   void tutorialNariCancel() override;
 
+  // The content the board and the work list read (the built-in works unless
+  // replaced, as tests do).
+  void setWorkSource(const WorkSource* works);
+  // Title of work 1..50, or "" when the content has none.
+  std::string workTitle(int workId) const;
+
   // Named children. Never null after construction (the board screen and its
   // controls are null only in a build without the solving layer).
   ShogibanMc* shogibanMc() const { return shogiban_; }
@@ -170,6 +177,7 @@ class Velmora : public rt::Clip, public MainScreen {
   rt::Services& services_;
   rt::Stage* stage_ = nullptr;
   std::unique_ptr<MainBoard> board_;
+  const WorkSource* works_ = nullptr;
   AdCalls adCalls_;
 
   ShogibanMc* shogiban_ = nullptr;
