@@ -16,17 +16,22 @@ using velmora::VelmoraConst;
 constexpr double kTip = -velmora::layout::kArrowH;
 const QColor kArrowRed(214, 40, 28);
 
+// The line from the tail up to `end` (local y), `width` units wide on screen.
+// Solid lines are one bar; dotted ones a row of short bars of on-screen length.
 void shaft(QPainter& p, const rt::Clip& clip, double width, Qt::PenStyle style, double end) {
-  QPen pen(kArrowRed, width, style, Qt::RoundCap);
-  pen.setCosmetic(false);
+  const double ux = undoX(clip), uy = undoY(clip);
+  const double half = width * ux / 2;
+  const double start = -4 * uy;
   p.save();
-  // Keep the line width true across the stretch.
-  const double ux = undoX(clip);
-  QPen scaled = pen;
-  scaled.setWidthF(width * ux);
-  if (style != Qt::SolidLine) scaled.setDashPattern({2.2, 1.6});
-  p.setPen(scaled);
-  p.drawLine(QPointF(0, -4 * undoY(clip)), QPointF(0, end));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kArrowRed);
+  if (style == Qt::SolidLine) {
+    p.drawRect(QRectF(QPointF(-half, end), QPointF(half, start)));
+  } else {
+    const double dash = 9 * uy, gap = 6 * uy;
+    for (double y = start; y - dash > end; y -= dash + gap)
+      p.drawRect(QRectF(QPointF(-half, y - dash), QPointF(half, y)));
+  }
   p.restore();
 }
 

@@ -149,6 +149,22 @@ int main(int argc, char** argv) {
     m.arrows[1]->setPosition("33313");
     m.arrows[2]->setPosition("55752");
     shot(m, "12_explanation_frame3_marks");
+    // Every kind of mark, with the panel out of the way.
+    m.panel->unDisplay();
+    const char* codes[3] = {"33313", "25234", "77540"};
+    for (int i = 0; i < 3; ++i) {
+      m.arrows[i]->format();
+      m.arrows[i]->setPosition(codes[i]);
+    }
+    const QImage marks = shot(m, "14_marks_cross_piece_plain");
+    m.arrows[0]->format();
+    m.arrows[0]->setPosition("66441");
+    m.arrows[1]->format();
+    m.arrows[1]->setPosition("88862");
+    m.arrows[2]->format();
+    m.arrows[2]->setPosition("04750");
+    const QImage marks2 = shot(m, "15_marks_dotted_attention_from_hand");
+    check(changed(marks, marks2, QRect(10, 130, 460, 480)) > 1, "marks change with their codes");
   }
   {
     FakeMain m;
