@@ -139,5 +139,25 @@ TEST_F(FullStack, LeavingDuringTheReplyDelayFreezesTheReply) {
   EXPECT_EQ(km(32).xybn, "0001");
 }
 
+TEST_F(FullStack, SolvingTheLastWorkGraduates) {
+  v->onBtnWorkUnit(50);
+  tapKoma(32);
+  tapSquare(2, 1);
+  rt::testing::ticks(*stage, 20);
+  tapKoma(32);
+  tapSquare(2, 2);
+  rt::testing::ticks(*stage, 20);
+  EXPECT_EQ(stored("trevallo_velmora4_graduation_flg", "graduation_flg"), "1");
+  EXPECT_EQ(stored("trevallo_velmora4_answer_count", "answer_count"), "50");
+  EXPECT_DOUBLE_EQ(v->conMc()->x(), 108);
+  EXPECT_EQ(v->workBtnMc()->currentFrame(), 4);
+  EXPECT_EQ(v->collectMc3()->currentFrame(), 2);
+  // The way back clears the completion picture and the result clip.
+  stage->keyDown(rt::Key::Back);
+  EXPECT_DOUBLE_EQ(v->conMc()->x(), 600);
+  EXPECT_EQ(v->collectMc3()->currentFrame(), 1);
+  EXPECT_EQ(v->workBtnMc()->currentFrame(), 1);
+}
+
 }  // namespace
 }  // namespace velmora::testing
