@@ -1,5 +1,6 @@
 #include "commentary/DescriptionMc.h"
 
+#include "shell/Button.h"
 #include "shell/Velmora.h"
 
 namespace velmora {
@@ -7,6 +8,7 @@ namespace velmora {
 DescriptionMc::DescriptionMc(Velmora& main) : ScreenMc(main, "description_mc", "DescriptionMc", 2) {
   descriptionTxt_ = add<rt::TextField>("descriptionTxt", rt::Rect{0, 0, 440, 120}, 18);
   descriptionTxt_->setPos(20, 470);
+  add<CallButtonMc>("description_close_mc", "DescriptionCloseMc", [this] { onDescriptionClose(); });
 }
 
 void DescriptionMc::display() {

@@ -13,3 +13,10 @@ VQT_ART("DescriptionMc") {
 }
 
 }  // namespace vqt
+
+namespace vqt {
+using namespace shellart;
+
+VQT_ART("DescriptionCloseMc") { pillButton(p, boxOf(clip), Tone::Plain, u8("閉じる"), 18); }
+
+}  // namespace vqt

@@ -71,8 +71,9 @@ void Velmora::buildChildren() {
   workBtn_ = add<WorkBtnMc>(*this);
 #endif
   review_ = add<ReviewMc>(*this);
-  description_ = add<DescriptionMc>(*this);
+  // The commentary opens over the board and over the list.
   worklist_ = add<WorklistMc>(*this);
+  description_ = add<DescriptionMc>(*this);
   rule_ = add<RuleMc>(*this);
   author_ = add<AuthorMc>(*this);
 

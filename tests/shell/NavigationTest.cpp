@@ -92,7 +92,7 @@ TEST_F(Shell, CommentaryCloseUncoversTheListBeneath) {
   launch();
   v->onBtnWorkList();
   v->descriptionMc()->display();
-  v->descriptionMc()->onDescriptionClose();
+  tap(*v->descriptionMc()->child("description_close_mc"));
   EXPECT_EQ(v->worklistMc()->currentFrame(), 2);
   EXPECT_EQ(v->descriptionMc()->currentFrame(), 1);
   EXPECT_EQ(stage->keyListenerCount(), 1u);
