@@ -48,9 +48,14 @@ void cachedPaint(QPainter& p, const QString& key, const QRectF& rect,
   }
   const QString full = key + QStringLiteral("@%1x%2").arg(sx, 0, 'f', 4).arg(sy, 0, 'f', 4);
   static std::unordered_map<QString, QImage> cache;
+  static qsizetype cacheBytes = 0;
   auto it = cache.find(full);
   if (it == cache.end()) {
-    if (cache.size() > 600) cache.clear();  // a window resized many times
+    // A window resized many times leaves pictures of old scales behind.
+    if (cacheBytes > (96 << 20)) {
+      cache.clear();
+      cacheBytes = 0;
+    }
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {
@@ -60,6 +65,7 @@ void cachedPaint(QPainter& p, const QString& key, const QRectF& rect,
       ip.translate(-rect.x(), -rect.y());
       draw(ip);
     }
+    cacheBytes += img.sizeInBytes();
     it = cache.emplace(full, std::move(img)).first;
   }
   // A whole-pixel blit: fast, and at most half a pixel from the exact spot.
