@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Codes.h"
 #include "model/KomaMc.h"
 #include "model/MainBoard.h"
 #include "rt/Clip.h"
