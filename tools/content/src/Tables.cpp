@@ -26,9 +26,27 @@ std::vector<std::string> splitKeepEmpty(const std::string& s, char sep) {
   return parts;
 }
 
+// 39 codes each followed by "_", km39 the defender's unpromoted king on the
+// board, no two pieces on one square, side and promotion digits in range, no
+// promoted gold.
 bool isPositionCsv(const std::string& csv) {
   static const std::regex form("([0-9]{4}_){39}");
-  return std::regex_match(csv, form);
+  if (!std::regex_match(csv, form)) return false;
+  bool taken[10][10] = {};
+  for (int n = 1; n <= 39; ++n) {
+    const std::string c = csv.substr(size_t(n - 1) * 5, 4);
+    if (c[2] > '1' || c[3] < '1' || c[3] > '2') return false;
+    if (c[0] == '0') {
+      if (c[3] != '1') return false;
+      continue;
+    }
+    if (c[1] == '0') return false;
+    if (taken[c[0] - '0'][c[1] - '0']) return false;
+    taken[c[0] - '0'][c[1] - '0'] = true;
+    if (c[3] == '2' && (n >= 31 && n <= 34)) return false;
+  }
+  const std::string king = csv.substr(38 * 5, 4);
+  return king[0] != '0' && king[2] == '1' && king[3] == '1';
 }
 
 }  // namespace
