@@ -68,7 +68,13 @@ void QtLocalStores::write(const std::string& store, const std::string& property,
 
 QtHttpClient::QtHttpClient(int timeoutMs) : timeoutMs_(timeoutMs) {}
 
-QtHttpClient::~QtHttpClient() = default;
+QtHttpClient::~QtHttpClient() {
+  // Requests still under way are abandoned quietly.
+  for (QNetworkReply* r : nam_.findChildren<QNetworkReply*>()) {
+    QObject::disconnect(r, nullptr, nullptr, nullptr);
+    r->abort();
+  }
+}
 
 QByteArray QtHttpClient::formBody(const rt::FormFields& fields) {
   QByteArray body;

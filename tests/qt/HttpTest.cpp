@@ -111,6 +111,13 @@ TEST(HttpClient, ASilentServerNeverBlocksAndTimesOut) {
   spinUntil([&] { return http.pending() == 0; }, 5000);
   EXPECT_EQ(http.pending(), 0) << "every request ends by its time-out";
   EXPECT_EQ(server.bodies.size(), 3u);
+  // A client that goes away with requests in flight leaves quietly.
+  {
+    vqt::QtHttpClient gone(5000);
+    gone.postForm(server.url("/x").toStdString(), {{"k", "v"}});
+    spinUntil([&] { return server.bodies.size() == 4; }, 3000);
+  }
+  spinUntil([] { return false; }, 50);
 }
 
 }  // namespace
