@@ -312,5 +312,55 @@ TEST_F(JudgingTest, CheckByAPieceOtherThanTheOneMoved) {
   }
 }
 
+// The per-ply walk over the lines, on lines given directly.
+TEST_F(JudgingTest, PerPlyMatchingWalksTheLinesInOrder) {
+  auto line = [](int moves, const std::string& tag) {
+    std::vector<std::string> l;
+    for (int i = 0; i < moves; ++i) l.push_back(tag + std::to_string(i));
+    l.push_back("");
+    return l;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> lines;
+    int progress;
+    std::string move;
+    int expected;
+  } cases[] = {
+      {"first of two equal lines", {line(3, "a"), line(3, "a")}, 1, "a0", 1},
+      {"second line's own move", {line(3, "a"), line(3, "b")}, 1, "b0", 2},
+      {"changing lines later", {line(5, "a"), {"a0", "a1", "x2", "b3", "x4", ""}}, 3, "x2", 2},
+      {"no match", {line(3, "a"), line(3, "b")}, 1, "c0", 0},
+      // 15, 15, 13, 13 moves: at ply 15 the walk stops at line 3.
+      {"stops at a shorter line", {line(15, "a"), line(15, "b"), line(13, "c"), line(15, "d")}, 15, "d14", 0},
+      {"reaches a longer line before it", {line(15, "a"), line(15, "b"), line(13, "c")}, 15, "b14", 2},
+      // A line whose empty element stands at the judged index does not stop it.
+      {"empty element keeps walking", {line(4, "a"), line(7, "b")}, 5, "b4", 2},
+  };
+  for (const auto& c : cases) {
+    AnswerMgr& a = mgr();
+    a.answerHand = c.lines;
+    a.answerKindCnt = static_cast<int>(c.lines.size());
+    a.progress = c.progress;
+    a.ansInfo = c.move;
+    a.arrayFlg.reset();
+    a.nowAnsKind = 0;
+    EXPECT_EQ(a.getHandCollect(), c.expected) << c.name;
+  }
+  // The full-sequence variant (a record flag no work sets) compares the whole
+  // played sequence once a line has been chosen.
+  AnswerMgr& a = mgr();
+  a.answerHand = {line(5, "a"), {"a0", "a1", "x2", "a3", "a4", ""}};
+  a.answerKindCnt = 2;
+  a.arrayFlg = 1;
+  a.nowAnsKind = 1;
+  a.progress = 5;
+  a.ansInfo = "a4";
+  a.ansproHands = {"a0", "a1", "x2", "a3", "a4"};
+  EXPECT_EQ(a.getHandCollect(), 2);
+  a.ansproHands = {"a0", "a1", "y2", "a3", "a4"};
+  EXPECT_EQ(a.getHandCollect(), 0);
+}
+
 }  // namespace
 }  // namespace velmora::testing
