@@ -62,6 +62,13 @@ static void drawKoma(QPainter& p, const QRectF& box, int frame) {
     p.setBrush(QColor(0, 0, 0, 26));
     p.drawPath(shape.translated(down * (0.6 + i * 0.45)));
   }
+  // Thickness: the edge of the piece shows below its face.
+  QLinearGradient edge(r.topLeft(), r.bottomLeft());
+  edge.setColorAt(0, QColor(196, 146, 78));
+  edge.setColorAt(1, QColor(150, 100, 44));
+  p.setBrush(edge);
+  p.setPen(QPen(QColor(110, 70, 30), 0.8));
+  p.drawPath(shape.translated(down * 0.7));
   // Face: light boxwood with a gentle gradient from the point to the foot.
   QLinearGradient face(r.topLeft(), r.bottomRight());
   face.setColorAt(0, QColor(255, 238, 196));
