@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <iostream>
 
 #include "contentgen/BuiltIn.h"
 #include "contentgen/Proof.h"
@@ -44,14 +44,17 @@ TEST(BuiltInContent, TablesHaveTheFormsTheAppReads) {
 }
 
 TEST(BuiltInContent, TablesEqualWhatTheWorksSourceGenerates) {
-  if (kSanitized) GTEST_SKIP() << "regenerating the commentary runs the solver; done in the release build";
+  // The commentary texts come from the solver's analysis, which is slow under
+  // the sanitizers: there everything but those texts is compared.
+  const bool texts = !kSanitized;
   std::vector<SourceWork> works;
   std::string error;
   ASSERT_TRUE(readWorks(VELMORA_WORKS_DIR, works, &error)) << error;
-  auto analyzer = makeTsumeAnalyzer(kNodeLimit);
+  auto analyzer = texts ? makeTsumeAnalyzer(kNodeLimit) : makeSimpleAnalyzer();
   std::vector<WorkTables> generated;
-  ASSERT_TRUE(buildAll(works, *analyzer, generated, &error)) << error;
+  ASSERT_TRUE(buildAll(works, *analyzer, generated, &error, texts)) << error;
   ASSERT_EQ(generated.size(), size_t(WorkData::kWorkCnt));
+  if (!texts) std::cout << "[ NOTE     ] commentary texts are compared in the release build only\n";
   for (int i = 0; i < WorkData::kWorkCnt; ++i) {
     const WorkTables built = builtInWork(i);
     const WorkTables& g = generated[size_t(i)];
@@ -63,7 +66,9 @@ TEST(BuiltInContent, TablesEqualWhatTheWorksSourceGenerates) {
     EXPECT_EQ(built.work.level, g.work.level) << at;
     EXPECT_EQ(built.work.arrayFlg, g.work.arrayFlg) << at;
     EXPECT_EQ(built.descriptionCsv, g.descriptionCsv) << at;
-    EXPECT_EQ(built.descriptionData, g.descriptionData) << at;
+    if (texts) {
+      EXPECT_EQ(built.descriptionData, g.descriptionData) << at;
+    }
     EXPECT_EQ(built.descriptionSelection, g.descriptionSelection) << at;
     EXPECT_EQ(built.missAnswerCsv, g.missAnswerCsv) << at;
     EXPECT_EQ(built.missArrowCsv, g.missArrowCsv) << at;

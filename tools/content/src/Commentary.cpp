@@ -154,7 +154,7 @@ std::string wrongMoveHint(const SourceWork& src, const WrongMove& w) {
 }
 
 bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& analyzer,
-                     std::vector<CommentaryPage>& pages, std::string* error) {
+                     std::vector<CommentaryPage>& pages, std::string* error, bool texts) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -195,7 +195,9 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
     const Position before = pos;
     const std::string notation = moveNotation(before, m, side, prevTo);
     TextBuilder t(notation);
-    if (i == plies - 1) {
+    if (!texts) {
+      // Positions and squares only.
+    } else if (i == plies - 1) {
       t.add("まで" + fullWidthNumber(plies) + "手詰。");
     } else if (side == kAttacker) {
       Position after = before;

@@ -63,7 +63,7 @@ Position withFullDefenderHand(Position pos) {
   return pos;
 }
 
-bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::string* error) {
+bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::string* error, bool texts) {
   auto fail = [&](const std::string& why) {
     if (error) *error = src.file + ": " + why;
     return false;
@@ -86,7 +86,7 @@ bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::
   out.work.level = src.level;
 
   std::vector<CommentaryPage> pages;
-  if (!buildCommentary(src, codes, analyzer, pages, &why)) return fail(why);
+  if (!buildCommentary(src, codes, analyzer, pages, &why, texts)) return fail(why);
   for (const auto& p : pages) {
     out.descriptionCsv.push_back(p.csv);
     out.descriptionData.push_back(p.text);
@@ -113,7 +113,7 @@ bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::
 }
 
 bool buildAll(const std::vector<SourceWork>& works, Analyzer& analyzer, std::vector<WorkTables>& out,
-              std::string* error) {
+              std::string* error, bool texts) {
   out.clear();
   if (works.size() != size_t(WorkData::kWorkCnt)) {
     if (error) *error = "expected " + std::to_string(WorkData::kWorkCnt) + " works, found " + std::to_string(works.size());
@@ -126,7 +126,7 @@ bool buildAll(const std::vector<SourceWork>& works, Analyzer& analyzer, std::vec
       return false;
     }
     WorkTables t;
-    if (!buildWork(works[i], analyzer, t, error)) return false;
+    if (!buildWork(works[i], analyzer, t, error, texts)) return false;
     if (size_t(t.work.progressCnt) < previousShortest) {
       if (error) *error = works[i].file + ": works must be ordered by the length of their shortest line";
       return false;

@@ -21,8 +21,10 @@ struct CommentaryPage {
 inline constexpr size_t kMaxPageText = 87;
 inline constexpr size_t kMinPageText = 3;
 
+// Without texts only the positions and squares are built (and the texts hold
+// the move notation alone); the solver is then not asked.
 bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& analyzer,
-                     std::vector<CommentaryPage>& pages, std::string* error);
+                     std::vector<CommentaryPage>& pages, std::string* error, bool texts = true);
 
 // The explanation of a wrong first move when the source gives none.
 std::string wrongMoveHint(const SourceWork& src, const WrongMove& w);

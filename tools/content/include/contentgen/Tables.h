@@ -33,11 +33,13 @@ inline const std::string kEmptyMissHint = "(ミス解説)";
 // Builds the tables of one work. The analyzer supplies the solver's view for
 // the commentary texts. Returns false (error set) when the work cannot be
 // written in the table forms.
-bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::string* error);
+// With texts false the commentary texts are left as bare move notation, which
+// spares the solver (for quick comparisons of everything else).
+bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::string* error, bool texts = true);
 
 // Builds all works; requires exactly fifty, ids 1..50.
 bool buildAll(const std::vector<SourceWork>& works, Analyzer& analyzer, std::vector<WorkTables>& out,
-              std::string* error);
+              std::string* error, bool texts = true);
 
 // Writes the C++ definition of the seven tables.
 void writeCpp(std::ostream& out, const std::vector<WorkTables>& works);
