@@ -25,18 +25,17 @@ VQT_ART("NariAlertMc") {
   p.drawRoundedRect(r, 14, 14);
   p.setPen(QPen(QColor(196, 58, 38, 120), 1));
   p.drawRoundedRect(r.adjusted(5, 5, -5, -5), 10, 10);
-  // A pawn and its promoted face, then the question.
-  komaIcon(p, QRectF(r.left() + 24, r.top() + 12, 30, 36), u8("歩"));
-  p.setPen(QPen(kVermilion, 2, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(r.left() + 60, r.top() + 30), QPointF(r.left() + 72, r.top() + 30));
-  p.drawLine(QPointF(r.left() + 68, r.top() + 26), QPointF(r.left() + 72, r.top() + 30));
-  p.drawLine(QPointF(r.left() + 68, r.top() + 34), QPointF(r.left() + 72, r.top() + 30));
-  p.save();
-  komaIcon(p, QRectF(r.left() + 78, r.top() + 12, 30, 36), u8("と"));
-  p.restore();
+  // A red seal with the character for promotion, then the question.
+  const QPointF seal(r.left() + 46, r.top() + 32);
+  p.setPen(QPen(QColor(120, 20, 12), 1.4));
+  p.setBrush(kVermilion);
+  p.drawEllipse(seal, 19, 19);
+  p.setFont(pieceFont(22));
+  p.setPen(kCream);
+  p.drawText(QRectF(seal.x() - 19, seal.y() - 20, 38, 38), Qt::AlignCenter, u8("成"));
   p.setFont(pieceFont(26));
   p.setPen(kInk);
-  p.drawText(QRectF(r.left() + 110, r.top() + 10, r.width() - 130, 42), Qt::AlignVCenter | Qt::AlignLeft,
+  p.drawText(QRectF(r.left() + 78, r.top() + 10, r.width() - 100, 42), Qt::AlignVCenter | Qt::AlignLeft,
              u8("成りますか？"));
 }
 

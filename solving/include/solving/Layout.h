@@ -45,9 +45,9 @@ inline constexpr double kNariPanelW = 380;
 inline constexpr double kNariPanelH = 176;
 inline constexpr double kNariPanelTop2 = 390;
 inline constexpr double kNariPanelTop3 = 150;
-inline constexpr rt::Rect kNariBtn{70, 64, 160, 54};     // relative to the panel's top-left
-inline constexpr rt::Rect kFuNariBtn{250, 64, 160, 54};
-inline constexpr rt::Rect kNariCancelBtn{140, 126, 200, 40};
+inline constexpr rt::Rect kNariBtn{30, 64, 150, 54};     // relative to the panel's top-left
+inline constexpr rt::Rect kFuNariBtn{200, 64, 150, 54};
+inline constexpr rt::Rect kNariCancelBtn{115, 126, 150, 40};
 
 // Explanation panel: top edge on frame 2 (wrong move to ranks 1..5, panel low)
 // and frame 3 (ranks 6..9, panel high).
