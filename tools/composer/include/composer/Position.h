@@ -51,6 +51,7 @@ struct Undo {
   std::uint8_t captured = 0;
   std::uint8_t moved = 0;
   std::uint64_t hash = 0;
+  std::uint64_t hhash = 0;
   int ksq = 0;
 };
 
@@ -59,7 +60,9 @@ class Position {
   std::array<std::uint8_t, 81> board{};
   std::array<std::array<std::uint8_t, 8>, 2> hand{};  // [side][kind 1..7]
   int ksq = -1;                                         // defender king square
-  std::uint64_t hash = 0;
+  std::uint64_t hash = 0;                               // board part (xor)
+  std::uint64_t hhash = 0;                              // hand part (sum)
+  std::uint64_t key() const { return hash ^ (hhash * 0xd6e8feb86659fd93ull); }
 
   // Parses "board side hands [ply]"; returns false on malformed input.
   bool fromSfen(const std::string& sfen);

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "composer/Checker.h"
+#include "composer/Search.h"
+#include "composer/WorkFile.h"
+
+using namespace velmora::composer;
+
+namespace {
+
+Position pos(const char* sfen) {
+  Position p;
+  EXPECT_TRUE(p.fromSfen(sfen)) << sfen;
+  return p;
+}
+
+bool hasMove(const Position& p, const std::vector<Move>& moves, const char* usi) {
+  return std::any_of(moves.begin(), moves.end(), [&](const Move& m) { return p.usi(m) == usi; });
+}
+
+}  // namespace
+
+TEST(Checker, AcceptsASoundWorkWithEveryFinalAlternative) {
+  // Silver drop, chase into the corner; two last moves mate, both with an empty hand.
+  Position p = pos("k1+B6/9/9/9/9/9/9/9/9 b S2rb4g3s4n4l18p 1");
+  Verdict v = check(p);
+  ASSERT_TRUE(v.accepted) << (v.reasons.empty() ? "" : v.reasons[0]);
+  EXPECT_EQ(v.length, 5);
+  ASSERT_EQ(v.lines.size(), 2u);
+  EXPECT_EQ(lineUsi(p, v.lines[0]), "S*8b 9a9b 8b9c+ 9b9a 7a8b");
+  EXPECT_EQ(lineUsi(p, v.lines[1]), "S*8b 9a9b 8b9c+ 9b9a 9c8b");
+  // Lines differ only in the last attacker move.
+  EXPECT_TRUE(std::equal(v.lines[0].begin(), v.lines[0].end() - 1, v.lines[1].begin()));
+  EXPECT_EQ(answerText(v.lines), "04820_91920_82931_92910_71820_@04820_91920_82931_92910_93820_");
+  EXPECT_EQ(v.defender.size(), 2u);
+  // The wrong first checks are explained with arrows and a refutation.
+  ASSERT_FALSE(v.wrong.empty());
+  for (const WrongMove& w : v.wrong) {
+    EXPECT_FALSE(w.move == v.lines[0][0]);
+    EXPECT_FALSE(w.refutation.empty());
+    ASSERT_FALSE(w.arrows.empty());
+    for (const auto& a : w.arrows) EXPECT_EQ(a.size(), 5u) << a;
+  }
+}
+
+TEST(Checker, RejectsFlawedWorksWithTheRightReason) {
+  struct Case {
+    const char* name;
+    const char* sfen;
+    Reject reject;
+  };
+  const Case cases[] = {
+      // The accepted work above plus a defender pawn that plays no part.
+      {"superfluous defender pawn", "k1+B6/9/9/9/9/9/8p/9/9 b S2rb4g3s4n4l17p 1", Reject::Superfluous},
+      // The bishop may be dropped on any square of the diagonal: a dual at the first move.
+      {"dual at a non-final move", "8k/9/8S/9/9/9/9/9/9 b B2rb4g3s4n4l18p 1", Reject::Dual},
+      // Mate in one with a gold drop, but a second gold stays in hand.
+      {"leftover hand piece", "8k/9/8G/9/9/9/9/9/9 b 2G2r2bg4s4n4l18p 1", Reject::LeftoverHand},
+      // The defender can choose its reply so that a piece stays in the attacker's hand.
+      {"leftover forced by the defender", "9/4kS3/9/9/9/9/9/9/9 b R2Gr2b2g3s4n4l18p 1", Reject::LeftoverHand},
+      // Two king moves hold out equally long.
+      {"defender alternatives", "9/2k3+B2/9/4R4/4B4/9/9/9/9 b Gr3g4s4n4l18p 1", Reject::DefenderChoice},
+      {"no mate", "4k4/9/9/9/9/9/9/9/9 b G2r2b3g4s4n4l18p 1", Reject::NoMate},
+      {"defender already in check", "4k4/4R4/9/9/9/9/9/9/9 b G2rb3g4s4n4l18p 1", Reject::IllegalPosition},
+      {"double pawn", "4k4/9/9/9/9/9/4p4/4p4/9 b G2r2b3g4s4n4l16p 1", Reject::IllegalPosition},
+  };
+  for (const Case& c : cases) {
+    CheckOptions o;
+    o.maxLength = 9;
+    Verdict v = check(pos(c.sfen), o);
+    EXPECT_FALSE(v.accepted) << c.name;
+    EXPECT_EQ(v.reject, c.reject) << c.name << ": " << (v.reasons.empty() ? "" : v.reasons[0]);
+  }
+}
+
+TEST(Checker, TimeoutCountsAsFailure) {
+  CheckOptions o;
+  o.nodeLimit = 3;
+  Verdict v = check(pos("k1+B6/9/9/9/9/9/9/9/9 b S2rb4g3s4n4l18p 1"), o);
+  EXPECT_FALSE(v.accepted);
+  EXPECT_EQ(v.reject, Reject::Timeout);
+}
+
+TEST(Rules, PawnDropMateIsNotACheckOnOffer) {
+  // P*1b would mate (the gold guards it, the lance blocks 2a): it is illegal.
+  Position p = pos("7lk/9/8G/9/9/9/9/9/9 b P2r2b3g4s4n3l17p 1");
+  std::vector<Move> checks;
+  p.checks(checks);
+  EXPECT_FALSE(hasMove(p, checks, "P*1b"));
+  EXPECT_TRUE(hasMove(p, checks, "1c1b"));
+}
+
+TEST(Rules, FutileInterpositionsDoNotCount) {
+  // A rook dropped far down the file mates: every interposed piece is simply taken.
+  Position p = pos("8k/6+R2/9/9/9/9/9/9/9 b R1rb2b4g4s4n4l18p 1");
+  Search s(1'000'000);
+  std::vector<Move> checks;
+  p.checks(checks);
+  Move far{};
+  ASSERT_TRUE(p.parseUsi("R*1i", far));
+  ASSERT_TRUE(hasMove(p, checks, "R*1i"));
+  Undo u;
+  p.make(far, kAttacker, u);
+  std::vector<Move> ev;
+  p.evasions(ev);
+  EXPECT_FALSE(ev.empty());                 // interpositions are legal replies...
+  EXPECT_TRUE(s.defenderLoses(p, 0));       // ...but it is mate all the same
+  p.unmake(far, kAttacker, u);
+  EXPECT_EQ(s.exactLength(p, 5), 1);
+}
+
+TEST(Rules, SfenMoveCodesAndWorkTextRoundTrip) {
+  const char* sfen = "k1+B6/9/9/9/9/9/9/9/9 b S2rb4g3s4n4l18p 1";
+  Position p = pos(sfen);
+  EXPECT_EQ(p.sfen(), sfen);
+  std::string why;
+  EXPECT_TRUE(p.legalProblem(&why)) << why;
+  Move m{};
+  ASSERT_TRUE(p.parseUsi("S*8b", m));
+  EXPECT_EQ(Position::moveCode(m), "04820");
+  ASSERT_TRUE(p.parseUsi("8b9c+", m));
+  EXPECT_EQ(Position::moveCode(m), "82931");
+
+  Verdict v = check(p);
+  ASSERT_TRUE(v.accepted);
+  WorkSource w = fromVerdict(p, v, "test");
+  w.id = 1;
+  w.title = "銀打ちから";
+  w.level = 1;
+  WorkSource back;
+  std::string err;
+  ASSERT_TRUE(parseWork(formatWork(w), back, &err)) << err;
+  EXPECT_EQ(back.id, 1);
+  EXPECT_EQ(back.title, w.title);
+  EXPECT_EQ(back.sfen, sfen);
+  EXPECT_EQ(back.lines, w.lines);
+  EXPECT_EQ(back.answer, w.answer);
+  EXPECT_EQ(back.wrong, w.wrong);
+  EXPECT_EQ(back.progressCnt, 5);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The checker: a full verdict on a candidate work.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "composer/Position.h"
+
+namespace velmora::composer {
+
+enum class Reject {
+  None,
+  IllegalPosition,
+  NoMate,           // no mate within the length limit
+  Timeout,          // the search ran out of nodes: counts as failure
+  Dual,             // two attacker moves keep the length before the last move
+  DefenderChoice,   // two defender replies of equal length, neither leaving pieces in hand
+  LeftoverHand,     // the attacker cannot finish with an empty hand
+  Superfluous,      // a piece can be taken away and the work still stands
+  Ambiguous,        // a reply whose length depends on the futility rule
+  TooShort,
+};
+
+const char* rejectName(Reject r);
+
+struct DefenderPly {
+  int ply = 0;                     // index of the reply in the main line
+  Move reply;
+  std::vector<Move> sameLength;    // other replies as long as the reply (each leaves a piece in hand)
+  std::vector<Move> shorter;       // replies mated sooner
+  std::vector<Move> futile;        // futile interpositions, not counted
+};
+
+struct WrongMove {
+  Move move;
+  std::string why;                 // escape, capture, longer, interpose
+  std::vector<Move> refutation;    // the defender's refuting reply first
+  std::vector<std::string> arrows; // arrow codes xyxyk
+  int replies = 0;                 // legal replies after the move
+};
+
+struct Verdict {
+  bool accepted = false;
+  Reject reject = Reject::None;
+  std::vector<std::string> reasons;
+  int length = -1;
+  std::vector<std::vector<Move>> lines;   // main line first, longest first
+  std::vector<DefenderPly> defender;      // along the main line
+  std::vector<WrongMove> wrong;           // the two most tempting wrong first checks
+  std::vector<std::string> themes;
+  std::uint64_t nodes = 0;
+  double ms = 0;
+};
+
+struct CheckOptions {
+  int maxLength = 25;
+  int minLength = 1;
+  std::uint64_t nodeLimit = 20'000'000;
+  bool superfluous = true;   // try taking every piece away
+  bool wrongMoves = true;    // pick and explain the wrong first checks
+};
+
+class Search;
+
+// Full verdict on a position with the attacker to move.
+Verdict check(const Position& p, const CheckOptions& opt = {});
+// Same, using the caller's search (its table is invalidated first).
+Verdict check(const Position& p, const CheckOptions& opt, Search& s);
+
+// Text forms of lines.
+std::string lineUsi(const Position& start, const std::vector<Move>& line);
+std::string answerText(const std::vector<std::vector<Move>>& lines);
+
+// Normalised main-line key for near-duplicate tests: every move relative to the
+// king's square, files folded so a mirrored work gives the same key.
+std::vector<std::string> lineShape(const Position& start, const std::vector<Move>& line);
+
+}  // namespace velmora::composer

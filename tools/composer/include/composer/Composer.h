@@ -1,0 +1,48 @@
+#pragma once
+// Composing: random seeds improved by small changes and scored by the
+// checker, and good works extended backward by a forcing first move.
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "composer/Checker.h"
+#include "composer/Position.h"
+
+namespace velmora::composer {
+
+struct ComposeOptions {
+  std::uint64_t seed = 1;
+  int targetLength = 0;      // 0: any length; else only works at least this long are kept
+  int count = 50;            // stop after this many new works
+  std::string outDir = "pool";
+  int threads = 1;
+  double seconds = 0;        // 0: no time limit
+  bool verbose = false;
+  std::string extendDir;     // when set, start from the works found here and extend them backward
+  // A second opinion on every work before it is written (the df-pn solver): the
+  // position, the checker's length and main line.
+  std::function<bool(const Position&, int, const std::vector<Move>&)> confirm;
+};
+
+// Runs the composer; returns the number of works written to outDir.
+int compose(const ComposeOptions& opt);
+
+struct ArrangeOptions {
+  std::string poolDir;
+  std::string worksDir;
+  int total = 50;
+};
+// Picks the fifty works from a pool, orders them, names and grades them, and
+// writes worksDir/wNN.work. Returns the number written.
+int arrange(const ArrangeOptions& opt);
+
+// One random legal problem-like position around a king.
+Position randomSeed(std::mt19937_64& rng);
+// One small change (add, remove, move, promote a piece, change the hand).
+bool mutate(Position& p, std::mt19937_64& rng);
+// A position one attacker move and one defender reply before p.
+bool retroExtend(const Position& p, std::mt19937_64& rng, Position& out);
+
+}  // namespace velmora::composer

@@ -1,0 +1,276 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "composer/Composer.h"
+#include "composer/WorkFile.h"
+
+namespace velmora::composer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Candidate {
+  WorkSource w;
+  Position start;
+  std::vector<Move> main;
+  std::vector<std::string> shape;
+  double quality = 0;
+  double difficulty = 0;
+  std::string file;
+};
+
+bool replay(const Position& start, const std::string& usiLine, std::vector<Move>& out) {
+  Position p = start;
+  std::istringstream in(usiLine);
+  std::string t;
+  int i = 0;
+  while (in >> t) {
+    Move m;
+    if (!p.parseUsi(t, m)) return false;
+    out.push_back(m);
+    Undo u;
+    p.make(m, i++ % 2 ? kDefender : kAttacker, u);
+  }
+  return !out.empty();
+}
+
+bool hasTheme(const WorkSource& w, const char* t) { return w.themes.find(t) != std::string::npos; }
+
+bool isSuffix(const std::vector<std::string>& shortV, const std::vector<std::string>& longV) {
+  if (shortV.size() > longV.size()) return false;
+  return std::equal(shortV.begin(), shortV.end(), longV.end() - std::ptrdiff_t(shortV.size()));
+}
+
+bool nearDuplicate(const Candidate& a, const Candidate& b) {
+  const auto& x = a.shape.size() <= b.shape.size() ? a.shape : b.shape;
+  const auto& y = a.shape.size() <= b.shape.size() ? b.shape : a.shape;
+  if (isSuffix(x, y)) return true;
+  // The same opening for five plies or more reads as the same work.
+  std::size_t n = std::min<std::size_t>(x.size(), 5);
+  if (x.size() >= 5 && std::equal(x.begin(), x.begin() + std::ptrdiff_t(n), y.begin())) return true;
+  // The same closing for seven plies.
+  if (x.size() >= 9) {
+    std::vector<std::string> tx(x.end() - 7, x.end()), ty(y.end() - 7, y.end());
+    if (tx == ty) return true;
+  }
+  return false;
+}
+
+int utf8Length(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The kinds the defender takes from the attacker along the main line.
+std::vector<int> sacrificed(const Candidate& c) {
+  std::vector<int> out;
+  Position p = c.start;
+  for (std::size_t i = 0; i < c.main.size(); ++i) {
+    int side = i % 2 ? kDefender : kAttacker;
+    if (side == kDefender && p.board[c.main[i].to]) out.push_back(kindOf(p.board[c.main[i].to]));
+    Undo u;
+    p.make(c.main[i], side, u);
+  }
+  return out;
+}
+
+int finalKind(const Candidate& c) {
+  Position p = c.start;
+  for (std::size_t i = 0; i + 1 < c.main.size(); ++i) {
+    Undo u;
+    p.make(c.main[i], i % 2 ? kDefender : kAttacker, u);
+  }
+  const Move& m = c.main.back();
+  return m.isDrop() ? m.drop : kindOf(p.board[m.from]);
+}
+
+int firstKind(const Candidate& c) {
+  const Move& m = c.main.front();
+  return m.isDrop() ? m.drop : kindOf(c.start.board[m.from]);
+}
+
+std::string title(const Candidate& c, std::set<std::string>& used) {
+  std::vector<std::string> options;
+  auto sac = sacrificed(c);
+  std::string first = kindName(firstKind(c));
+  std::string last = kindName(finalKind(c));
+  bool firstDrop = c.main.front().isDrop();
+  if (sac.size() >= 3) {
+    options.push_back("連続捨て駒");
+    options.push_back("捨て駒の連打");
+    options.push_back(kindName(sac[0]) + "から始まる捨て駒");
+  }
+  if (!sac.empty()) {
+    std::string s = kindName(sac[0]);
+    if (sac[0] == kPawn && c.main.front().isDrop()) options.push_back("焦点の歩");
+    options.push_back(s + "の捨て駒");
+    options.push_back(s + "捨ての妙");
+    options.push_back("捨て" + s + "の一手");
+    options.push_back(s + "を捨てて");
+    if (sac.size() >= 2) options.push_back(s + "と" + kindName(sac[1]) + "の捨て駒");
+  }
+  if (hasTheme(c.w, "non-promotion")) {
+    options.push_back("不成の妙");
+    options.push_back(last + "で決める不成");
+    options.push_back("成らずの一手");
+  }
+  if (hasTheme(c.w, "discovered")) {
+    options.push_back("開き王手");
+    options.push_back("開き王手の筋");
+    options.push_back(first + "の開き王手");
+  }
+  if (hasTheme(c.w, "interposition")) {
+    options.push_back("合駒の攻防");
+    options.push_back("合駒を読む");
+    options.push_back("合駒を越えて");
+  }
+  if (hasTheme(c.w, "king-chase")) {
+    options.push_back("玉を追って");
+    options.push_back("追い詰める" + last);
+    options.push_back("逃げる玉を捕らえる");
+  }
+  if (firstDrop) {
+    options.push_back(first + "打ちから");
+    options.push_back("初手" + first + "打ち");
+  } else {
+    options.push_back(first + "の一歩前進");
+    options.push_back("初手" + first + "で王手");
+  }
+  options.push_back(last + "で仕留める");
+  options.push_back(last + "で締めくくり");
+  options.push_back(first + "と" + last + "の連携");
+  for (const auto& o : options) {
+    int n = utf8Length(o);
+    if (n < 3 || n > 15 || used.count(o)) continue;
+    used.insert(o);
+    return o;
+  }
+  static const char* nums[] = {"二", "三", "四", "五", "六", "七", "八", "九", "十"};
+  for (const auto& o : options)
+    for (const char* k : nums) {
+      std::string t = o + "・" + k;
+      int n = utf8Length(t);
+      if (n < 3 || n > 15 || used.count(t)) continue;
+      used.insert(t);
+      return t;
+    }
+  std::string t = "詰将棋" + std::to_string(used.size() + 1);
+  used.insert(t);
+  return t;
+}
+
+}  // namespace
+
+int arrange(const ArrangeOptions& opt) {
+  std::vector<Candidate> all;
+  std::vector<fs::path> files;
+  {
+    std::string dirs = opt.poolDir + ":";
+    for (std::size_t a = 0, b; (b = dirs.find(':', a)) != std::string::npos; a = b + 1) {
+      std::string d = dirs.substr(a, b - a);
+      if (d.empty() || !fs::exists(d)) continue;
+      for (auto& ent : fs::directory_iterator(d)) files.push_back(ent.path());
+    }
+    std::sort(files.begin(), files.end());
+  }
+  for (const fs::path& path : files) {
+    if (path.extension() != ".work") continue;
+    Candidate c;
+    std::string text;
+    if (!readFile(path.string(), text) || !parseWork(text, c.w)) continue;
+    if (!c.start.fromSfen(c.w.sfen) || !replay(c.start, c.w.lines[0], c.main)) continue;
+    if (c.w.progressCnt < 5 || c.w.progressCnt > 25 || c.w.lines.size() > 7) continue;
+    c.shape = lineShape(c.start, c.main);
+    c.file = path.filename().string();
+    double q = 0;
+    if (hasTheme(c.w, "sacrifice")) q += 3;
+    if (hasTheme(c.w, "non-promotion")) q += 3;
+    if (hasTheme(c.w, "discovered")) q += 1.5;
+    if (hasTheme(c.w, "interposition")) q += 2;
+    if (hasTheme(c.w, "king-chase")) q += 1;
+    q -= 0.4 * c.start.pieceCount();
+    q -= 1.0 * double(c.w.lines.size() - 1);
+    if (c.start.board[c.main.front().to]) q -= 1.5;  // a first move that captures is too easy to find
+    if (!c.w.wrong.empty()) q += 0.5;
+    c.quality = q;
+    c.difficulty = c.w.progressCnt + 1.5 * std::log10(double(std::max<std::uint64_t>(c.w.nodes, 10)));
+    all.push_back(std::move(c));
+  }
+  // Longest first within the long bucket; best quality first elsewhere.
+  std::stable_sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.w.progressCnt != b.w.progressCnt) return a.w.progressCnt > b.w.progressCnt;
+    return a.quality > b.quality;
+  });
+  // Targets per length: 5, 7, 9, 11 and the long ones (13+).
+  std::map<int, int> target = {{5, 12}, {7, 10}, {9, 9}, {11, 8}, {13, 11}};
+  auto bucket = [](int L) { return L >= 13 ? 13 : L; };
+  std::vector<Candidate*> chosen;
+  auto take = [&](int b, int want) {
+    int got = 0;
+    for (auto& c : all) {
+      if (got >= want || int(chosen.size()) >= opt.total) break;
+      if (bucket(c.w.progressCnt) != b) continue;
+      if (std::find(chosen.begin(), chosen.end(), &c) != chosen.end()) continue;
+      bool dup = false;
+      for (auto* o : chosen) dup |= nearDuplicate(*o, c);
+      if (dup) continue;
+      chosen.push_back(&c);
+      ++got;
+    }
+    return got;
+  };
+  int shortfall = 0;
+  for (int b : {13, 11, 9, 7, 5}) {
+    int got = take(b, target[b] + shortfall);
+    shortfall = target[b] + shortfall - got;
+  }
+  // Fill any gap from whatever is left, longest first.
+  for (int b : {13, 11, 9, 7, 5})
+    if (int(chosen.size()) < opt.total) take(b, opt.total - int(chosen.size()));
+  std::stable_sort(chosen.begin(), chosen.end(), [](const Candidate* a, const Candidate* b) {
+    if (a->w.progressCnt != b->w.progressCnt) return a->w.progressCnt < b->w.progressCnt;
+    return a->difficulty < b->difficulty;
+  });
+  // Level: mostly the length; the harder half of each length (by solver effort) one step up.
+  auto baseLevel = [](int L) {
+    static const int table[] = {1, 1, 1, 1, 1, 1, 1, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 7, 7, 8, 8, 9, 9, 9, 9, 10};
+    return table[std::clamp(L, 0, 25)];
+  };
+  std::map<int, std::vector<double>> effort;
+  for (auto* c : chosen) effort[c->w.progressCnt].push_back(c->difficulty);
+  for (auto& e : effort) std::sort(e.second.begin(), e.second.end());
+  fs::create_directories(opt.worksDir);
+  std::set<std::string> used;
+  int level = 1;
+  int id = 0;
+  for (auto* c : chosen) {
+    ++id;
+    WorkSource w = c->w;
+    w.id = id;
+    w.title = title(*c, used);
+    const auto& e = effort[c->w.progressCnt];
+    double median = e[e.size() / 2];
+    int l = baseLevel(c->w.progressCnt) + (e.size() > 1 && c->difficulty >= median ? 1 : 0);
+    level = std::max(level, std::min(10, l));
+    w.level = level;
+    w.seed += " (" + c->file + ")";
+    char name[32];
+    std::snprintf(name, sizeof name, "w%02d.work", id);
+    writeFileAtomic((fs::path(opt.worksDir) / name).string(), formatWork(w));
+  }
+  for (int i = id + 1; i <= 99; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "w%02d.work", i);
+    fs::remove(fs::path(opt.worksDir) / name);
+  }
+  return id;
+}
+
+}  // namespace velmora::composer

@@ -1,0 +1,570 @@
+#include "composer/Composer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <cctype>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "composer/Search.h"
+#include "composer/WorkFile.h"
+
+
+namespace velmora::composer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int pick(std::mt19937_64& rng, std::initializer_list<std::pair<int, int>> weighted) {
+  int total = 0;
+  for (auto& w : weighted) total += w.second;
+  int x = int(rng() % std::uint64_t(total));
+  for (auto& w : weighted) {
+    if (x < w.second) return w.first;
+    x -= w.second;
+  }
+  return weighted.begin()->first;
+}
+
+int rnd(std::mt19937_64& rng, int lo, int hi) { return lo + int(rng() % std::uint64_t(hi - lo + 1)); }
+
+int nearSquare(const Position& p, std::mt19937_64& rng, int radius) {
+  for (int tries = 0; tries < 40; ++tries) {
+    int f = fileOf(p.ksq) + rnd(rng, -radius, radius);
+    int r = rankOf(p.ksq) + rnd(rng, -radius, radius);
+    if (f < 1 || f > 9 || r < 1 || r > 9) continue;
+    int s = sq(f, r);
+    if (!p.board[s]) return s;
+  }
+  return -1;
+}
+
+int lineSquare(const Position& p, std::mt19937_64& rng) {
+  // A square on one of the king's lines, for the long-range pieces.
+  for (int tries = 0; tries < 20; ++tries) {
+    int d = rnd(rng, 0, 7);
+    int dist = rnd(rng, 2, 8);
+    int s = p.ksq;
+    for (int i = 0; i < dist && s >= 0; ++i) s = step(s, d);
+    if (s >= 0 && !p.board[s]) return s;
+  }
+  return -1;
+}
+
+int attackerKind(std::mt19937_64& rng) {
+  return pick(rng, {{kPawn, 12}, {kLance, 8}, {kKnight, 10}, {kSilver, 14}, {kGold, 14}, {kRook, 10},
+                    {kBishop, 10}, {kDragon, 5}, {kHorse, 5}, {kProPawn, 3}, {kProSilver, 2}});
+}
+int defenderKind(std::mt19937_64& rng) {
+  return pick(rng, {{kPawn, 30}, {kLance, 8}, {kKnight, 10}, {kSilver, 15}, {kGold, 15}, {kRook, 4},
+                    {kBishop, 4}, {kProPawn, 2}, {kDragon, 1}, {kHorse, 1}});
+}
+int handKind(std::mt19937_64& rng) {
+  return pick(rng, {{kGold, 22}, {kSilver, 20}, {kRook, 12}, {kBishop, 12}, {kKnight, 14}, {kLance, 10},
+                    {kPawn, 10}});
+}
+
+bool takeSupply(Position& p, int kind) {
+  int b = baseKind(kind);
+  if (!p.hand[kDefender][b]) return false;
+  p.hand[kDefender][b]--;
+  return true;
+}
+
+bool addPiece(Position& p, std::mt19937_64& rng, int side) {
+  int k = side == kAttacker ? attackerKind(rng) : defenderKind(rng);
+  int s = (side == kAttacker && (baseKind(k) == kRook || baseKind(k) == kBishop || k == kLance) && rng() % 2)
+              ? lineSquare(p, rng)
+              : nearSquare(p, rng, side == kAttacker ? 3 : 2);
+  if (s < 0 || !takeSupply(p, k)) return false;
+  p.put(s, k, side);
+  return true;
+}
+
+void removeAt(Position& p, int s) {
+  int k = kindOf(p.board[s]);
+  p.board[s] = 0;
+  p.hand[kDefender][baseKind(k)]++;
+}
+
+std::vector<int> pieceSquares(const Position& p, bool withKing) {
+  std::vector<int> v;
+  for (int s = 0; s < 81; ++s)
+    if (p.board[s] && (withKing || kindOf(p.board[s]) != kKing)) v.push_back(s);
+  return v;
+}
+
+}  // namespace
+
+Position randomSeed(std::mt19937_64& rng) {
+  for (;;) {
+    Position p;
+    p.hand[kDefender] = {0, 18, 4, 4, 4, 4, 2, 2};
+    int r = pick(rng, {{1, 50}, {2, 30}, {3, 14}, {4, 4}, {5, 2}});
+    int f = rnd(rng, 1, 9);
+    p.put(sq(f, r), kKing, kDefender);
+    int nd = pick(rng, {{0, 15}, {1, 25}, {2, 30}, {3, 20}, {4, 10}});
+    for (int i = 0; i < nd; ++i) addPiece(p, rng, kDefender);
+    int na = pick(rng, {{1, 20}, {2, 40}, {3, 30}, {4, 10}});
+    for (int i = 0; i < na; ++i) addPiece(p, rng, kAttacker);
+    int nh = pick(rng, {{0, 10}, {1, 35}, {2, 40}, {3, 15}});
+    for (int i = 0; i < nh; ++i) {
+      int k = handKind(rng);
+      if (takeSupply(p, k)) p.hand[kAttacker][k]++;
+    }
+    p.rehash();
+    if (p.legalProblem()) return p;
+  }
+}
+
+bool mutate(Position& p, std::mt19937_64& rng) {
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    Position q = p;
+    int op = pick(rng, {{0, 25}, {1, 15}, {2, 15}, {3, 8}, {4, 10}, {5, 10}, {6, 4}, {7, 6}, {8, 7}});
+    auto pcs = pieceSquares(q, false);
+    switch (op) {
+      case 0: {  // move a piece
+        if (pcs.empty()) continue;
+        int s = pcs[rng() % pcs.size()];
+        int t = rng() % 3 == 0 ? lineSquare(q, rng) : nearSquare(q, rng, 3);
+        if (t < 0) continue;
+        q.board[t] = q.board[s];
+        q.board[s] = 0;
+        break;
+      }
+      case 1:
+        if (!addPiece(q, rng, rng() % 2 ? kAttacker : kDefender)) continue;
+        break;
+      case 2:
+        if (pcs.empty()) continue;
+        removeAt(q, pcs[rng() % pcs.size()]);
+        break;
+      case 3: {  // promote or unpromote
+        if (pcs.empty()) continue;
+        int s = pcs[rng() % pcs.size()];
+        int k = kindOf(q.board[s]);
+        int nk = isPromoted(k) ? baseKind(k) : canPromote(k) ? promoted(k) : 0;
+        if (!nk) continue;
+        q.board[s] = cell(nk, sideOf(q.board[s]));
+        break;
+      }
+      case 4: {  // a piece into the attacker's hand
+        int k = handKind(rng);
+        if (!takeSupply(q, k)) continue;
+        q.hand[kAttacker][k]++;
+        break;
+      }
+      case 5: {  // a piece out of the attacker's hand
+        std::vector<int> ks;
+        for (int k = 1; k <= 7; ++k)
+          if (q.hand[kAttacker][k]) ks.push_back(k);
+        if (ks.empty()) continue;
+        int k = ks[rng() % ks.size()];
+        q.hand[kAttacker][k]--;
+        q.hand[kDefender][k]++;
+        break;
+      }
+      case 6: {  // change sides
+        if (pcs.empty()) continue;
+        int s = pcs[rng() % pcs.size()];
+        q.board[s] = cell(kindOf(q.board[s]), 1 - sideOf(q.board[s]));
+        break;
+      }
+      case 7: {  // change kind
+        if (pcs.empty()) continue;
+        int s = pcs[rng() % pcs.size()];
+        int side = sideOf(q.board[s]);
+        int old = kindOf(q.board[s]);
+        int nk = side == kAttacker ? attackerKind(rng) : defenderKind(rng);
+        if (baseKind(nk) == baseKind(old)) continue;
+        if (!takeSupply(q, nk)) continue;
+        q.hand[kDefender][baseKind(old)]++;
+        q.board[s] = cell(nk, side);
+        break;
+      }
+      case 8: {  // move the king one step
+        int d = rnd(rng, 0, 7);
+        int t = step(q.ksq, d);
+        if (t < 0 || q.board[t]) continue;
+        q.board[t] = q.board[q.ksq];
+        q.board[q.ksq] = 0;
+        q.ksq = t;
+        break;
+      }
+    }
+    q.rehash();
+    if (!q.legalProblem()) continue;
+    p = q;
+    return true;
+  }
+  return false;
+}
+
+bool retroExtend(const Position& p, std::mt19937_64& rng, Position& out) {
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    Position q = p;
+    int k = q.ksq;
+    int type = pick(rng, {{0, 45}, {1, 35}, {2, 20}});
+    // The defender's last move: the king (types 0, 1) or another piece (type 2) came from `a`.
+    int moverSq = k;
+    if (type == 2) {
+      std::vector<int> defs;
+      for (int s = 0; s < 81; ++s)
+        if (q.board[s] && sideOf(q.board[s]) == kDefender && kindOf(q.board[s]) != kKing) defs.push_back(s);
+      if (defs.empty()) continue;
+      moverSq = defs[rng() % defs.size()];
+    }
+    int mover = q.board[moverSq];
+    int mk = kindOf(mover);
+    // Candidate origin: a square from which this piece reaches moverSq.
+    std::vector<int> origins;
+    for (int s = 0; s < 81; ++s) {
+      if (q.board[s]) continue;
+      if (pieceAttacks(q, mk, kDefender, s, moverSq)) origins.push_back(s);
+    }
+    if (origins.empty()) continue;
+    int a = origins[rng() % origins.size()];
+    bool sacrifice = type != 1;
+    q.board[a] = q.board[moverSq];
+    q.board[moverSq] = 0;
+    if (mk == kKing) q.ksq = a;
+    int checkSq = -1;
+    if (sacrifice) {
+      // The attacker's piece X stood on moverSq and was taken there.
+      int xk = pick(rng, {{kGold, 20}, {kSilver, 20}, {kRook, 10}, {kBishop, 12}, {kKnight, 12}, {kLance, 8},
+                          {kPawn, 8}, {kDragon, 4}, {kHorse, 4}, {kProPawn, 2}});
+      if (!takeSupply(q, xk)) continue;
+      checkSq = moverSq;
+      bool drop = !isPromoted(xk) && rng() % 2;
+      if (drop) {
+        q.hand[kAttacker][xk]++;
+      } else {
+        // X came from a square u on the board (maybe promoting on the way).
+        std::vector<std::pair<int, int>> from;  // square, kind before the move
+        for (int u = 0; u < 81; ++u) {
+          if (q.board[u] || u == moverSq) continue;
+          for (int before : {xk, baseKind(xk)}) {
+            if (before != xk && !(isPromoted(xk) && (rankOf(u) <= 3 || rankOf(moverSq) <= 3))) continue;
+            if (pieceAttacks(q, before, kAttacker, u, moverSq)) from.push_back({u, before});
+          }
+        }
+        if (from.empty()) continue;
+        auto [u, before] = from[rng() % from.size()];
+        q.put(u, before, kAttacker);
+      }
+    } else {
+      // The attacker's checking piece Y now on some square t came from u or from the hand.
+      std::vector<int> atts;
+      for (int s = 0; s < 81; ++s)
+        if (q.board[s] && sideOf(q.board[s]) == kAttacker) atts.push_back(s);
+      if (atts.empty()) continue;
+      int t = atts[rng() % atts.size()];
+      int yk = kindOf(q.board[t]);
+      checkSq = t;
+      bool drop = !isPromoted(yk) && rng() % 2;
+      q.board[t] = 0;
+      if (drop) {
+        q.hand[kAttacker][yk]++;
+      } else {
+        std::vector<std::pair<int, int>> from;
+        for (int u = 0; u < 81; ++u) {
+          if (q.board[u] || u == t) continue;
+          for (int before : {yk, baseKind(yk)}) {
+            if (before != yk && !(isPromoted(yk) && (rankOf(u) <= 3 || rankOf(t) <= 3))) continue;
+            if (pieceAttacks(q, before, kAttacker, u, t)) from.push_back({u, before});
+          }
+        }
+        if (from.empty()) continue;
+        auto [u, before] = from[rng() % from.size()];
+        q.put(u, before, kAttacker);
+      }
+    }
+    (void)checkSq;
+    q.rehash();
+    if (!q.legalProblem()) continue;
+    out = q;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+struct Shared {
+  std::mutex mu;
+  std::vector<std::pair<int, Position>> pool;  // sound works found so far, by length
+  std::set<std::string> shapes;
+  std::atomic<int> written{0};
+  std::atomic<bool> stop{false};
+  std::atomic<long> seeds{0}, evals{0};
+};
+
+std::string shapeKey(const Position& p, const std::vector<Move>& line) {
+  std::string k;
+  for (auto& s : lineShape(p, line)) k += s + ";";
+  return k;
+}
+
+std::uint64_t fnv(const std::string& s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+
+class Worker {
+ public:
+  Worker(const ComposeOptions& opt, Shared& sh, int id)
+      : opt_(opt), sh_(sh), rng_(opt.seed * 1000003ull + std::uint64_t(id) * 7919ull + 17), search_(300000, 20),
+        full_(20'000'000, 22), id_(id) {}
+
+  struct Eval {
+    int L = -1;
+    bool accepted = false;
+    int progress = 0;
+    double score = -1e9;
+    std::vector<Move> main;
+  };
+
+  Eval evaluate(const Position& p, int maxD, std::uint64_t nodes) {
+    sh_.evals++;
+    CheckOptions o;
+    o.maxLength = maxD;
+    o.nodeLimit = nodes;
+    o.superfluous = false;
+    o.wrongMoves = false;
+    Verdict v = check(p, o, search_);
+    Eval e;
+    e.L = v.length;
+    e.accepted = v.accepted;
+    e.progress = int(v.defender.size());
+    if (v.accepted) e.main = v.lines[0];
+    int pieces = p.pieceCount();
+    if (v.reject == Reject::Timeout || v.reject == Reject::IllegalPosition) {
+      e.score = -1e9;
+    } else if (e.L < 0) {
+      e.score = -1000 - pieces;
+    } else if (e.accepted) {
+      e.score = 1000 + e.L * 100 - pieces * 5;
+    } else {
+      e.score = e.L * 40 + e.progress * 50 - pieces * 5;
+    }
+    return e;
+  }
+
+  // Removes pieces the work does not need while it stays sound with the same line.
+  Position prune(const Position& p, const Eval& e) {
+    Position cur = p;
+    bool changed = true;
+    while (changed) {
+      changed = false;
+      std::vector<Position> red;
+      for (int s = 0; s < 81; ++s) {
+        std::uint8_t c = cur.board[s];
+        if (!c || kindOf(c) == kKing) continue;
+        Position q = cur;
+        removeAt(q, s);
+        q.rehash();
+        red.push_back(q);
+      }
+      for (int k = 1; k <= 7; ++k)
+        if (cur.hand[kAttacker][k]) {
+          Position q = cur;
+          q.hand[kAttacker][k]--;
+          q.hand[kDefender][k]++;
+          q.rehash();
+          red.push_back(q);
+        }
+      for (auto& q : red) {
+        if (!q.legalProblem()) continue;
+        Eval r = evaluate(q, e.L, 2'000'000);
+        if (r.accepted && r.L == e.L && r.main == e.main) {
+          cur = q;
+          changed = true;
+          break;
+        }
+      }
+    }
+    return cur;
+  }
+
+  void record(const Position& p0, const Eval& e, const char* how) {
+    if (e.L < std::max(5, opt_.targetLength)) return;
+    Position p = prune(p0, e);
+    CheckOptions o;
+    o.maxLength = e.L;
+    o.nodeLimit = 40'000'000;
+    Verdict v = check(p, o, full_);
+    if (!v.accepted) return;
+    std::string key = shapeKey(p, v.lines[0]);
+    {
+      std::lock_guard<std::mutex> g(sh_.mu);
+      if (!sh_.shapes.insert(key).second) return;
+    }
+    if (opt_.confirm && !opt_.confirm(p, v.length, v.lines[0])) {
+      if (opt_.verbose) std::fprintf(stderr, "[%d] solver disagrees: %s\n", id_, p.sfen().c_str());
+      return;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "L%02d-%016llx.work", v.length, (unsigned long long)fnv(key));
+    fs::path path = fs::path(opt_.outDir) / name;
+    if (fs::exists(path)) return;
+    WorkSource w = fromVerdict(p, v, std::to_string(opt_.seed) + "/" + std::to_string(id_) + " " + how);
+    writeFileAtomic(path.string(), formatWork(w));
+    int n = ++sh_.written;
+    std::fprintf(stderr, "[%d] #%d L%d %s %s\n", id_, n, v.length, how, p.sfen().c_str());
+    if (n >= opt_.count) sh_.stop = true;
+    std::lock_guard<std::mutex> g(sh_.mu);
+    sh_.pool.push_back({v.length, p});
+  }
+
+  // Hill climbing from p; records every sound work met on the way.
+  void climb(Position p, int iters, const char* how) {
+    Eval cur = evaluate(p, 11, 300000);
+    if (cur.score <= -1e8) return;
+    double lastRecorded = -1;
+    for (int i = 0; i < iters && !sh_.stop; ++i) {
+      if (cur.accepted && cur.score > lastRecorded) {
+        record(p, cur, how);
+        lastRecorded = cur.score;
+      }
+      Position q = p;
+      bool ok;
+      if (cur.accepted && rng_() % 4 == 0)
+        ok = retroExtend(p, rng_, q);
+      else
+        ok = mutate(q, rng_);
+      if (!ok) continue;
+      int maxD = std::min(25, std::max(cur.L, 5) + 4);
+      Eval e = evaluate(q, maxD, cur.L >= 11 ? 3'000'000 : 600'000);
+      if (e.score >= cur.score) {
+        p = q;
+        cur = e;
+      }
+    }
+    if (cur.accepted && cur.score > lastRecorded) record(p, cur, how);
+  }
+
+  bool done() const { return done_; }
+  void run() {
+    runLoop();
+    done_ = true;
+  }
+  void runLoop() {
+    auto t0 = std::chrono::steady_clock::now();
+    while (!sh_.stop) {
+      if (opt_.seconds > 0 &&
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > opt_.seconds)
+        break;
+      Position base;
+      bool have = false;
+      {
+        std::lock_guard<std::mutex> g(sh_.mu);
+        bool extend = opt_.targetLength >= 11 ? rng_() % 8 != 0 : rng_() % 3 == 0;
+        if (!sh_.pool.empty() && extend) {
+          // Prefer the longest works: extending them is what reaches the long lengths.
+          std::vector<std::size_t> idx(sh_.pool.size());
+          for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+          std::sort(idx.begin(), idx.end(),
+                    [&](std::size_t a, std::size_t b) { return sh_.pool[a].first > sh_.pool[b].first; });
+          std::size_t top = std::max<std::size_t>(1, std::min<std::size_t>(idx.size(), 12));
+          base = sh_.pool[idx[rng_() % top]].second;
+          have = true;
+        }
+      }
+      if (have) {
+        // Extend a work backward and climb from there.
+        Position q;
+        for (int t = 0; t < 20 && !sh_.stop; ++t)
+          if (retroExtend(base, rng_, q)) climb(q, opt_.targetLength >= 11 ? 60 : 120, "extend");
+        continue;
+      }
+      sh_.seeds++;
+      Position p = randomSeed(rng_);
+      Eval e = evaluate(p, 9, 100000);
+      if (e.L < 0 && rng_() % 4 != 0) continue;
+      climb(p, opt_.targetLength >= 13 ? 400 : 200, "climb");
+    }
+  }
+
+
+ private:
+  const ComposeOptions& opt_;
+  Shared& sh_;
+  std::mt19937_64 rng_;
+  Search search_;
+  Search full_;
+  int id_;
+  std::atomic<bool> done_{false};
+};
+
+}  // namespace
+
+int compose(const ComposeOptions& opt) {
+  fs::create_directories(opt.outDir);
+  Shared sh;
+  for (const std::string& dir : {opt.outDir, opt.extendDir}) {
+    if (dir.empty() || !fs::exists(dir)) continue;
+    for (auto& ent : fs::directory_iterator(dir)) {
+      if (ent.path().extension() != ".work") continue;
+      std::string text;
+      WorkSource w;
+      if (!readFile(ent.path().string(), text) || !parseWork(text, w)) continue;
+      Position p;
+      if (!p.fromSfen(w.sfen)) continue;
+      std::vector<Move> line;
+      Position q = p;
+      std::string usi;
+      std::istringstream in(w.lines[0]);
+      bool ok = true;
+      int i = 0;
+      while (in >> usi) {
+        Move m;
+        if (!q.parseUsi(usi, m)) {
+          ok = false;
+          break;
+        }
+        line.push_back(m);
+        Undo u;
+        q.make(m, i++ % 2 ? kDefender : kAttacker, u);
+      }
+      if (!ok) continue;
+      sh.shapes.insert(shapeKey(p, line));
+      if (dir == opt.extendDir && w.progressCnt >= std::max(5, opt.targetLength - 4))
+        sh.pool.push_back({w.progressCnt, p});
+    }
+  }
+  std::vector<std::unique_ptr<Worker>> workers;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < std::max(1, opt.threads); ++i) {
+    workers.push_back(std::make_unique<Worker>(opt, sh, i));
+  }
+  for (auto& w : workers) threads.emplace_back([&w] { w->run(); });
+  auto t0 = std::chrono::steady_clock::now();
+  int tick = 0;
+  while (!sh.stop) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    double el = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (opt.seconds > 0 && el > opt.seconds) sh.stop = true;
+    if (opt.verbose && ++tick % 20 == 0)
+      std::fprintf(stderr, "%.0fs: seeds %ld, evaluations %ld, works %d\n", el, sh.seeds.load(), sh.evals.load(),
+                   sh.written.load());
+    bool anyAlive = false;
+    for (auto& w : workers) anyAlive |= !w->done();
+    if (!anyAlive) break;
+  }
+  for (auto& t : threads) t.join();
+  std::fprintf(stderr, "seeds %ld, evaluations %ld, works %d\n", sh.seeds.load(), sh.evals.load(),
+               sh.written.load());
+  return sh.written;
+}
+
+}  // namespace velmora::composer

@@ -1,0 +1,175 @@
+#include "composer/Search.h"
+
+#include <algorithm>
+
+namespace velmora::composer {
+
+namespace {
+constexpr std::uint64_t kSaltDefend = 0x5bd1e9955bd1e995ull;
+constexpr std::uint64_t kSaltEmpty = 0x27d4eb2f165667c5ull;
+constexpr int kMaxFutileNesting = 10;
+}  // namespace
+
+Search::Search(std::uint64_t nodeLimit, int ttBits)
+    : table_(std::size_t(1) << ttBits), mask_((std::uint64_t(1) << ttBits) - 1), limit_(nodeLimit) {}
+
+void Search::reset(std::uint64_t nodeLimit) {
+  limit_ = nodeLimit;
+  nodes_ = 0;
+  aborted_ = false;
+  futileDepth_ = 0;
+  if (++gen_ == 0) {
+    for (auto& e : table_) e = Entry{};
+    gen_ = 1;
+  }
+}
+
+Search::Entry& Search::slot(std::uint64_t key) {
+  Entry& e = table_[key & mask_];
+  if (e.key != key || e.gen != gen_) {
+    e.key = key;
+    e.gen = gen_;
+    e.proven = 0xff;
+    e.disproven = -1;
+  }
+  return e;
+}
+
+bool Search::tick() {
+  if (aborted_) return false;
+  if (++nodes_ > limit_) {
+    aborted_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool Search::mateWithin(Position& p, int d) { return attack(p, d, false); }
+bool Search::defenderLoses(Position& p, int r) { return defend(p, r, false); }
+bool Search::mateWithinEmpty(Position& p, int d) { return attack(p, d, true); }
+bool Search::defenderLosesEmpty(Position& p, int r) { return defend(p, r, true); }
+
+bool Search::attack(Position& p, int d, bool empty) {
+  if (d < 1) return false;
+  if (!tick()) return false;
+  std::uint64_t key = p.key() ^ (empty ? kSaltEmpty : 0);
+  {
+    Entry& e = slot(key);
+    if (e.proven <= d) return true;
+    if (e.disproven >= d) return false;
+  }
+  std::vector<Move> moves;
+  p.checks(moves);
+  if (d >= 3 && moves.size() > 1) {
+    // Fewest replies first: narrow checks prove quickly.
+    std::vector<std::pair<int, Move>> order;
+    order.reserve(moves.size());
+    std::vector<Move> ev;
+    for (const Move& m : moves) {
+      Undo u;
+      p.make(m, kAttacker, u);
+      p.evasions(ev);
+      int score = int(ev.size()) * 4;
+      for (const Move& e : ev) score -= e.isDrop() ? 3 : 0;  // drops are mostly futile
+      p.unmake(m, kAttacker, u);
+      order.emplace_back(score, m);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < moves.size(); ++i) moves[i] = order[i].second;
+  }
+  bool win = false;
+  for (const Move& m : moves) {
+    Undo u;
+    p.make(m, kAttacker, u);
+    bool ok = defend(p, d - 1, empty);
+    p.unmake(m, kAttacker, u);
+    if (aborted_) return false;
+    if (ok) {
+      win = true;
+      break;
+    }
+  }
+  Entry& e = slot(key);
+  if (win)
+    e.proven = std::uint8_t(std::min<int>(e.proven, d));
+  else
+    e.disproven = std::int8_t(std::max<int>(e.disproven, d));
+  return win;
+}
+
+bool Search::futileAfter(Position& p, const Move& e, int r) {
+  if (futileDepth_ >= kMaxFutileNesting) return false;
+  int kind = e.drop;
+  std::vector<Move> caps;
+  p.checks(caps);
+  bool futile = false;
+  for (const Move& c : caps) {
+    if (c.to != e.to) continue;
+    Undo u;
+    p.make(c, kAttacker, u);
+    // Mate without the taken piece: it goes back to the defender.
+    p.hand[kAttacker][kind]--;
+    p.hand[kDefender][kind]++;
+    p.rehash();
+    ++futileDepth_;
+    bool ok = defend(p, r, false);
+    --futileDepth_;
+    p.hand[kAttacker][kind]++;
+    p.hand[kDefender][kind]--;
+    p.unmake(c, kAttacker, u);
+    if (aborted_) return false;
+    if (ok) {
+      futile = true;
+      break;
+    }
+  }
+  return futile;
+}
+
+bool Search::defend(Position& p, int r, bool empty) {
+  if (r < 0) return false;
+  if (!tick()) return false;
+  std::uint64_t key = p.key() ^ kSaltDefend ^ (empty ? kSaltEmpty : 0);
+  {
+    Entry& e = slot(key);
+    if (e.proven <= r) return true;
+    if (e.disproven >= r) return false;
+  }
+  std::vector<Move> ev;
+  p.evasions(ev);
+  // Board replies first (king moves and captures refute most often), drops last.
+  std::stable_partition(ev.begin(), ev.end(), [](const Move& m) { return !m.isDrop(); });
+  bool lose = ev.empty() ? (!empty || p.handTotal(kAttacker) == 0) : true;
+  for (const Move& m : ev) {
+    Undo u;
+    p.make(m, kDefender, u);
+    // A futile drop ends the line here, so under `empty` the hand must already be empty.
+    // Futility is tried first: the position after taking the piece back out of the
+    // attacker's hand is the same for every kind dropped on that square.
+    bool mated = m.isDrop() && (!empty || p.handTotal(kAttacker) == 0) && futileAfter(p, m, r);
+    if (!mated && !aborted_) mated = r >= 2 && attack(p, r - 1, empty);
+    p.unmake(m, kDefender, u);
+    if (aborted_) return false;
+    if (!mated) {
+      lose = false;
+      break;
+    }
+  }
+  Entry& e = slot(key);
+  if (lose)
+    e.proven = std::uint8_t(std::min<int>(e.proven, r));
+  else
+    e.disproven = std::int8_t(std::max<int>(e.disproven, r));
+  return lose;
+}
+
+int Search::exactLength(Position& p, int maxD) {
+  for (int d = 1; d <= maxD; d += 2) {
+    if (mateWithin(p, d)) return d;
+    if (aborted_) return -2;
+  }
+  return -1;
+}
+
+}  // namespace velmora::composer

@@ -1,0 +1,137 @@
+// velmora-compose: composes tsume works, checks them and writes their source.
+//
+//   velmora-compose --seed N --target-length L --count C --out DIR --threads T [--seconds S]
+//                   [--extend DIR]
+//   velmora-compose --check "SFEN" [--max-length N]
+//   velmora-compose --arrange POOL --out content/works
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "composer/Checker.h"
+#include "composer/Composer.h"
+#include "composer/WorkFile.h"
+
+#ifdef VELMORA_COMPOSER_WITH_TSUME
+#include <cctype>
+
+#include "tsume/tsume.h"
+#endif
+
+using namespace velmora::composer;
+
+namespace {
+
+#ifdef VELMORA_COMPOSER_WITH_TSUME
+// Independent confirmation of the length by the df-pn solver.
+bool confirmWithSolver(const Position& p, int L, const std::vector<Move>& main) {
+  std::string s = p.sfen();
+  // The solver's SFEN names only the attacker's hand.
+  auto sp1 = s.find(' ');
+  auto sp2 = s.find(' ', sp1 + 1);
+  auto sp3 = s.find(' ', sp2 + 1);
+  std::string hand = s.substr(sp2 + 1, sp3 - sp2 - 1);
+  std::string att;
+  for (std::size_t i = 0; i < hand.size(); ++i) {
+    std::size_t j = i;
+    while (j < hand.size() && std::isdigit(static_cast<unsigned char>(hand[j]))) ++j;
+    if (j < hand.size() && std::isupper(static_cast<unsigned char>(hand[j]))) att += hand.substr(i, j - i + 1);
+    i = j;
+  }
+  std::string ts = s.substr(0, sp2) + " " + (att.empty() ? "-" : att) + " 1";
+  std::string err;
+  auto pos = tsume::fromSfen(ts, &err);
+  if (!pos) return false;
+  tsume::SolveOptions o;
+  o.nodeLimit = 20'000'000;
+  auto r = tsume::mateLength(*pos, o);
+  if (r.status == tsume::Status::Mate && r.length == L) return true;
+  if (r.status != tsume::Status::Mate) return false;
+  // Its length and its line can differ; a line of our length with our first move agrees.
+  auto sr = tsume::solve(*pos, o);
+  return sr.status == tsume::Status::Mate && int(sr.mainLine.size()) == L &&
+         tsume::toUsi(sr.mainLine.front()) == p.usi(main.front());
+}
+#endif
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: velmora-compose [--seed N] [--target-length L] [--count C] [--out DIR] [--threads T]\n"
+               "                       [--seconds S] [--extend DIR] [--verbose]\n"
+               "       velmora-compose --check SFEN [--max-length N]\n"
+               "       velmora-compose --arrange POOL --out DIR\n");
+  return 2;
+}
+
+bool number(const char* s, long long& out) {
+  char* end = nullptr;
+  out = std::strtoll(s, &end, 10);
+  return end && *end == 0 && end != s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ComposeOptions opt;
+  std::string checkSfen, arrangePool;
+  int maxLength = 25;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    long long n = 0;
+    if (a == "--verbose") {
+      opt.verbose = true;
+      continue;
+    }
+    const char* v = value();
+    if (!v) return usage();
+    if (a == "--seed" && number(v, n)) opt.seed = std::uint64_t(n);
+    else if (a == "--target-length" && number(v, n) && n >= 0 && n <= 25) opt.targetLength = int(n);
+    else if (a == "--count" && number(v, n) && n > 0) opt.count = int(n);
+    else if (a == "--threads" && number(v, n) && n > 0 && n <= 256) opt.threads = int(n);
+    else if (a == "--seconds" && number(v, n) && n >= 0) opt.seconds = double(n);
+    else if (a == "--max-length" && number(v, n) && n > 0 && n <= 31) maxLength = int(n);
+    else if (a == "--out") opt.outDir = v;
+    else if (a == "--extend") opt.extendDir = v;
+    else if (a == "--check") checkSfen = v;
+    else if (a == "--arrange") arrangePool = v;
+    else return usage();
+  }
+  if (!checkSfen.empty()) {
+    Position p;
+    if (!p.fromSfen(checkSfen)) {
+      std::fprintf(stderr, "bad SFEN\n");
+      return 2;
+    }
+    CheckOptions o;
+    o.maxLength = maxLength;
+    Verdict v = check(p, o);
+    WorkSource w = fromVerdict(p, v, "check");
+    std::printf("verdict: %s\n", v.accepted ? "accepted" : rejectName(v.reject));
+    for (auto& r : v.reasons) std::printf("reason: %s\n", r.c_str());
+    std::printf("length: %d\n", v.length);
+    for (auto& d : v.defender) {
+      Position q = p;
+      (void)q;
+      std::printf("defender ply %d: %d same-length, %d shorter, %d futile\n", d.ply + 1,
+                  int(d.sameLength.size()), int(d.shorter.size()), int(d.futile.size()));
+    }
+    std::cout << formatWork(w);
+    return v.accepted ? 0 : 1;
+  }
+  if (!arrangePool.empty()) {
+    ArrangeOptions a;
+    a.poolDir = arrangePool;
+    a.worksDir = opt.outDir;
+    int n = arrange(a);
+    std::fprintf(stderr, "arranged %d works\n", n);
+    return n > 0 ? 0 : 1;
+  }
+#ifdef VELMORA_COMPOSER_WITH_TSUME
+  opt.confirm = confirmWithSolver;
+#endif
+  int n = compose(opt);
+  return n > 0 ? 0 : 1;
+}
