@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -96,30 +97,77 @@ int firstKind(const Candidate& c) {
   return m.isDrop() ? m.drop : kindOf(c.start.board[m.from]);
 }
 
+std::string titleName(int kind) { return kind == kProPawn ? "と金" : kindName(kind); }
+
+// The kind that declined a promotion it could take, or 0.
+int nonPromoted(const Candidate& c) {
+  Position p = c.start;
+  for (std::size_t i = 0; i < c.main.size(); ++i) {
+    const Move& m = c.main[i];
+    int side = i % 2 ? kDefender : kAttacker;
+    if (side == kAttacker && !m.isDrop() && !m.promo) {
+      int k = kindOf(p.board[m.from]);
+      bool deadIfNot = ((k == kPawn || k == kLance) && rankOf(m.to) == 1) || (k == kKnight && rankOf(m.to) <= 2);
+      if (canPromote(k) && !deadIfNot && (rankOf(m.from) <= 3 || rankOf(m.to) <= 3)) return k;
+    }
+    Undo u;
+    p.make(m, side, u);
+  }
+  return 0;
+}
+
+// A name for the shape of the mate: the piece and where it lands next to the king.
+std::string matePattern(const Candidate& c) {
+  Position p = c.start;
+  for (std::size_t i = 0; i + 1 < c.main.size(); ++i) {
+    Undo u;
+    p.make(c.main[i], i % 2 ? kDefender : kAttacker, u);
+  }
+  const Move& m = c.main.back();
+  int k = m.isDrop() ? m.drop : kindOf(p.board[m.from]);
+  if (m.promo) k = promoted(k);
+  int df = fileOf(m.to) - fileOf(p.ksq), dr = rankOf(m.to) - rankOf(p.ksq);
+  bool dropped = m.isDrop();
+  if (k == kGold && df == 0 && dr == 1) return dropped ? "頭金の詰み" : "頭金で仕留める";
+  if (k == kGold && df == 0 && dr == -1) return "尻金の詰み";
+  if (k == kSilver && std::abs(df) == 1 && dr == 0) return "腹銀の詰み";
+  if (k == kGold && std::abs(df) == 1 && dr == 0) return "腹金の詰み";
+  if (k == kKnight) return "桂の一撃";
+  if (k == kDragon && (std::abs(df) + std::abs(dr) == 1)) return "龍の一間詰め";
+  if (k == kHorse) return "馬の利きで詰み";
+  if (k == kLance) return "香の串刺し";
+  return "";
+}
+
 std::string title(const Candidate& c, std::set<std::string>& used) {
   std::vector<std::string> options;
+  std::string pattern = matePattern(c);
   auto sac = sacrificed(c);
-  std::string first = kindName(firstKind(c));
-  std::string last = kindName(finalKind(c));
+  std::string first = titleName(firstKind(c));
+  std::string last = titleName(finalKind(c));
   bool firstDrop = c.main.front().isDrop();
+  if (int k = nonPromoted(c)) {
+    std::string n = titleName(k);
+    options.push_back(n + "不成の妙");
+    options.push_back("不成の" + n);
+    options.push_back("成らずの" + n);
+  }
   if (sac.size() >= 3) {
     options.push_back("連続捨て駒");
     options.push_back("捨て駒の連打");
-    options.push_back(kindName(sac[0]) + "から始まる捨て駒");
+    options.push_back(titleName(sac[0]) + "から捨て駒の嵐");
   }
   if (!sac.empty()) {
-    std::string s = kindName(sac[0]);
+    std::string x = titleName(sac[0]);
     if (sac[0] == kPawn && c.main.front().isDrop()) options.push_back("焦点の歩");
-    options.push_back(s + "の捨て駒");
-    options.push_back(s + "捨ての妙");
-    options.push_back("捨て" + s + "の一手");
-    options.push_back(s + "を捨てて");
-    if (sac.size() >= 2) options.push_back(s + "と" + kindName(sac[1]) + "の捨て駒");
-  }
-  if (hasTheme(c.w, "non-promotion")) {
-    options.push_back("不成の妙");
-    options.push_back(last + "で決める不成");
-    options.push_back("成らずの一手");
+    options.push_back(x + "の捨て駒");
+    for (const char* shape : {"頭金", "尻金", "腹銀", "腹金"})
+      if (pattern.rfind(shape, 0) == 0) options.push_back(x + "捨てから" + shape);
+    options.push_back(x + "捨ての妙");
+    options.push_back("捨て" + x + "の一手");
+    options.push_back(x + "を捨てて");
+    if (sac.size() >= 2 && sac[1] != sac[0]) options.push_back(x + "と" + titleName(sac[1]) + "の捨て駒");
+    options.push_back(x + "を捧げて");
   }
   if (hasTheme(c.w, "discovered")) {
     options.push_back("開き王手");
@@ -133,19 +181,24 @@ std::string title(const Candidate& c, std::set<std::string>& used) {
   }
   if (hasTheme(c.w, "king-chase")) {
     options.push_back("玉を追って");
-    options.push_back("追い詰める" + last);
-    options.push_back("逃げる玉を捕らえる");
+    options.push_back("逃げる玉を追う");
+    options.push_back(first + "で追う");
+    options.push_back("追い詰めて" + last);
   }
   if (firstDrop) {
     options.push_back(first + "打ちから");
     options.push_back("初手" + first + "打ち");
+    options.push_back(first + "打ちの一手");
   } else {
-    options.push_back(first + "の一歩前進");
-    options.push_back("初手" + first + "で王手");
+    options.push_back(first + "の活用");
+    options.push_back("初手" + first + "の王手");
+    options.push_back(first + "が動いて");
   }
+  if (!pattern.empty()) options.push_back(pattern);
+  options.push_back("最後は" + last);
   options.push_back(last + "で仕留める");
-  options.push_back(last + "で締めくくり");
-  options.push_back(first + "と" + last + "の連携");
+  options.push_back(last + "で締める");
+  if (first != last) options.push_back(first + "と" + last + "の連携");
   for (const auto& o : options) {
     int n = utf8Length(o);
     if (n < 3 || n > 15 || used.count(o)) continue;

@@ -427,8 +427,14 @@ class Worker {
   }
 
   // Hill climbing from p; records every sound work met on the way.
-  void climb(Position p, int iters, const char* how) {
-    Eval cur = evaluate(p, 11, 300000);
+  static std::uint64_t budget(int L) { return L < 11 ? 600'000 : L < 15 ? 3'000'000 : 12'000'000; }
+
+  void climb(Position p, int iters, const char* how, int hint = 7) {
+    Eval cur = evaluate(p, std::min(25, hint + 4), budget(hint));
+    climbFrom(p, cur, iters, how);
+  }
+
+  void climbFrom(Position p, Eval cur, int iters, const char* how) {
     if (cur.score <= -1e8) return;
     double lastRecorded = -1;
     for (int i = 0; i < iters && !sh_.stop; ++i) {
@@ -444,7 +450,7 @@ class Worker {
         ok = mutate(q, rng_);
       if (!ok) continue;
       int maxD = std::min(25, std::max(cur.L, 5) + 4);
-      Eval e = evaluate(q, maxD, cur.L >= 11 ? 3'000'000 : 600'000);
+      Eval e = evaluate(q, maxD, budget(cur.L));
       if (e.score >= cur.score) {
         p = q;
         cur = e;
@@ -465,6 +471,7 @@ class Worker {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > opt_.seconds)
         break;
       Position base;
+      int baseL = 0;
       bool have = false;
       {
         std::lock_guard<std::mutex> g(sh_.mu);
@@ -476,15 +483,22 @@ class Worker {
           std::sort(idx.begin(), idx.end(),
                     [&](std::size_t a, std::size_t b) { return sh_.pool[a].first > sh_.pool[b].first; });
           std::size_t top = std::max<std::size_t>(1, std::min<std::size_t>(idx.size(), 12));
-          base = sh_.pool[idx[rng_() % top]].second;
+          auto& chosen = sh_.pool[idx[rng_() % top]];
+          base = chosen.second;
+          baseL = chosen.first;
           have = true;
         }
       }
       if (have) {
         // Extend a work backward and climb from there.
         Position q;
-        for (int t = 0; t < 20 && !sh_.stop; ++t)
-          if (retroExtend(base, rng_, q)) climb(q, opt_.targetLength >= 11 ? 60 : 120, "extend");
+        for (int t = 0; t < 30 && !sh_.stop; ++t) {
+          if (!retroExtend(base, rng_, q)) continue;
+          // Only a retro position that still mates, and later than the base, is worth climbing.
+          Eval e = evaluate(q, std::min(25, baseL + 4), budget(baseL + 2));
+          if (e.L < baseL + 2) continue;
+          climbFrom(q, e, opt_.targetLength >= 11 ? 50 : 100, "extend");
+        }
         continue;
       }
       sh_.seeds++;
@@ -511,7 +525,15 @@ class Worker {
 int compose(const ComposeOptions& opt) {
   fs::create_directories(opt.outDir);
   Shared sh;
-  for (const std::string& dir : {opt.outDir, opt.extendDir}) {
+  std::vector<std::string> dirs = {opt.outDir};
+  std::vector<std::string> extendDirs;
+  {
+    std::string list = opt.extendDir + ":";
+    for (std::size_t a = 0, b; (b = list.find(':', a)) != std::string::npos; a = b + 1)
+      if (b > a) extendDirs.push_back(list.substr(a, b - a));
+  }
+  for (auto& d : extendDirs) dirs.push_back(d);
+  for (const std::string& dir : dirs) {
     if (dir.empty() || !fs::exists(dir)) continue;
     for (auto& ent : fs::directory_iterator(dir)) {
       if (ent.path().extension() != ".work") continue;
@@ -538,7 +560,8 @@ int compose(const ComposeOptions& opt) {
       }
       if (!ok) continue;
       sh.shapes.insert(shapeKey(p, line));
-      if (dir == opt.extendDir && w.progressCnt >= std::max(5, opt.targetLength - 4))
+      bool isExtend = std::find(extendDirs.begin(), extendDirs.end(), dir) != extendDirs.end();
+      if (isExtend && w.progressCnt >= std::max(5, opt.targetLength - 4))
         sh.pool.push_back({w.progressCnt, p});
     }
   }

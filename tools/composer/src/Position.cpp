@@ -284,15 +284,29 @@ void Position::genBoardMoves(int side, std::vector<Move>& out, bool onlyTo,
 void Position::checks(std::vector<Move>& out) const {
   out.clear();
   if (ksq < 0) return;
-  std::vector<Move> all;
-  all.reserve(96);
+  thread_local std::vector<Move> all;
+  all.clear();
   genBoardMoves(kAttacker, all, false, nullptr);
   Position& self = const_cast<Position&>(*this);
   for (const Move& m : all) {
-    Undo u;
-    self.make(m, kAttacker, u);
-    bool chk = attacked(ksq, kAttacker);
-    self.unmake(m, kAttacker, u);
+    // Direct check by the moved piece, or a check discovered along the line through `from`.
+    std::uint8_t pc = board[m.from], cap = board[m.to];
+    int k = m.promo ? promoted(kindOf(pc)) : kindOf(pc);
+    self.board[m.from] = 0;
+    self.board[m.to] = cell(k, kAttacker);
+    bool chk = pieceAttacks(*this, k, kAttacker, m.to, ksq);
+    if (!chk) {
+      int dist = 0;
+      int d = dirBetween(ksq, m.from, dist);
+      if (d >= 0) {
+        int x = step(ksq, d);
+        while (x >= 0 && !board[x]) x = step(x, d);
+        if (x >= 0 && x != m.to && sideOf(board[x]) == kAttacker && kindOf(board[x]) != kKnight)
+          chk = pieceAttacks(*this, kindOf(board[x]), kAttacker, x, ksq);
+      }
+    }
+    self.board[m.from] = pc;
+    self.board[m.to] = cap;
     if (chk) out.push_back(m);
   }
   // Drops: only squares on the king's lines or knight squares can check.

@@ -58,13 +58,14 @@ bool Search::attack(Position& p, int d, bool empty) {
     if (e.proven <= d) return true;
     if (e.disproven >= d) return false;
   }
-  std::vector<Move> moves;
+  Frame frame(*this);
+  std::vector<Move>& moves = frame.a();
   p.checks(moves);
   if (d >= 3 && moves.size() > 1) {
     // Fewest replies first: narrow checks prove quickly.
-    std::vector<std::pair<int, Move>> order;
-    order.reserve(moves.size());
-    std::vector<Move> ev;
+    std::vector<std::pair<int, Move>>& order = frame.order();
+    order.clear();
+    std::vector<Move>& ev = frame.b();
     for (const Move& m : moves) {
       Undo u;
       p.make(m, kAttacker, u);
@@ -74,8 +75,9 @@ bool Search::attack(Position& p, int d, bool empty) {
       p.unmake(m, kAttacker, u);
       order.emplace_back(score, m);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Insertion sort: the lists are short and stable order keeps results reproducible.
+    for (std::size_t i = 1; i < order.size(); ++i)
+      for (std::size_t j = i; j > 0 && order[j].first < order[j - 1].first; --j) std::swap(order[j], order[j - 1]);
     for (std::size_t i = 0; i < moves.size(); ++i) moves[i] = order[i].second;
   }
   bool win = false;
@@ -101,7 +103,8 @@ bool Search::attack(Position& p, int d, bool empty) {
 bool Search::futileAfter(Position& p, const Move& e, int r) {
   if (futileDepth_ >= kMaxFutileNesting) return false;
   int kind = e.drop;
-  std::vector<Move> caps;
+  Frame frame(*this);
+  std::vector<Move>& caps = frame.a();
   p.checks(caps);
   bool futile = false;
   for (const Move& c : caps) {
@@ -139,7 +142,11 @@ bool Search::defend(Position& p, int r, bool empty) {
   std::vector<Move> ev;
   p.evasions(ev);
   // Board replies first (king moves and captures refute most often), drops last.
-  std::stable_partition(ev.begin(), ev.end(), [](const Move& m) { return !m.isDrop(); });
+  {
+    std::size_t w = 0;  // evasions() lists the drops last already; keep board replies first
+    for (std::size_t i = 0; i < ev.size(); ++i)
+      if (!ev[i].isDrop()) std::swap(ev[w++], ev[i]);
+  }
   bool lose = ev.empty() ? (!empty || p.handTotal(kAttacker) == 0) : true;
   for (const Move& m : ev) {
     Undo u;

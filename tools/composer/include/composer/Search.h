@@ -5,6 +5,8 @@
 // same number of moves) is futile and does not count.
 
 #include <cstdint>
+#include <deque>
+#include <utility>
 #include <vector>
 
 #include "composer/Position.h"
@@ -45,6 +47,25 @@ class Search {
   bool attack(Position& p, int d, bool empty);
   bool defend(Position& p, int r, bool empty);
 
+  // Move lists per recursion level, kept to avoid allocating at every node.
+  struct Buffers {
+    std::vector<Move> a, b;
+    std::vector<std::pair<int, Move>> order;
+  };
+  std::deque<Buffers> buffers_;  // deque: growing it keeps outer levels' references valid
+  int level_ = 0;
+  struct Frame {
+    Search& s;
+    explicit Frame(Search& self) : s(self) {
+      if (int(s.buffers_.size()) <= s.level_) s.buffers_.emplace_back();
+      ++s.level_;
+    }
+    ~Frame() { --s.level_; }
+    Buffers& buf() { return s.buffers_[std::size_t(s.level_ - 1)]; }
+    std::vector<Move>& a() { return buf().a; }
+    std::vector<Move>& b() { return buf().b; }
+    std::vector<std::pair<int, Move>>& order() { return buf().order; }
+  };
   std::vector<Entry> table_;
   std::uint64_t mask_;
   std::uint32_t gen_ = 1;
