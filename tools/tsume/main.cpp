@@ -1,3 +1,88 @@
+// velmora-tsume: solves the tsume positions given as SFEN lines on standard input.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
 #include "tsume/tsume.h"
 
-int main() { return 0; }
+namespace {
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: velmora-tsume [--nodes N] [--fast] < positions\n"
+               "  Reads one SFEN per line (attacker to move, 'b'); every piece neither on the board\n"
+               "  nor in the attacker's hand is the defender's.\n"
+               "  --nodes N  node limit per position (default 50000000)\n"
+               "  --fast     prove mate only; the length is an upper bound\n");
+}
+
+std::string joinMoves(const std::vector<tsume::Move>& ms) {
+  std::string s;
+  for (auto m : ms) {
+    if (!s.empty()) s += ' ';
+    s += tsume::toUsi(m);
+  }
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tsume::SolveOptions opts;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--nodes") && i + 1 < argc) {
+      char* end = nullptr;
+      unsigned long long n = std::strtoull(argv[++i], &end, 10);
+      if (!end || *end || n == 0) {
+        std::fprintf(stderr, "velmora-tsume: --nodes needs a positive number\n");
+        return 2;
+      }
+      opts.nodeLimit = n;
+    } else if (!std::strcmp(argv[i], "--fast")) {
+      opts.exact = false;
+    } else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      usage();
+      return 0;
+    } else {
+      std::fprintf(stderr, "velmora-tsume: unknown option '%s'\n", argv[i]);
+      usage();
+      return 2;
+    }
+  }
+  std::string line;
+  int lineNo = 0, errors = 0;
+  while (std::getline(std::cin, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::string err;
+    auto pos = tsume::fromSfen(line, &err);
+    if (!pos) {
+      std::printf("line %d: error: %s\n", lineNo, err.c_str());
+      std::fflush(stdout);
+      ++errors;
+      continue;
+    }
+    tsume::SolveResult r = tsume::solve(*pos, opts);
+    std::printf("line %d: %s\n", lineNo, pos->toSfen().c_str());
+    switch (r.status) {
+      case tsume::Status::Mate:
+        std::printf("  mate in %d%s\n", r.length, r.lengthExact ? "" : " (upper bound)");
+        std::printf("  line: %s\n", joinMoves(r.mainLine).c_str());
+        if (opts.exact) std::printf("  first moves: %s\n", joinMoves(r.firstMovesKeepingLength).c_str());
+        break;
+      case tsume::Status::NoMate:
+        std::printf("  no mate\n");
+        break;
+      case tsume::Status::Unknown:
+        std::printf("  unknown (node limit %llu reached)\n", (unsigned long long)opts.nodeLimit);
+        break;
+    }
+    std::printf("  nodes %llu, %.3f s\n", (unsigned long long)r.nodes, r.seconds);
+    std::fflush(stdout);
+  }
+  return errors ? 1 : 0;
+}

@@ -1,4 +1,9 @@
+// Board, move generation and the shogi rules the solver needs.
 #include "tsume/tsume.h"
+
+#include <cassert>
+
+#include "tables.h"
 
 namespace tsume {
 
@@ -26,20 +31,551 @@ Square Move::from() const {
 }
 Square Move::to() const { return {fileOf(toIndex()), rankOf(toIndex())}; }
 
-Position::Position() = default;
-Piece Position::pieceAt(Square) const { return {}; }
-Square Position::kingSquare(Color) const { return {0, 0}; }
-bool Position::inCheck(Color) const { return false; }
-bool Position::isLegal(Move) const { return false; }
-void Position::generateLegal(MoveList& out) const { out.clear(); }
-void Position::generateChecks(MoveList& out) const { out.clear(); }
-void Position::generateEvasions(MoveList& out) const { out.clear(); }
-void Position::apply(Move) {}
-void Position::undo() {}
-bool Position::attacked(int, Color) const { return false; }
-bool Position::givesCheck(Move) const { return false; }
-Piece Position::capturedBy(Move) const { return {}; }
-int Position::checkers(int*, int) const { return 0; }
-uint64_t perft(Position&, int) { return 0; }
+using namespace detail;
 
+Position::Position() {
+  board_.fill(kWall);
+  for (int r = 1; r <= 9; ++r)
+    for (int f = 1; f <= 9; ++f) board_[squareIndex(f, r)] = kEmpty;
+}
+
+void Position::place(int idx, uint8_t code) {
+  const Tables& t = tables();
+  if (board_[idx] != kEmpty) boardKey_ ^= t.zobrist[idx][board_[idx]];
+  board_[idx] = code;
+  if (code != kEmpty) {
+    boardKey_ ^= t.zobrist[idx][code];
+    if (typeOf(code) == King) king_[colorOf(code)] = idx;
+  }
+}
+
+Piece Position::pieceAt(Square s) const {
+  if (!s.valid()) return {};
+  uint8_t c = board_[squareIndex(s.file, s.rank)];
+  if (c == kEmpty) return {};
+  return {typeOf(c), colorOf(c)};
+}
+
+Square Position::kingSquare(Color c) const {
+  if (!king_[c]) return {0, 0};
+  return {fileOf(king_[c]), rankOf(king_[c])};
+}
+
+bool Position::attacked(int idx, Color by) const {
+  const Tables& t = tables();
+  for (int k = 0; k < 8; ++k) {
+    int s = idx + kDirs[k];
+    uint8_t c = board_[s];
+    if (c == kWall) continue;
+    int back = 7 - k;  // direction from s toward idx
+    if (c != kEmpty) {
+      if (colorOf(c) == by && ((t.step[c] | t.slide[c]) >> back & 1)) return true;
+      continue;
+    }
+    for (s += kDirs[k];; s += kDirs[k]) {
+      c = board_[s];
+      if (c == kEmpty) continue;
+      if (c != kWall && colorOf(c) == by && (t.slide[c] >> back & 1)) return true;
+      break;
+    }
+  }
+  // Knights of `by` jump forward (for by): the attacker of idx stands two ranks behind it.
+  int fwd = by == Black ? -kBoardWidth : kBoardWidth;
+  uint8_t knight = makeCode(Knight, by);
+  if (board_[idx - 2 * fwd - 1] == knight || board_[idx - 2 * fwd + 1] == knight) return true;
+  return false;
+}
+
+bool Position::inCheck(Color c) const { return king_[c] && attacked(king_[c], opposite(c)); }
+
+int Position::checkers(int* out, int max) const {
+  Color us = side_;
+  int k = king_[us];
+  if (!k) return 0;
+  const Tables& t = tables();
+  Color them = opposite(us);
+  int n = 0;
+  for (int d = 0; d < 8; ++d) {
+    int back = 7 - d;
+    int s = k + kDirs[d];
+    uint8_t c = board_[s];
+    if (c == kWall) continue;
+    if (c != kEmpty) {
+      if (colorOf(c) == them && ((t.step[c] | t.slide[c]) >> back & 1) && n < max) out[n++] = s;
+      continue;
+    }
+    for (s += kDirs[d];; s += kDirs[d]) {
+      c = board_[s];
+      if (c == kEmpty) continue;
+      if (c != kWall && colorOf(c) == them && (t.slide[c] >> back & 1) && n < max) out[n++] = s;
+      break;
+    }
+  }
+  int fwd = them == Black ? -kBoardWidth : kBoardWidth;
+  uint8_t knight = makeCode(Knight, them);
+  if (board_[k - 2 * fwd - 1] == knight && n < max) out[n++] = k - 2 * fwd - 1;
+  if (board_[k - 2 * fwd + 1] == knight && n < max) out[n++] = k - 2 * fwd + 1;
+  return n;
+}
+
+Piece Position::capturedBy(Move m) const {
+  if (m.isDrop()) return {};
+  uint8_t c = board_[m.toIndex()];
+  if (c == kEmpty) return {};
+  return {typeOf(c), colorOf(c)};
+}
+
+// Does a piece with code `code` standing on `from` attack `target`, treating `vacated` as empty?
+static bool attacksSquare(const std::array<uint8_t, kBoardSize>& b, uint8_t code, int from, int target,
+                          int vacated) {
+  const Tables& t = tables();
+  int d = t.align[from][target];
+  if (d >= 0) {
+    if (from + kDirs[d] == target) return ((t.step[code] | t.slide[code]) >> d & 1) != 0;
+    if (!(t.slide[code] >> d & 1)) return false;
+    for (int s = from + kDirs[d]; s != target; s += kDirs[d])
+      if (b[s] != kEmpty && s != vacated) return false;
+    return true;
+  }
+  if (typeOf(code) == Knight) {
+    int fwd = colorOf(code) == Black ? -kBoardWidth : kBoardWidth;
+    return target == from + 2 * fwd - 1 || target == from + 2 * fwd + 1;
+  }
+  return false;
+}
+
+bool Position::givesCheck(Move m) const {
+  Color us = side_;
+  int k = king_[opposite(us)];
+  if (!k) return false;
+  int to = m.toIndex();
+  if (m.isDrop()) return attacksSquare(board_, makeCode(m.dropped(), us), to, k, -1);
+  int from = m.fromIndex();
+  uint8_t code = board_[from];
+  if (m.promote()) code = makeCode(promoted(typeOf(code)), us);
+  if (attacksSquare(board_, code, to, k, from)) return true;
+  // Discovered check: a slider of ours behind `from` on the line to the king.
+  const Tables& t = tables();
+  int d = t.align[k][from];
+  if (d < 0) return false;
+  for (int s = k + kDirs[d]; s != from; s += kDirs[d])
+    if (board_[s] != kEmpty) return false;
+  if (t.align[k][to] == d && t.align[to][from] == d) return false;  // still blocking, nearer the king
+  for (int s = from + kDirs[d];; s += kDirs[d]) {
+    uint8_t c = board_[s];
+    if (c == kEmpty || s == to) {
+      if (s == to) return false;  // moved along the line, still blocking
+      continue;
+    }
+    if (c == kWall) return false;
+    return colorOf(c) == us && (t.slide[c] >> (7 - d) & 1);
+  }
+}
+
+void Position::apply(Move m) {
+  const Tables& t = tables();
+  Undo u{m.raw(), kEmpty, kEmpty, boardKey_, handKey_};
+  Color us = side_;
+  int to = m.toIndex();
+  if (m.isDrop()) {
+    PieceType pt = m.dropped();
+    assert(hand_[us][pt] > 0);
+    --hand_[us][pt];
+    handKey_ -= t.handUnit[us][pt];
+    uint8_t code = makeCode(pt, us);
+    board_[to] = code;
+    boardKey_ ^= t.zobrist[to][code];
+    u.moved = code;
+  } else {
+    int from = m.fromIndex();
+    uint8_t code = board_[from];
+    u.moved = code;
+    uint8_t cap = board_[to];
+    u.captured = cap;
+    if (cap != kEmpty) {
+      boardKey_ ^= t.zobrist[to][cap];
+      PieceType ct = unpromoted(typeOf(cap));
+      if (ct == King) {
+        king_[opposite(us)] = 0;  // only in perft-like probing; never in real play
+      } else {
+        ++hand_[us][ct];
+        handKey_ += t.handUnit[us][ct];
+      }
+    }
+    boardKey_ ^= t.zobrist[from][code];
+    board_[from] = kEmpty;
+    uint8_t nc = m.promote() ? makeCode(promoted(typeOf(code)), us) : code;
+    board_[to] = nc;
+    boardKey_ ^= t.zobrist[to][nc];
+    if (typeOf(code) == King) king_[us] = to;
+  }
+  side_ = opposite(us);
+  boardKey_ ^= t.sideKey;
+  history_.push_back(u);
+}
+
+void Position::undo() {
+  assert(!history_.empty());
+  Undo u = history_.back();
+  history_.pop_back();
+  Move m = Move::fromRaw(u.move);
+  side_ = opposite(side_);
+  Color us = side_;
+  int to = m.toIndex();
+  if (m.isDrop()) {
+    ++hand_[us][m.dropped()];
+    board_[to] = kEmpty;
+  } else {
+    int from = m.fromIndex();
+    board_[from] = u.moved;
+    board_[to] = u.captured;
+    if (typeOf(u.moved) == King) king_[us] = from;
+    if (u.captured != kEmpty) {
+      PieceType ct = unpromoted(typeOf(u.captured));
+      if (ct == King)
+        king_[opposite(us)] = to;
+      else
+        --hand_[us][ct];
+    }
+  }
+  boardKey_ = u.boardKey;
+  handKey_ = u.handKey;
+}
+
+// --- move generation -------------------------------------------------------------------------
+
+namespace {
+
+inline bool inZone(int idx, Color c) {
+  int r = rankOf(idx);
+  return c == Black ? r <= 3 : r >= 7;
+}
+
+// Ranks counted from the side's own far edge: 1 is the last rank.
+inline int relRank(int idx, Color c) { return c == Black ? rankOf(idx) : 10 - rankOf(idx); }
+
+inline bool deadEnd(PieceType t, int idx, Color c) {
+  int r = relRank(idx, c);
+  if (t == Pawn || t == Lance) return r == 1;
+  if (t == Knight) return r <= 2;
+  return false;
+}
+
+inline void addBoardMoves(MoveList& out, uint8_t code, int from, int to) {
+  PieceType t = typeOf(code);
+  Color c = colorOf(code);
+  if (canPromote(t) && (inZone(from, c) || inZone(to, c))) {
+    out.push_back(Move::make(from, to, true));
+    if (!deadEnd(t, to, c)) out.push_back(Move::make(from, to, false));
+  } else {
+    out.push_back(Move::make(from, to, false));
+  }
+}
+
+}  // namespace
+
+void Position::generatePseudo(MoveList& out) const {
+  const Tables& t = tables();
+  Color us = side_;
+  for (int r = 1; r <= 9; ++r) {
+    for (int f = 1; f <= 9; ++f) {
+      int from = squareIndex(f, r);
+      uint8_t code = board_[from];
+      if (code == kEmpty || colorOf(code) != us) continue;
+      uint8_t st = t.step[code], sl = t.slide[code];
+      for (int d = 0; d < 8; ++d) {
+        if (sl >> d & 1) {
+          for (int s = from + kDirs[d];; s += kDirs[d]) {
+            uint8_t c = board_[s];
+            if (c == kWall) break;
+            if (c != kEmpty && colorOf(c) == us) break;
+            addBoardMoves(out, code, from, s);
+            if (c != kEmpty) break;
+          }
+        } else if (st >> d & 1) {
+          int s = from + kDirs[d];
+          uint8_t c = board_[s];
+          if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
+          addBoardMoves(out, code, from, s);
+        }
+      }
+      if (typeOf(code) == Knight) {
+        int fwd = us == Black ? -kBoardWidth : kBoardWidth;
+        for (int s : {from + 2 * fwd - 1, from + 2 * fwd + 1}) {
+          uint8_t c = board_[s];
+          if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
+          addBoardMoves(out, code, from, s);
+        }
+      }
+    }
+  }
+  // Drops.
+  uint16_t pawnFiles = 0;  // files holding one of our unpromoted pawns
+  for (int f = 1; f <= 9; ++f)
+    for (int r = 1; r <= 9; ++r)
+      if (board_[squareIndex(f, r)] == makeCode(Pawn, us)) pawnFiles |= uint16_t(1u << f);
+  for (int pt = Pawn; pt <= Rook; ++pt) {
+    if (!hand_[us][pt]) continue;
+    for (int r = 1; r <= 9; ++r) {
+      for (int f = 1; f <= 9; ++f) {
+        int s = squareIndex(f, r);
+        if (board_[s] != kEmpty) continue;
+        if (deadEnd(PieceType(pt), s, us)) continue;
+        if (pt == Pawn && (pawnFiles >> f & 1)) continue;
+        out.push_back(Move::makeDrop(PieceType(pt), s));
+      }
+    }
+  }
+}
+
+bool Position::leavesKingSafe(Move m) const {
+  if (!king_[side_]) return true;
+  Position& self = const_cast<Position&>(*this);
+  Color us = side_;
+  self.apply(m);
+  bool ok = !attacked(king_[us], opposite(us));
+  self.undo();
+  return ok;
+}
+
+// A pawn drop that gives check is illegal when the opponent has no legal reply.
+bool Position::pawnDropMate(Move m) const {
+  if (!m.isDrop() || m.dropped() != Pawn) return false;
+  Color them = opposite(side_);
+  int k = king_[them];
+  int fwd = side_ == Black ? -kBoardWidth : kBoardWidth;
+  if (!k || m.toIndex() + fwd != k) return false;
+  Position& self = const_cast<Position&>(*this);
+  self.apply(m);
+  MoveList ev;
+  self.generateEvasions(ev);
+  self.undo();
+  return ev.empty();
+}
+
+void Position::generateLegal(MoveList& out) const {
+  out.clear();
+  MoveList pseudo;
+  pseudo.reserve(256);
+  generatePseudo(pseudo);
+  for (Move m : pseudo) {
+    if (!leavesKingSafe(m)) continue;
+    if (pawnDropMate(m)) continue;
+    out.push_back(m);
+  }
+}
+
+void Position::generateChecks(MoveList& out) const {
+  out.clear();
+  const Tables& t = tables();
+  Color us = side_;
+  Color them = opposite(us);
+  int k = king_[them];
+  if (!k) return;
+  // Board moves: every pseudo-legal move, kept when it checks.
+  for (int r = 1; r <= 9; ++r) {
+    for (int f = 1; f <= 9; ++f) {
+      int from = squareIndex(f, r);
+      uint8_t code = board_[from];
+      if (code == kEmpty || colorOf(code) != us) continue;
+      uint8_t st = t.step[code], sl = t.slide[code];
+      size_t first = out.size();
+      for (int d = 0; d < 8; ++d) {
+        if (sl >> d & 1) {
+          for (int s = from + kDirs[d];; s += kDirs[d]) {
+            uint8_t c = board_[s];
+            if (c == kWall) break;
+            if (c != kEmpty && colorOf(c) == us) break;
+            addBoardMoves(out, code, from, s);
+            if (c != kEmpty) break;
+          }
+        } else if (st >> d & 1) {
+          int s = from + kDirs[d];
+          uint8_t c = board_[s];
+          if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
+          addBoardMoves(out, code, from, s);
+        }
+      }
+      if (typeOf(code) == Knight) {
+        int fwd = us == Black ? -kBoardWidth : kBoardWidth;
+        for (int s : {from + 2 * fwd - 1, from + 2 * fwd + 1}) {
+          uint8_t c = board_[s];
+          if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
+          addBoardMoves(out, code, from, s);
+        }
+      }
+      size_t w = first;
+      for (size_t i = first; i < out.size(); ++i)
+        if (givesCheck(out[i]) && leavesKingSafe(out[i])) out[w++] = out[i];
+      out.resize(w);
+    }
+  }
+  // Drops: only on squares from which the dropped piece attacks the king.
+  bool pawnOnFile = false;
+  int kf = fileOf(k);
+  for (int r = 1; r <= 9; ++r)
+    if (board_[squareIndex(kf, r)] == makeCode(Pawn, us)) pawnOnFile = true;
+  for (int pt = Pawn; pt <= Rook; ++pt) {
+    if (!hand_[us][pt]) continue;
+    uint8_t code = makeCode(PieceType(pt), us);
+    // Squares s with the piece on s attacking k: step directions reversed, slides walk outward.
+    for (int d = 0; d < 8; ++d) {
+      int back = 7 - d;  // from s toward k is direction `back` when s = k + dirs[d]
+      if (t.slide[code] >> back & 1) {
+        for (int s = k + kDirs[d]; board_[s] == kEmpty; s += kDirs[d]) {
+          if (deadEnd(PieceType(pt), s, us)) continue;
+          out.push_back(Move::makeDrop(PieceType(pt), s));
+        }
+      } else if (t.step[code] >> back & 1) {
+        int s = k + kDirs[d];
+        if (board_[s] != kEmpty || deadEnd(PieceType(pt), s, us)) continue;
+        if (pt == Pawn && pawnOnFile) continue;
+        Move m = Move::makeDrop(PieceType(pt), s);
+        if (pt == Pawn && pawnDropMate(m)) continue;
+        out.push_back(m);
+      }
+    }
+    if (pt == Knight) {
+      int fwd = us == Black ? -kBoardWidth : kBoardWidth;
+      for (int s : {k - 2 * fwd - 1, k - 2 * fwd + 1}) {
+        if (board_[s] != kEmpty || deadEnd(Knight, s, us)) continue;
+        out.push_back(Move::makeDrop(Knight, s));
+      }
+    }
+  }
+  // Self-check for drops matters only in the two-king mode.
+  if (king_[us]) {
+    size_t w = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+      if (!out[i].isDrop() || leavesKingSafe(out[i])) out[w++] = out[i];
+    out.resize(w);
+  }
+}
+
+void Position::generateEvasions(MoveList& out) const {
+  out.clear();
+  Color us = side_;
+  Color them = opposite(us);
+  int k = king_[us];
+  if (!k) return;
+  const Tables& t = tables();
+  int chk[4];
+  int n = checkers(chk, 4);
+  Position& self = const_cast<Position&>(*this);
+  // King steps: test with the king lifted so sliders see through its old square.
+  uint8_t kingCode = board_[k];
+  self.board_[k] = kEmpty;
+  for (int d = 0; d < 8; ++d) {
+    int s = k + kDirs[d];
+    uint8_t c = board_[s];
+    if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
+    self.board_[s] = kingCode;  // a captured piece cannot defend itself from there
+    bool bad = attacked(s, them);
+    self.board_[s] = c;
+    if (!bad) out.push_back(Move::make(k, s, false));
+  }
+  self.board_[k] = kingCode;
+  if (n >= 2 || n == 0) {
+    if (n == 0) {  // not in check: every legal move (used by general callers only)
+      out.clear();
+      generateLegal(out);
+    }
+    return;
+  }
+  int c0 = chk[0];
+  // Targets: the checker's square, then the squares between it and the king.
+  int targets[9];
+  int nt = 0;
+  targets[nt++] = c0;
+  int d = t.align[c0][k];
+  if (d >= 0)
+    for (int s = c0 + kDirs[d]; s != k; s += kDirs[d]) targets[nt++] = s;
+  MoveList cand;
+  for (int i = 0; i < nt; ++i) {
+    int s = targets[i];
+    // Our non-king pieces that can reach s.
+    for (int dd = 0; dd < 8; ++dd) {
+      int back = 7 - dd;
+      int p = s + kDirs[dd];
+      uint8_t c = board_[p];
+      if (c == kWall) continue;
+      if (c != kEmpty) {
+        if (colorOf(c) == us && typeOf(c) != King && ((t.step[c] | t.slide[c]) >> back & 1))
+          addBoardMoves(cand, c, p, s);
+        continue;
+      }
+      for (p += kDirs[dd];; p += kDirs[dd]) {
+        c = board_[p];
+        if (c == kEmpty) continue;
+        if (c != kWall && colorOf(c) == us && typeOf(c) != King && (t.slide[c] >> back & 1))
+          addBoardMoves(cand, c, p, s);
+        break;
+      }
+    }
+    int fwd = us == Black ? -kBoardWidth : kBoardWidth;
+    uint8_t knight = makeCode(Knight, us);
+    for (int p : {s - 2 * fwd - 1, s - 2 * fwd + 1})
+      if (board_[p] == knight) addBoardMoves(cand, knight, p, s);
+  }
+  for (Move m : cand)
+    if (leavesKingSafe(m)) out.push_back(m);
+  // Drops on the squares between.
+  if (nt > 1) {
+    bool pawnOn[10] = {};
+    for (int f = 1; f <= 9; ++f)
+      for (int r = 1; r <= 9; ++r)
+        if (board_[squareIndex(f, r)] == makeCode(Pawn, us)) pawnOn[f] = true;
+    for (int i = 1; i < nt; ++i) {
+      int s = targets[i];
+      for (int pt = Pawn; pt <= Rook; ++pt) {
+        if (!hand_[us][pt]) continue;
+        if (deadEnd(PieceType(pt), s, us)) continue;
+        if (pt == Pawn && pawnOn[fileOf(s)]) continue;
+        Move m = Move::makeDrop(PieceType(pt), s);
+        if (pt == Pawn && pawnDropMate(m)) continue;
+        out.push_back(m);
+      }
+    }
+  }
+}
+
+bool Position::pseudoLegal(Move m) const {
+  MoveList all;
+  generatePseudo(all);
+  for (Move x : all)
+    if (x == m) return true;
+  return false;
+}
+
+bool Position::isLegal(Move m) const {
+  if (!pseudoLegal(m)) return false;
+  if (!leavesKingSafe(m)) return false;
+  if (pawnDropMate(m)) return false;
+  if (tsume_ && side_ == Black && !givesCheck(m)) return false;
+  return true;
+}
+
+uint64_t perft(Position& p, int depth) {
+  if (depth == 0) return 1;
+  MoveList ml;
+  p.generateLegal(ml);
+  if (depth == 1) return ml.size();
+  uint64_t n = 0;
+  for (Move m : ml) {
+    p.apply(m);
+    n += perft(p, depth - 1);
+    p.undo();
+  }
+  return n;
+}
+
+}  // namespace tsume
+
+namespace tsume {
+void Position::transferHand(PieceType t, Color from) {
+  const detail::Tables& tb = detail::tables();
+  --hand_[from][t];
+  ++hand_[opposite(from)][t];
+  handKey_ += tb.handUnit[opposite(from)][t] - tb.handUnit[from][t];
+}
 }  // namespace tsume

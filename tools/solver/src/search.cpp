@@ -1,8 +1,806 @@
+// df-pn search with a transposition table, hand superiority, proof and disproof pieces,
+// path-aware repetition handling, and an exact (depth-bounded) phase for the shortest mate.
+// docs/refs.md explains the traps this file guards against.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <unordered_map>
+
+#include "hand.h"
+#include "tables.h"
 #include "tsume/tsume.h"
 
 namespace tsume {
-SolveResult solve(const Position&, const SolveOptions&) { return {}; }
-LengthResult mateLength(const Position&, const SolveOptions&) { return {}; }
-Status mateWithin(const Position&, int, const SolveOptions&) { return Status::Unknown; }
-RepliesResult defenderReplies(const Position&, const SolveOptions&) { return {}; }
+
+using namespace detail;
+
+namespace {
+
+constexpr uint32_t kInf = 1u << 30;
+constexpr int kNoLimit = 0x7FFF;  // "remaining plies" of the unbounded search
+
+uint32_t satAdd(uint32_t a, uint32_t b) {
+  uint64_t s = uint64_t(a) + b;
+  return s >= kInf - 1 ? kInf - 1 : uint32_t(s);
+}
+
+struct Entry {
+  uint64_t key = 0;      // board key (board and side to move); 0 marks a free slot
+  uint64_t pathKey = 0;  // for repetition disproofs: the set of positions above the node
+  uint32_t hand = 0;     // attacker hand: exact, or the proof / disproof hand when final
+  uint32_t pn = 1, dn = 1;
+  uint32_t work = 0;
+  int16_t depth = 0;     // remaining plies the values (and disproofs) are for
+  int16_t len = 0;       // proven: plies of the proof found
+  int16_t repPly = 0;    // disproof leaning on a repetition of the path position at this ply
+  bool rep = false;
+};
+
+constexpr int kNoRep = 0x7FFF;
+
+struct Probe {
+  uint32_t pn = 1, dn = 1;
+  uint32_t hand = 0;  // proof / disproof hand when final
+  int len = 0;
+  int repPly = kNoRep;
+  bool found = false;
+};
+
+class Table {
+ public:
+  static constexpr int kWays = 4;
+  void reset(size_t entries) {
+    size_t clusters = 1;
+    while (clusters * 2 * kWays <= std::max<size_t>(entries, kWays)) clusters *= 2;
+    if (e_.size() != clusters * kWays) {
+      e_.assign(clusters * kWays, Entry{});
+    } else {
+      std::fill(e_.begin(), e_.end(), Entry{});
+    }
+    mask_ = clusters - 1;
+  }
+
+  Probe probe(uint64_t key, uint32_t hand, int depth, uint64_t pathKey) const {
+    const Entry* c = &e_[(key & mask_) * kWays];
+    Probe out;
+    for (int i = 0; i < kWays; ++i) {
+      const Entry& e = c[i];
+      if (e.key != key) continue;
+      if (e.pn == 0) {
+        if (e.len <= depth && handGE(hand, e.hand)) {
+          out = {0, kInf, e.hand, e.len, kNoRep, true};
+          return out;
+        }
+      } else if (e.dn == 0) {
+        if (e.depth >= depth && handGE(e.hand, hand) && (!e.rep || e.pathKey == pathKey)) {
+          out = {kInf, 0, e.hand, 0, e.rep ? e.repPly : kNoRep, true};
+          return out;
+        }
+      } else if (e.hand == hand && e.depth == depth) {
+        out.pn = e.pn;
+        out.dn = e.dn;
+        out.found = true;
+      }
+    }
+    return out;
+  }
+
+  void store(uint64_t key, uint32_t hand, uint32_t pn, uint32_t dn, int depth, int len, int repPly,
+             uint64_t pathKey, uint32_t work) {
+    const bool rep = repPly != kNoRep;
+    Entry* c = &e_[(key & mask_) * kWays];
+    Entry* slot = nullptr;
+    bool final = pn == 0 || dn == 0;
+    for (int i = 0; i < kWays; ++i) {
+      Entry& e = c[i];
+      if (e.key != key) continue;
+      bool efinal = e.pn == 0 || e.dn == 0;
+      if (!efinal && e.hand == hand && e.depth == depth) {
+        slot = &e;  // this node's working values
+        break;
+      }
+      // A new proof makes working values of larger hands redundant, a disproof those of smaller.
+      if (final && !efinal) {
+        if ((pn == 0 && handGE(e.hand, hand) && e.depth >= len) ||
+            (dn == 0 && !rep && handGE(hand, e.hand) && e.depth <= depth)) {
+          slot = &e;
+          break;
+        }
+      }
+    }
+    if (!slot) {
+      for (int i = 0; i < kWays && !slot; ++i)
+        if (c[i].key == 0) slot = &c[i];
+    }
+    if (!slot) {
+      slot = &c[0];
+      for (int i = 1; i < kWays; ++i)
+        if (c[i].work < slot->work) slot = &c[i];
+    }
+    slot->key = key;
+    slot->hand = hand;
+    slot->pn = pn;
+    slot->dn = dn;
+    slot->depth = int16_t(depth);
+    slot->len = int16_t(len);
+    slot->rep = rep;
+    slot->repPly = int16_t(repPly);
+    slot->pathKey = rep ? pathKey : 0;
+    slot->work = work;
+  }
+
+ private:
+  std::vector<Entry> e_;
+  size_t mask_ = 0;
+};
+
+// The outcome of a node: working numbers, or a final value with its hand and length.
+struct Value {
+  uint32_t pn = 1, dn = 1;
+  uint32_t hand = 0;
+  int len = 0;
+  int repPly = kNoRep;
+};
+
+struct Child {
+  Move move;
+  uint64_t boardKey;
+  uint64_t fullKey;
+  uint32_t hand;      // attacker hand in the child
+  int dropGroup;      // drops to the same square share one group (>= 0), other moves -1
+  Value v;
+};
+
+class Aborted {};
+
+class Solver {
+ public:
+  explicit Solver(const SolveOptions& o) : opts_(o) { table().reset(o.tableEntries); }
+
+  uint64_t nodes() const { return nodes_; }
+  bool aborted() const { return aborted_; }
+
+  // Searches `pos` (side to move decides OR/AND) until proven, disproven or out of nodes.
+  // `remaining` is kNoLimit for the unbounded search.
+  Value searchRoot(Position& pos, int remaining) {
+    PathState saved;
+    saved.swap(path_);  // a nested root starts with a path of its own
+    Value v;
+    try {
+      for (;;) {
+        v = mid(pos, remaining, kInf - 1, kInf - 1, 0);
+        if (v.pn == 0 || v.dn == 0) break;
+      }
+    } catch (const Aborted&) {
+      v = Value{};
+    }
+    saved.swap(path_);
+    return v;
+  }
+
+  Status within(Position& pos, int plies) {
+    Value v = searchRoot(pos, plies);
+    if (v.pn == 0) return Status::Mate;
+    if (v.dn == 0) return Status::NoMate;
+    return Status::Unknown;
+  }
+
+  bool futile(Position& pos, int sq, int remaining);
+
+ private:
+  // The positions from the search root down to the current node, with their plies.
+  struct PathState {
+    std::unordered_map<uint64_t, int> ply;
+    int depth = 0;
+    void swap(PathState& o) {
+      ply.swap(o.ply);
+      std::swap(depth, o.depth);
+    }
+  };
+
+  static Table& table() {
+    thread_local Table t;
+    return t;
+  }
+
+  uint32_t hand(const Position& p) const { return packHand(p.hands()[Black].data()); }
+
+  void tick() {
+    if (++nodes_ > opts_.nodeLimit) {
+      aborted_ = true;
+      throw Aborted{};
+    }
+  }
+
+  Value mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, uint64_t pathKey);
+  uint32_t andLeafProofHand(const Position& pos) const;
+  bool interposable(const Position& pos) const;
+  void expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded);
+
+  SolveOptions opts_;
+  uint64_t nodes_ = 0;
+  bool aborted_ = false;
+  PathState path_;
+};
+
+bool Solver::interposable(const Position& pos) const {
+  int chk[2];
+  int n = pos.checkers(chk, 2);
+  if (n != 1) return false;
+  Square k = pos.kingSquare(pos.sideToMove());
+  int ki = squareIndex(k.file, k.rank);
+  int d = tables().align[chk[0]][ki];
+  return d >= 0 && chk[0] + kDirs[d] != ki;
+}
+
+// A mate with no reply: the defender's hand matters only if a drop could have blocked the check,
+// and then only the kinds it lacks (more of those in the attacker's hand keeps them away).
+uint32_t Solver::andLeafProofHand(const Position& pos) const {
+  if (!interposable(pos)) return 0;
+  uint32_t ph = 0;
+  for (int k = Pawn; k <= Rook; ++k)
+    if (pos.handCount(White, PieceType(k)) == 0) ph = handSet(ph, k, pos.handCount(Black, PieceType(k)));
+  return ph;
+}
+
+// Is a defender drop on `sq` futile? It is when some capture of it that checks leads to a mate
+// within the plies left even after the captured piece is handed back to the defender.
+bool Solver::futile(Position& pos, int sq, int remaining) {
+  if (remaining < 2) return false;
+  PieceType p = NoPieceType;
+  for (int k = Pawn; k <= Rook && !p; ++k) {
+    if (!pos.handCount(White, PieceType(k))) continue;
+    Move m = Move::makeDrop(PieceType(k), sq);
+    int rel = 10 - rankOf(sq);
+    if ((k == Pawn || k == Lance) && rel == 1) continue;
+    if (k == Knight && rel <= 2) continue;
+    (void)m;
+    p = PieceType(k);
+  }
+  if (!p) return false;
+  // The capture does not depend on which kind was dropped: try the first available kind.
+  Move drop = Move::makeDrop(p, sq);
+  pos.apply(drop);
+  MoveList checks;
+  pos.generateChecks(checks);
+  bool result = false;
+  for (Move c : checks) {
+    if (c.isDrop() || c.toIndex() != sq) continue;
+    pos.apply(c);
+    pos.transferHand(p, Black);
+    Status s = within(pos, remaining - 2);
+    pos.transferHand(p, White);
+    pos.undo();
+    if (s == Status::Mate) {
+      result = true;
+      break;
+    }
+  }
+  pos.undo();
+  return result;
+}
+
+void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded) {
+  MoveList ml;
+  if (orNode)
+    pos.generateChecks(ml);
+  else
+    pos.generateEvasions(ml);
+  excluded = false;
+  ch.clear();
+  ch.reserve(ml.size());
+  uint32_t h = hand(pos);
+  bool limited = remaining != kNoLimit;
+  int lastSq = -1;
+  bool lastFutile = false;
+  for (Move m : ml) {
+    if (!orNode && limited && m.isDrop()) {
+      if (m.toIndex() != lastSq) {
+        lastSq = m.toIndex();
+        lastFutile = futile(pos, lastSq, remaining);
+      }
+      if (lastFutile) {
+        excluded = true;
+        continue;
+      }
+    }
+    Child c;
+    c.move = m;
+    c.hand = h;
+    c.dropGroup = (!orNode && m.isDrop()) ? m.toIndex() : -1;
+    if (orNode) {
+      if (m.isDrop()) {
+        c.hand = handSub(h, m.dropped());
+      } else {
+        Piece cap = pos.capturedBy(m);
+        if (!cap.empty()) c.hand = handAdd(h, unpromoted(cap.type));
+      }
+    }
+    pos.apply(m);
+    c.boardKey = pos.boardKey();
+    c.fullKey = pos.key();
+    if (orNode) {
+      // New defender nodes start with the number of replies; none at all is a mate in one.
+      int childRem = limited ? remaining - 1 : kNoLimit;
+      Probe pr = table().probe(c.boardKey, c.hand, childRem, 0);
+      if (!pr.found) {
+        MoveList ev;
+        pos.generateEvasions(ev);
+        if (ev.empty()) {
+          uint32_t ph = andLeafProofHand(pos);
+          table().store(c.boardKey, ph, 0, kInf, 0, 0, kNoRep, 0, 1);
+        } else if (!limited || childRem >= 2) {
+          table().store(c.boardKey, c.hand, uint32_t(ev.size()), 1, childRem, 0, kNoRep, 0, 1);
+        }
+      }
+    } else if (!limited || remaining - 1 >= 1) {
+      // New attacker nodes start with the number of checks; none at all is no mate.
+      int childRem = limited ? remaining - 1 : kNoLimit;
+      Probe pr = table().probe(c.boardKey, c.hand, childRem, 0);
+      if (!pr.found) {
+        MoveList checks;
+        pos.generateChecks(checks);
+        if (checks.empty()) {
+          uint32_t dh = fullHand();
+          for (int k = Pawn; k <= Rook; ++k)
+            if (!handGet(c.hand, k)) dh = handSet(dh, k, 0);
+          table().store(c.boardKey, dh, kInf, 0, childRem, 0, kNoRep, 0, 1);
+        } else {
+          table().store(c.boardKey, c.hand, 1, uint32_t(checks.size()), childRem, 0, kNoRep, 0, 1);
+        }
+      }
+    }
+    pos.undo();
+    ch.push_back(c);
+  }
+}
+
+Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, uint64_t pathKey) {
+  tick();
+  const bool orNode = pos.sideToMove() == Black;
+  const bool limited = remaining != kNoLimit;
+  const uint32_t h = hand(pos);
+  const uint64_t bkey = pos.boardKey();
+  const uint64_t fkey = pos.key();
+  Value out;
+
+  if (orNode && remaining < 1) {  // no plies left for a check
+    out = {kInf, 0, h, 0, kNoRep};
+    return out;
+  }
+
+  std::vector<Child> ch;
+  bool excluded = false;
+  expand(pos, orNode, remaining, ch, excluded);
+
+  if (ch.empty()) {
+    if (orNode) {
+      // No check at all. More of a kind already held adds no new drop; a new kind might.
+      uint32_t dh = fullHand();
+      for (int k = Pawn; k <= Rook; ++k)
+        if (!handGet(h, k)) dh = handSet(dh, k, 0);
+      if (excluded) dh = h;
+      out = {kInf, 0, dh, 0, kNoRep};
+      table().store(bkey, dh, kInf, 0, limited ? remaining : kNoLimit, 0, kNoRep, 0, 1);
+    } else {
+      uint32_t ph = excluded ? h : andLeafProofHand(pos);
+      out = {0, kInf, ph, 0, kNoRep};
+      table().store(bkey, ph, 0, kInf, 0, 0, kNoRep, 0, 1);
+    }
+    return out;
+  }
+  if (!orNode && limited && remaining < 2) {  // the defender has a reply and no plies remain
+    out = {kInf, 0, h, 0, kNoRep};
+    table().store(bkey, h, kInf, 0, remaining, 0, kNoRep, 0, 1);
+    return out;
+  }
+
+  const int childRem = limited ? remaining - 1 : kNoLimit;
+  // The path key hashes the sequence of positions above a node: a disproof that leans on a
+  // repetition is reused only below exactly the same path.
+  const uint64_t childPath = (pathKey + fkey + 1) * 0x9E3779B97F4A7C15ull;
+  const int myPly = path_.depth;
+  path_.ply.emplace(fkey, myPly);
+  ++path_.depth;
+  const uint64_t startNodes = nodes_;
+
+  struct PathGuard {
+    PathState& p;
+    uint64_t k;
+    ~PathGuard() {
+      p.ply.erase(k);
+      --p.depth;
+    }
+  } guard{path_, fkey};
+
+  uint32_t pn = 0, dn = 0;
+  for (;;) {
+    // Gather the children's current values.
+    for (Child& c : ch) {
+      auto onPath = path_.ply.find(c.fullKey);
+      if (onPath != path_.ply.end()) {
+        c.v = {kInf, 0, c.hand, 0, onPath->second};  // back on the path: fails for the attacker
+        continue;
+      }
+      Probe pr = table().probe(c.boardKey, c.hand, childRem, childPath);
+      c.v = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
+    }
+    if (orNode) {
+      pn = kInf;
+      dn = 0;
+      for (const Child& c : ch) {
+        pn = std::min(pn, c.v.pn);
+        dn = c.v.dn == kInf || dn == kInf ? kInf : satAdd(dn, c.v.dn);
+      }
+      if (pn == 0) dn = kInf;
+    } else {
+      pn = 0;
+      dn = kInf;
+      uint32_t groupMax = 0;
+      int group = -2;
+      for (const Child& c : ch) {
+        dn = std::min(dn, c.v.dn);
+        if (c.dropGroup >= 0 && c.dropGroup == group) {
+          // Drops of different kinds on one square are counted once: the hardest of them.
+          if (c.v.pn > groupMax) {
+            pn = pn == kInf || c.v.pn == kInf ? kInf : satAdd(pn, c.v.pn - groupMax);
+            groupMax = c.v.pn;
+          }
+          continue;
+        }
+        group = c.dropGroup;
+        groupMax = c.v.pn;
+        pn = pn == kInf || c.v.pn == kInf ? kInf : satAdd(pn, c.v.pn);
+      }
+      if (dn == 0) pn = kInf;
+    }
+    if (pn == 0 || dn == 0 || pn >= thpn || dn >= thdn) break;
+
+    // Choose the most promising child and its thresholds.
+    size_t best = 0;
+    uint32_t second = kInf;
+    if (orNode) {
+      for (size_t i = 1; i < ch.size(); ++i) {
+        if (ch[i].v.pn < ch[best].v.pn) {
+          second = ch[best].v.pn;
+          best = i;
+        } else if (ch[i].v.pn < second) {
+          second = ch[i].v.pn;
+        }
+      }
+    } else {
+      for (size_t i = 1; i < ch.size(); ++i) {
+        if (ch[i].v.dn < ch[best].v.dn) {
+          second = ch[best].v.dn;
+          best = i;
+        } else if (ch[i].v.dn < second) {
+          second = ch[i].v.dn;
+        }
+      }
+    }
+    const Child& c = ch[best];
+    uint32_t cthpn, cthdn;
+    // Thresholds a little above the second-best child (the 1+epsilon trick) cut re-expansion.
+    uint32_t grow = second >= kInf - 1 ? kInf - 1 : std::min<uint32_t>(kInf - 1, second + second / 4 + 1);
+    if (orNode) {
+      cthpn = std::min(thpn, grow);
+      cthdn = thdn >= kInf - 1 ? kInf - 1 : thdn - dn + c.v.dn;
+    } else {
+      cthdn = std::min(thdn, grow);
+      cthpn = thpn >= kInf - 1 ? kInf - 1 : thpn - pn + c.v.pn;
+    }
+    pos.apply(c.move);
+    try {
+      mid(pos, childRem, cthpn, cthdn, childPath);
+    } catch (...) {
+      pos.undo();
+      throw;
+    }
+    pos.undo();
+  }
+
+  uint32_t work = uint32_t(std::min<uint64_t>(nodes_ - startNodes + 1, 0xFFFFFFFFu));
+  if (pn == 0) {
+    uint32_t ph = 0;
+    int len = 0;
+    if (orNode) {
+      const Child* win = nullptr;
+      for (const Child& c : ch)
+        if (c.v.pn == 0 && (!win || c.v.len < win->v.len)) win = &c;
+      ph = win->v.hand;
+      if (win->move.isDrop()) {
+        ph = handAdd(ph, win->move.dropped());
+      } else {
+        Piece cap = pos.capturedBy(win->move);
+        if (!cap.empty()) {
+          int k = unpromoted(cap.type);
+          if (handGet(ph, k) > 0) ph = handSub(ph, k);
+        }
+      }
+      ph = handMin(ph, h);
+      len = win->v.len + 1;
+    } else {
+      for (const Child& c : ch) {
+        ph = handMax(ph, c.v.hand);
+        len = std::max(len, c.v.len + 1);
+      }
+      if (excluded) {
+        ph = h;
+      } else if (interposable(pos)) {
+        for (int k = Pawn; k <= Rook; ++k)
+          if (pos.handCount(White, PieceType(k)) == 0) ph = handSet(ph, k, handGet(h, k));
+      }
+    }
+    out = {0, kInf, ph, len, kNoRep};
+    table().store(bkey, ph, 0, kInf, 0, len, kNoRep, 0, work);
+  } else if (dn == 0) {
+    uint32_t dh = 0;
+    int repPly = kNoRep;
+    if (orNode) {
+      dh = fullHand();
+      for (int k = Pawn; k <= Rook; ++k)
+        if (!handGet(h, k)) dh = handSet(dh, k, 0);
+      for (const Child& c : ch) {
+        repPly = std::min(repPly, c.v.repPly);
+        uint32_t cd = c.v.hand;
+        if (c.move.isDrop()) {
+          int k = c.move.dropped();
+          cd = handAdd(cd, k);
+        } else {
+          Piece cap = pos.capturedBy(c.move);
+          if (!cap.empty()) {
+            int k = unpromoted(cap.type);
+            cd = handGet(cd, k) > 0 ? handSub(cd, k) : cd;
+          }
+        }
+        dh = handMin(dh, cd);
+      }
+      if (excluded) dh = h;
+    } else {
+      const Child* lose = nullptr;
+      for (const Child& c : ch)
+        if (c.v.dn == 0 && (!lose || c.v.repPly > lose->v.repPly)) lose = &c;
+      dh = lose->v.hand;
+      repPly = lose->v.repPly;
+      // The reply must stay available (and not futile): never more attacker pieces than now in
+      // the kind dropped, nor in any kind when drops were judged for futility.
+      if (lose->move.isDrop()) dh = limited ? handMin(dh, h) : handSet(dh, lose->move.dropped(),
+                                                  std::min(handGet(dh, lose->move.dropped()),
+                                                           handGet(h, lose->move.dropped())));
+    }
+    if (repPly != kNoRep) dh = h;  // a loop holds for this very hand only
+    // A repetition of this node itself (or of one below it) is no escape for the defender: a
+    // shortest mate never returns to its own start. Only loops to nodes above stay path-bound.
+    if (repPly >= myPly) repPly = kNoRep;
+    if (!handGE(dh, h)) dh = h;  // never claim less than the hand we searched with
+    out = {kInf, 0, dh, 0, repPly};
+    table().store(bkey, dh, kInf, 0, limited ? remaining : kNoLimit, 0, repPly, pathKey, work);
+  } else {
+    out = {pn, dn, h, 0, kNoRep};
+    table().store(bkey, h, pn, dn, remaining, 0, kNoRep, 0, work);
+  }
+  return out;
+}
+
+// --- exact phase --------------------------------------------------------------------------
+
+struct Exact {
+  Solver& s;
+  bool exactOk = true;
+
+  // Shortest mate of an attacker-to-move (odd) or defender-to-move (even) position, given an
+  // upper bound `ub` that is known to mate. Returns ub when the bound cannot be improved.
+  int shorten(Position& pos, int ub) {
+    int best = ub;
+    while (best >= 2) {
+      Value v = s.searchRoot(pos, best - 2);
+      if (v.pn == 0) {
+        best = std::min(best - 2, v.len);
+        continue;
+      }
+      if (v.dn != 0) exactOk = false;  // out of nodes: best stays an upper bound
+      break;
+    }
+    return best;
+  }
+};
+
+Position copyRoot(const Position& p) { return p; }
+
+}  // namespace
+
+// Finds a line from `pos` (value v, side to move decides) preferring one that ends with the
+// attacker's hand empty. `budget` bounds the tie-break exploration.
+namespace {
+
+struct LineFinder {
+  Solver& s;
+  int budget = 2000;
+
+  // Defender replies of value exactly v-1 (futile drops excluded), in generation order.
+  std::vector<Move> longestReplies(Position& pos, int v, std::vector<Move>* futileOut) {
+    MoveList ev;
+    pos.generateEvasions(ev);
+    std::vector<Move> out;
+    int lastSq = -1;
+    bool lastFutile = false;
+    for (Move m : ev) {
+      if (m.isDrop()) {
+        if (m.toIndex() != lastSq) {
+          lastSq = m.toIndex();
+          lastFutile = s.futile(pos, lastSq, v);
+        }
+        if (lastFutile) {
+          if (futileOut) futileOut->push_back(m);
+          continue;
+        }
+      }
+      pos.apply(m);
+      Status shorter = v - 3 >= 1 ? s.within(pos, v - 3) : Status::NoMate;
+      pos.undo();
+      if (shorter != Status::Mate) out.push_back(m);
+    }
+    return out;
+  }
+
+  std::vector<Move> keepingMoves(Position& pos, int v) {
+    MoveList checks;
+    pos.generateChecks(checks);
+    std::vector<Move> out;
+    for (Move m : checks) {
+      pos.apply(m);
+      Status st = s.within(pos, v - 1);
+      pos.undo();
+      if (st == Status::Mate) out.push_back(m);
+    }
+    return out;
+  }
+
+  // Returns true when `line` ends with the attacker's hand empty. `v` is the exact value of pos.
+  bool find(Position& pos, int v, std::vector<Move>& line) {
+    line.clear();
+    if (v <= 0) {
+      for (int k = Pawn; k <= Rook; ++k)
+        if (pos.handCount(Black, PieceType(k))) return false;
+      return true;
+    }
+    const bool orNode = pos.sideToMove() == Black;
+    MoveList ml;
+    if (orNode)
+      pos.generateChecks(ml);
+    else
+      pos.generateEvasions(ml);
+    std::vector<Move> fallback;
+    int lastSq = -1;
+    bool lastFutile = false;
+    for (Move m : ml) {
+      if (!orNode && m.isDrop()) {
+        if (m.toIndex() != lastSq) {
+          lastSq = m.toIndex();
+          lastFutile = s.futile(pos, lastSq, v);
+        }
+        if (lastFutile) continue;
+      }
+      if (!fallback.empty() && --budget <= 0) break;
+      pos.apply(m);
+      bool ok = orNode ? s.within(pos, v - 1) == Status::Mate
+                       : (v - 3 < 1 || s.within(pos, v - 3) != Status::Mate);
+      if (ok) {
+        std::vector<Move> sub;
+        bool empty = find(pos, v - 1, sub);
+        if (fallback.empty() || empty) {
+          fallback.assign(1, m);
+          fallback.insert(fallback.end(), sub.begin(), sub.end());
+        }
+        if (empty) {
+          pos.undo();
+          line = std::move(fallback);
+          return true;
+        }
+      }
+      pos.undo();
+      if (s.aborted()) break;
+    }
+    line = std::move(fallback);
+    return false;
+  }
+};
+
+double since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+SolveResult solve(const Position& root, const SolveOptions& opts) {
+  auto t0 = std::chrono::steady_clock::now();
+  SolveResult r;
+  Position pos = copyRoot(root);
+  Solver s(opts);
+  Value v = s.searchRoot(pos, kNoLimit);
+  if (v.dn == 0) {
+    r.status = Status::NoMate;
+  } else if (v.pn != 0) {
+    r.status = Status::Unknown;
+  } else {
+    r.status = Status::Mate;
+    r.length = v.len;
+    Exact ex{s};
+    if (opts.exact) {
+      r.length = ex.shorten(pos, v.len);
+      r.lengthExact = ex.exactOk;
+      LineFinder lf{s};
+      if (!s.aborted()) lf.find(pos, r.length, r.mainLine);
+      if (!s.aborted()) r.firstMovesKeepingLength = lf.keepingMoves(pos, r.length);
+      if (s.aborted()) r.lengthExact = false;
+    } else {
+      LineFinder lf{s};
+      lf.budget = 1;
+      lf.find(pos, r.length, r.mainLine);
+    }
+  }
+  r.nodes = s.nodes();
+  r.seconds = since(t0);
+  return r;
+}
+
+LengthResult mateLength(const Position& root, const SolveOptions& opts) {
+  LengthResult r;
+  Position pos = copyRoot(root);
+  Solver s(opts);
+  Value v = s.searchRoot(pos, kNoLimit);
+  if (v.dn == 0) {
+    r.status = Status::NoMate;
+  } else if (v.pn == 0) {
+    Exact ex{s};
+    int len = ex.shorten(pos, v.len);
+    r.status = ex.exactOk ? Status::Mate : Status::Unknown;
+    r.length = len;
+  }
+  r.nodes = s.nodes();
+  return r;
+}
+
+Status mateWithin(const Position& root, int plies, const SolveOptions& opts) {
+  Position pos = copyRoot(root);
+  Solver s(opts);
+  return s.within(pos, plies);
+}
+
+RepliesResult defenderReplies(const Position& root, const SolveOptions& opts) {
+  RepliesResult r;
+  Position pos = copyRoot(root);
+  Solver s(opts);
+  Value v = s.searchRoot(pos, kNoLimit);
+  if (v.dn == 0) {
+    r.status = Status::NoMate;
+  } else if (v.pn == 0) {
+    Exact ex{s};
+    int len = ex.shorten(pos, v.len);
+    if (!ex.exactOk) {
+      r.status = Status::Unknown;
+    } else {
+      r.status = Status::Mate;
+      r.length = len;
+      if (len > 0) {
+        LineFinder lf{s};
+        std::vector<Move> best = lf.longestReplies(pos, len, &r.futile);
+        std::vector<Reply> emptyEnd, other;
+        for (Move m : best) {
+          pos.apply(m);
+          std::vector<Move> line;
+          bool empty = lf.find(pos, len - 1, line);
+          pos.undo();
+          (empty ? emptyEnd : other).push_back({m, len - 1});
+        }
+        r.best = emptyEnd;
+        r.best.insert(r.best.end(), other.begin(), other.end());
+      }
+      if (s.aborted()) r.status = Status::Unknown;
+    }
+  }
+  r.nodes = s.nodes();
+  return r;
+}
+
 }  // namespace tsume

@@ -126,6 +126,8 @@ class Position {
   bool givesCheck(Move m) const;            // for a pseudo-legal move of the side to move
   Piece capturedBy(Move m) const;           // piece on the target square before the move
   int checkers(int* out, int max) const;    // pieces checking the side to move's king
+  // Moves one piece of kind t from `from`'s hand to the other side's hand (futility tests).
+  void transferHand(PieceType t, Color from);
 
  private:
   friend struct PositionAccess;
@@ -163,6 +165,7 @@ uint64_t perft(Position& p, int depth);
 struct SolveOptions {
   uint64_t nodeLimit = 50'000'000;
   bool exact = true;  // shortest length under best defence, defender conventions, all first moves
+  size_t tableEntries = size_t(1) << 20;  // transposition table size (entries of ~40 bytes)
 };
 
 enum class Status { Mate, NoMate, Unknown };  // Unknown: the node limit stopped the search

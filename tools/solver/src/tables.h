@@ -1,0 +1,36 @@
+// Internal tables: piece codes, direction vectors, movement masks, alignment and hash keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "tsume/tsume.h"
+
+namespace tsume::detail {
+
+// A board cell: 0 empty, 0x40 wall, otherwise type | colour << 4.
+inline constexpr uint8_t kEmpty = 0;
+inline constexpr uint8_t kWall = 0x40;
+inline constexpr int kCodes = 32;
+inline constexpr uint8_t makeCode(PieceType t, Color c) { return uint8_t(t | (c << 4)); }
+inline constexpr PieceType typeOf(uint8_t code) { return PieceType(code & 0xF); }
+inline constexpr Color colorOf(uint8_t code) { return Color((code >> 4) & 1); }
+
+// The eight neighbour directions; kDirs[7 - k] == -kDirs[k]. Black's forward is -kBoardWidth.
+inline constexpr int kDirs[8] = {-12, -11, -10, -1, 1, 10, 11, 12};
+
+// Pieces in the defender's hand at the start: the standard forty less the attacker's king.
+inline constexpr int kTotal[kHandKinds] = {0, 18, 4, 4, 4, 4, 2, 2};
+
+struct Tables {
+  uint8_t step[kCodes];   // bit k: may step one square in kDirs[k]
+  uint8_t slide[kCodes];  // bit k: may slide any distance in kDirs[k]
+  int8_t align[kBoardSize][kBoardSize];  // k if b lies on the ray from a in kDirs[k], else -1
+  uint64_t zobrist[kBoardSize][kCodes];
+  uint64_t handUnit[2][kHandKinds];
+  uint64_t sideKey;
+};
+
+const Tables& tables();
+
+}  // namespace tsume::detail
