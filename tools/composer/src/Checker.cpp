@@ -113,7 +113,8 @@ bool walk(const Position& root, int L, Search& s, Verdict& v) {
       Undo u;
       p.make(e, kDefender, u);
       bool mates = s.mateWithin(p, r - 1);
-      bool clean = mates && s.mateWithinEmpty(p, r - 1);
+      // With a single candidate the hand is judged where the line ends.
+      bool clean = mates && (cands.size() == 1 || s.mateWithinEmpty(p, r - 1));
       p.unmake(e, kDefender, u);
       if (timedOut(v, s)) return false;
       if (!mates) {
@@ -202,11 +203,8 @@ void wrongMoves(const Position& root, int L, Search& s, Verdict& v) {
   Position p = root;
   std::vector<Move> moves, ev;
   p.checks(moves);
-  struct Cand {
-    WrongMove w;
-    int score;
-  };
-  std::vector<Cand> cands;
+  // Tempting first: few replies, close to the king, a capture.
+  std::vector<std::pair<int, Move>> order;
   for (const Move& m : moves) {
     bool inLine = false;
     for (const auto& l : v.lines) inLine |= l[0] == m;
@@ -214,76 +212,67 @@ void wrongMoves(const Position& root, int L, Search& s, Verdict& v) {
     Undo u;
     p.make(m, kAttacker, u);
     p.evasions(ev);
+    int replies = 0, drops = 0;
+    for (const Move& e : ev) (e.isDrop() ? drops : replies)++;
+    p.unmake(m, kAttacker, u);
+    int dist = std::max(std::abs(fileOf(m.to) - fileOf(p.ksq)), std::abs(rankOf(m.to) - rankOf(p.ksq)));
+    order.push_back({(replies + (drops ? 1 : 0)) * 10 + dist * 3 - (p.board[m.to] ? 2 : 0), m});
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  int tried = 0;
+  for (const auto& [score, m] : order) {
+    if (v.wrong.size() >= 2 || tried++ >= 4) break;
+    Undo u;
+    p.make(m, kAttacker, u);
+    p.evasions(ev);
     WrongMove w;
     w.move = m;
     w.replies = int(ev.size());
+    const int kf = p.ksq;
+    auto rankOfReply = [&](const Move& e) {
+      bool cap = p.board[e.to] != 0;
+      return e.from == kf && !e.isDrop() ? (cap ? 1 : 0) : (cap ? 2 : 3);
+    };
+    std::vector<Move> byRank = ev;
+    std::stable_sort(byRank.begin(), byRank.end(),
+                     [&](const Move& x, const Move& y) { return rankOfReply(x) < rankOfReply(y); });
     // The refuting reply: one after which no mate fits in the length.
-    Move best{};
-    bool found = false;
-    int bestRank = 99;
-    for (const Move& e : ev) {
+    std::vector<Move> refuting;
+    std::vector<int> ranks;
+    for (const Move& e : byRank) {
+      int rk = rankOfReply(e);
       Undo ue;
       p.make(e, kDefender, ue);
       bool mated = L - 2 >= 1 && s.mateWithin(p, L - 2);
       bool fut = !mated && e.isDrop() && s.futileAfter(p, e, L - 1);
-      bool cap = ue.captured != 0;
       p.unmake(e, kDefender, ue);
       if (s.aborted()) break;
       if (mated || fut) continue;
-      int rank = e.from == p.ksq ? (cap ? 1 : 0) : (cap ? 2 : 3);
-      if (rank < bestRank) {
-        bestRank = rank;
-        best = e;
-        found = true;
-      }
-    }
-    if (s.aborted()) {
-      p.unmake(m, kAttacker, u);
-      return;
-    }
-    if (found) {
-      w.refutation.push_back(best);
-      int kf = p.ksq;
-      if (best.from == kf && !best.isDrop()) {
-        w.why = bestRank == 1 ? "capture" : "escape";
-        w.arrows.push_back(sqDigits(best.from) + sqDigits(best.to) + (bestRank == 1 ? "0" : "1"));
-      } else if (best.isDrop()) {
-        w.why = "interpose";
-        w.arrows.push_back(sqDigits(best.to) + std::to_string(20 + best.drop) + "4");
-      } else {
-        w.why = bestRank == 2 ? "capture" : "interpose";
-        w.arrows.push_back(sqDigits(best.from) + sqDigits(best.to) + "0");
-      }
-      // A second escape square, when the king has one.
-      if (w.arrows.size() < 2)
-        for (const Move& e : ev) {
-          if (e == best || e.from != kf || e.isDrop()) continue;
-          Undo ue;
-          p.make(e, kDefender, ue);
-          bool mated = L - 2 >= 1 && s.mateWithin(p, L - 2);
-          p.unmake(e, kDefender, ue);
-          if (!mated && !s.aborted()) {
-            w.arrows.push_back(sqDigits(e.from) + sqDigits(e.to) + (ue.captured ? "0" : "1"));
-            break;
-          }
-        }
-      // Does a longer mate exist?  Then the wrong move only wastes time.
-      Undo ue;
-      p.make(best, kDefender, ue);
-      w.refutation.clear();
-      w.refutation.push_back(best);
-      p.unmake(best, kDefender, ue);
-    } else {
-      w.why = "longer";
+      refuting.push_back(e);
+      ranks.push_back(rk);
+      // A second king escape makes a clearer mark; stop once there are two or a non-king reply.
+      if (refuting.size() >= 2 || rk >= 2) break;
     }
     p.unmake(m, kAttacker, u);
-    // Tempting: few replies, close to the king, a capture or a drop next to it.
-    int dist = std::max(std::abs(fileOf(m.to) - fileOf(p.ksq)), std::abs(rankOf(m.to) - rankOf(p.ksq)));
-    int score = w.replies * 10 + dist * 3 - (p.board[m.to] ? 2 : 0);
-    cands.push_back({std::move(w), score});
+    if (s.aborted()) return;
+    if (refuting.empty()) continue;  // mates, only later: not a tempting mistake to explain
+    const Move& best = refuting[0];
+    w.refutation.push_back(best);
+    int rk = ranks[0];
+    if (best.isDrop()) {
+      w.why = "interpose";
+      w.arrows.push_back(sqDigits(best.to) + std::to_string(20 + best.drop) + "4");
+    } else if (rk <= 1) {
+      w.why = rk == 1 ? "capture" : "escape";
+      w.arrows.push_back(sqDigits(best.from) + sqDigits(best.to) + (rk == 1 ? "0" : "1"));
+    } else {
+      w.why = rk == 2 ? "capture" : "interpose";
+      w.arrows.push_back(sqDigits(best.from) + sqDigits(best.to) + "0");
+    }
+    if (refuting.size() > 1 && !refuting[1].isDrop() && refuting[1].from == kf)
+      w.arrows.push_back(sqDigits(refuting[1].from) + sqDigits(refuting[1].to) + (ranks[1] == 1 ? "0" : "1"));
+    v.wrong.push_back(std::move(w));
   }
-  std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) { return a.score < b.score; });
-  for (std::size_t i = 0; i < cands.size() && i < 2; ++i) v.wrong.push_back(std::move(cands[i].w));
 }
 
 Verdict core(const Position& root, const CheckOptions& opt, Search& s, bool outer) {
@@ -294,7 +283,7 @@ Verdict core(const Position& root, const CheckOptions& opt, Search& s, bool oute
     return v;
   }
   Position p = root;
-  int L = s.exactLength(p, opt.maxLength);
+  int L = opt.lengthHint ? s.exactLengthNear(p, opt.lengthHint, opt.maxLength) : s.exactLength(p, opt.maxLength);
   if (L == -2) {
     fail(v, Reject::Timeout, "node limit reached");
     return v;
@@ -334,7 +323,7 @@ Verdict core(const Position& root, const CheckOptions& opt, Search& s, bool oute
       }
     for (Position& q : reduced) {
       if (!q.legalProblem()) continue;
-      int Lq = s.exactLength(q, L);
+      int Lq = s.exactLengthNear(q, L, L);
       if (Lq == -2) {
         fail(v, Reject::Timeout, "node limit reached (reduced position)");
         return v;

@@ -334,9 +334,10 @@ class Worker {
     std::vector<Move> main;
   };
 
-  Eval evaluate(const Position& p, int maxD, std::uint64_t nodes) {
+  Eval evaluate(const Position& p, int maxD, std::uint64_t nodes, int hint = 0) {
     sh_.evals++;
     CheckOptions o;
+    o.lengthHint = hint;
     o.maxLength = maxD;
     o.nodeLimit = nodes;
     o.superfluous = false;
@@ -385,7 +386,7 @@ class Worker {
         }
       for (auto& q : red) {
         if (!q.legalProblem()) continue;
-        Eval r = evaluate(q, e.L, 2'000'000);
+        Eval r = evaluate(q, e.L, budget(e.L), e.L);
         if (r.accepted && r.L == e.L && r.main == e.main) {
           cur = q;
           changed = true;
@@ -401,6 +402,7 @@ class Worker {
     Position p = prune(p0, e);
     CheckOptions o;
     o.maxLength = e.L;
+    o.lengthHint = e.L;
     o.nodeLimit = 40'000'000;
     Verdict v = check(p, o, full_);
     if (!v.accepted) return;
@@ -430,7 +432,7 @@ class Worker {
   static std::uint64_t budget(int L) { return L < 11 ? 600'000 : L < 15 ? 3'000'000 : 12'000'000; }
 
   void climb(Position p, int iters, const char* how, int hint = 7) {
-    Eval cur = evaluate(p, std::min(25, hint + 4), budget(hint));
+    Eval cur = evaluate(p, std::min(25, hint + 4), budget(hint), hint >= 9 ? hint : 0);
     climbFrom(p, cur, iters, how);
   }
 
@@ -450,7 +452,7 @@ class Worker {
         ok = mutate(q, rng_);
       if (!ok) continue;
       int maxD = std::min(25, std::max(cur.L, 5) + 4);
-      Eval e = evaluate(q, maxD, budget(cur.L));
+      Eval e = evaluate(q, maxD, budget(cur.L), cur.L >= 9 ? cur.L : 0);
       if (e.score >= cur.score) {
         p = q;
         cur = e;
@@ -495,7 +497,7 @@ class Worker {
         for (int t = 0; t < 30 && !sh_.stop; ++t) {
           if (!retroExtend(base, rng_, q)) continue;
           // Only a retro position that still mates, and later than the base, is worth climbing.
-          Eval e = evaluate(q, std::min(25, baseL + 4), budget(baseL + 2));
+          Eval e = evaluate(q, std::min(25, baseL + 4), budget(baseL + 2), baseL + 2);
           if (e.L < baseL + 2) continue;
           climbFrom(q, e, opt_.targetLength >= 11 ? 50 : 100, "extend");
         }

@@ -179,4 +179,20 @@ int Search::exactLength(Position& p, int maxD) {
   return -1;
 }
 
+int Search::exactLengthNear(Position& p, int guess, int maxD) {
+  if (guess < 3 || guess > maxD) return exactLength(p, maxD);
+  guess |= 1;
+  if (mateWithin(p, guess)) {
+    int d = guess - 2;
+    while (d >= 1 && mateWithin(p, d)) d -= 2;
+    return aborted_ ? -2 : d + 2;
+  }
+  if (aborted_) return -2;
+  for (int d = guess + 2; d <= maxD; d += 2) {
+    if (mateWithin(p, d)) return d;
+    if (aborted_) return -2;
+  }
+  return -1;
+}
+
 }  // namespace velmora::composer

@@ -59,6 +59,7 @@ struct CheckOptions {
   std::uint64_t nodeLimit = 20'000'000;
   bool superfluous = true;   // try taking every piece away
   bool wrongMoves = true;    // pick and explain the wrong first checks
+  int lengthHint = 0;        // a guess of the length, to search outward from
 };
 
 class Search;

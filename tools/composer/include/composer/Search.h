@@ -29,6 +29,8 @@ class Search {
 
   // Smallest odd d <= maxD with a mate; -1 when none, -2 on running out of nodes.
   int exactLength(Position& p, int maxD);
+  // The same, searching outward from a guess (few searches when the guess is close).
+  int exactLengthNear(Position& p, int guess, int maxD);
 
   void reset(std::uint64_t nodeLimit);  // new budget; the table is invalidated
   std::uint64_t nodes() const { return nodes_; }
