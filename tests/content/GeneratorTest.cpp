@@ -117,7 +117,7 @@ TEST(ContentNotation, MovesReadAsInAShogiBook) {
       {"gold straight up", "9/7k1/4GG3/9/9/9/9/9/9 b - 1", "43420", 0, 0, "▲４二金直"},
       {"gold sideways", "9/4G2k1/4G4/9/9/9/9/9/9 b - 1", "52420", 0, 0, "▲４二金寄"},
       {"gold up", "9/4G2k1/4G4/9/9/9/9/9/9 b - 1", "53420", 0, 0, "▲４二金上"},
-      {"dragon down", "4+R4/7k1/9/9/4+R4/9/9/9/9 b - 1", "51520", 0, 0, "▲５二竜引"},
+      {"dragon down", "4+R4/7k1/9/9/4+R4/9/9/9/9 b - 1", "51520", 0, 0, "▲５二龍引"},
       {"horse, promoted names", "9/7k1/9/9/4+B4/9/9/9/9 b - 1", "55440", 0, 0, "▲４四馬"},
       {"defender's left is the other side", "9/9/2g1g4/3k5/9/9/9/9/9 w - 1", "73630", 1, 0, "△６三金右"},
   };
@@ -182,7 +182,7 @@ TEST(ContentTables, FixtureWorksBuildInTheTableForms) {
   WorkTables t;
   std::string error;
   ASSERT_TRUE(buildWork(one, *analyzer, t, &error)) << error;
-  EXPECT_EQ(t.descriptionData[1], "▲１二飛成\r成って竜を作ります。");
+  EXPECT_EQ(t.descriptionData[1], "▲１二飛成\r成って龍を作ります。");
   EXPECT_EQ(t.missAnswerCsv, (velmora::WorkData::PerWork{"13120", kEmptyMissAnswer}));
   EXPECT_EQ(t.missArrowCsv, (velmora::WorkData::PerWork{"32411", kEmptyMissArrow}));
   EXPECT_EQ(t.missHintCsv[0], "▲１二飛不成は△４一玉と逃げられて詰みません。");

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <algorithm>
+
 
 #include "contentgen/BuiltIn.h"
 #include "contentgen/Proof.h"
@@ -31,6 +32,16 @@ std::string joined(const std::vector<std::string>& problems, size_t max = 8) {
   return s;
 }
 
+// The first element where two lists differ, as text; empty when equal.
+std::string firstDifference(const WorkData::PerWork& built, const WorkData::PerWork& source) {
+  for (size_t i = 0; i < std::max(built.size(), source.size()); ++i) {
+    const std::string a = i < built.size() ? built[i] : "(none)";
+    const std::string b = i < source.size() ? source[i] : "(none)";
+    if (a != b) return "element " + std::to_string(i) + ": built \"" + a + "\", source gives \"" + b + "\"";
+  }
+  return "";
+}
+
 }  // namespace
 
 TEST(BuiltInContent, TablesHaveTheFormsTheAppReads) {
@@ -44,17 +55,13 @@ TEST(BuiltInContent, TablesHaveTheFormsTheAppReads) {
 }
 
 TEST(BuiltInContent, TablesEqualWhatTheWorksSourceGenerates) {
-  // The commentary texts come from the solver's analysis, which is slow under
-  // the sanitizers: there everything but those texts is compared.
-  const bool texts = !kSanitized;
   std::vector<SourceWork> works;
   std::string error;
   ASSERT_TRUE(readWorks(VELMORA_WORKS_DIR, works, &error)) << error;
-  auto analyzer = texts ? makeTsumeAnalyzer(kNodeLimit) : makeSimpleAnalyzer();
+  auto analyzer = makeTsumeAnalyzer(kNodeLimit);
   std::vector<WorkTables> generated;
-  ASSERT_TRUE(buildAll(works, *analyzer, generated, &error, texts)) << error;
+  ASSERT_TRUE(buildAll(works, *analyzer, generated, &error)) << error;
   ASSERT_EQ(generated.size(), size_t(WorkData::kWorkCnt));
-  if (!texts) std::cout << "[ NOTE     ] commentary texts are compared in the release build only\n";
   for (int i = 0; i < WorkData::kWorkCnt; ++i) {
     const WorkTables built = builtInWork(i);
     const WorkTables& g = generated[size_t(i)];
@@ -65,14 +72,12 @@ TEST(BuiltInContent, TablesEqualWhatTheWorksSourceGenerates) {
     EXPECT_EQ(built.work.progressCnt, g.work.progressCnt) << at;
     EXPECT_EQ(built.work.level, g.work.level) << at;
     EXPECT_EQ(built.work.arrayFlg, g.work.arrayFlg) << at;
-    EXPECT_EQ(built.descriptionCsv, g.descriptionCsv) << at;
-    if (texts) {
-      EXPECT_EQ(built.descriptionData, g.descriptionData) << at;
-    }
-    EXPECT_EQ(built.descriptionSelection, g.descriptionSelection) << at;
-    EXPECT_EQ(built.missAnswerCsv, g.missAnswerCsv) << at;
-    EXPECT_EQ(built.missArrowCsv, g.missArrowCsv) << at;
-    EXPECT_EQ(built.missHintCsv, g.missHintCsv) << at;
+    EXPECT_EQ(firstDifference(built.descriptionCsv, g.descriptionCsv), "") << at << "descriptionCsv";
+    EXPECT_EQ(firstDifference(built.descriptionData, g.descriptionData), "") << at << "descriptionData";
+    EXPECT_EQ(firstDifference(built.descriptionSelection, g.descriptionSelection), "") << at << "descriptionSelection";
+    EXPECT_EQ(firstDifference(built.missAnswerCsv, g.missAnswerCsv), "") << at << "missAnswerCsv";
+    EXPECT_EQ(firstDifference(built.missArrowCsv, g.missArrowCsv), "") << at << "missArrowCsv";
+    EXPECT_EQ(firstDifference(built.missHintCsv, g.missHintCsv), "") << at << "missHintCsv";
   }
 }
 

@@ -48,25 +48,47 @@ std::vector<Move> sorted(std::vector<Move> moves) {
   return moves;
 }
 
-// How an alternative is mated, from the position after it (the analyzer
-// stands there). Only the exact length and a mate in one, both the same for
-// every sound solver, are named.
-std::string mateClause(const Position& afterAlt, const MateResult& r, Analyzer& analyzer, int prevTo) {
-  if (!r.mate) return "";
-  if (r.plies == 1) {
-    for (const Move& c : sorted(analyzer.legalMoves())) {
-      if (!analyzer.play(c)) continue;
-      const bool mate = analyzer.isMate();
-      analyzer.undo();
-      if (mate) return moveNotation(afterAlt, c, kAttacker, prevTo) + "まで。";
-    }
+// The first attacker move, in code order, that mates at once from where the
+// analyzer stands (futile interpositions not counted, by the plain rule that
+// does not depend on any solver); empty when there is none.
+std::string mateInOne(const Position& here, Analyzer& analyzer, int prevTo) {
+  for (const Move& c : sorted(analyzer.legalMoves())) {
+    if (!analyzer.play(c)) continue;
+    const bool mate = analyzer.isMateByPlainRule();
+    analyzer.undo();
+    if (mate) return moveNotation(here, c, kAttacker, prevTo);
   }
-  return fullWidthNumber(r.plies) + "手で詰みます。";
+  return "";
+}
+
+// The first attacker move, in code order, after which every reply is met by
+// a mate at once: a mate in three by the same plain rule; empty when none.
+std::string mateInThree(const Position& here, Analyzer& analyzer, int prevTo) {
+  for (const Move& c : sorted(analyzer.legalMoves())) {
+    if (!analyzer.play(c)) continue;
+    bool mate = analyzer.defenderInCheck();
+    if (mate) {
+      const auto replies = analyzer.legalMoves();
+      mate = !replies.empty();
+      for (const Move& r : replies) {
+        if (!analyzer.play(r)) continue;
+        Position afterReply = here;
+        afterReply.apply(c, kAttacker);
+        afterReply.apply(r, kDefender);
+        mate = !mateInOne(afterReply, analyzer, r.toFile * 10 + r.toRank).empty();
+        analyzer.undo();
+        if (!mate) break;
+      }
+    }
+    analyzer.undo();
+    if (mate) return moveNotation(here, c, kAttacker, prevTo);
+  }
+  return "";
 }
 
 // Before the call the analyzer stands before m; it is left there.
 std::string attackerSentence(const Position& before, const Move& m, const Move* reply,
-                             const Position& after, Analyzer& analyzer, int remaining) {
+                             const Position& after, Analyzer& analyzer) {
   const Piece mover = m.isDrop() ? Piece{m.dropKind(), kAttacker, false} : before.at(m.fromFile, m.fromRank);
   const Piece victim = before.at(m.toFile, m.toRank);
   const std::string name = kindName(mover.kind, mover.promoted);
@@ -87,29 +109,14 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
   if (!m.isDrop() && m.promote && (mover.kind == 6 || mover.kind == 7))
     s += std::string("成って") + kindName(mover.kind, true) + "を作ります。";
   if (isNonPromotion(before, m, kAttacker)) {
-    // Say why promoting would not do.
     Move promoted = m;
     promoted.promote = true;
-    std::string why;
+    bool checks = true;
     if (analyzer.play(promoted)) {
-      Position alt = before;
-      alt.apply(promoted, kAttacker);
-      if (!analyzer.defenderInCheck()) {
-        why = "成ると王手になりません。";
-      } else {
-        for (const Move& r : sorted(analyzer.legalMoves())) {
-          if (!analyzer.play(r)) continue;
-          MateResult res = analyzer.solve(std::max(remaining - 2, 1));
-          analyzer.undo();
-          if (!res.mate && !res.aborted) {
-            why = "成ると" + moveNotation(alt, r, kDefender, target(promoted)) + "で詰みません。";
-            break;
-          }
-        }
-      }
+      checks = analyzer.defenderInCheck();
       analyzer.undo();
     }
-    s += why.empty() ? "成らずが正解です。" : "成らずが肝心。" + why;
+    s += checks ? "成らずが正解です。" : "成ると王手になりません。";
   }
   if (s.empty() && taker.kind == 8)
     s = "玉を" + squareName(reply->toFile, reply->toRank) + "へ追います。";
@@ -202,7 +209,7 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
     } else if (side == kAttacker) {
       Position after = before;
       after.apply(m, side);
-      t.add(std::string(kBreak) + attackerSentence(before, m, &moves[i + 1], after, analyzer, plies - i));
+      t.add(std::string(kBreak) + attackerSentence(before, m, &moves[i + 1], after, analyzer));
     } else {
       std::vector<Move> others;
       for (const Move& a : sorted(analyzer.legalMoves()))
@@ -210,36 +217,34 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
       if (others.empty()) {
         t.add(std::string(kBreak) + "これ以外に応手はありません。");
       } else {
-        // King moves and captures first; interpositions are summed up.
-        std::stable_sort(others.begin(), others.end(), [&](const Move& a, const Move& b) {
-          return isInterposition(before, a) < isInterposition(before, b);
-        });
-        bool any = false, interpositions = false, allFutile = true;
-        t.add(kBreak);
+        // Every reply but the main one is mated sooner or as soon (the work
+        // is sound); the ones mated at once are named with their mate.
+        std::vector<std::string> named, unnamed;
+        bool interpositions = false;
         for (const Move& a : others) {
           if (isInterposition(before, a)) {
-            // Futile when the attacker takes it and mates no later for it.
             interpositions = true;
-            if (allFutile && analyzer.play(a)) {
-              MateResult r = analyzer.solve(plies - i + 1);
-              analyzer.undo();
-              allFutile = r.mate;
-            }
             continue;
           }
           if (!analyzer.play(a)) continue;
-          MateResult r = analyzer.solve(plies - i - 1);
           Position alt = before;
           alt.apply(a, kDefender);
-          const std::string clause = r.mate ? mateClause(alt, r, analyzer, target(a)) : "";
+          const std::string mate = mateInOne(alt, analyzer, target(a));
+          const std::string three = mate.empty() && a.fromFile != 0 && before.at(a.fromFile, a.fromRank).kind == 8
+                                        ? mateInThree(alt, analyzer, target(a))
+                                        : "";
           analyzer.undo();
-          if (clause.empty()) continue;
-          if (t.add(moveNotation(before, a, kDefender, prevTo) + (r.plies == 1 ? "なら" : "でも") + clause)) any = true;
-          else break;
+          const std::string reply = moveNotation(before, a, kDefender, prevTo);
+          if (!mate.empty()) named.push_back(reply + "なら" + mate + "まで。");
+          else if (!three.empty()) named.push_back(reply + "には" + three + "以下３手で詰み。");
+          else unnamed.push_back(reply + "でも詰みます。");
         }
-        if (interpositions && allFutile)
-          t.add(isInterposition(before, m) ? "ほかの合駒でも詰みます。" : "合駒は無駄です。");
-        if (!any && !interpositions) t.add("これが最善の応手です。");
+        t.add(kBreak);
+        size_t added = 0;
+        for (const auto& c : named)
+          if (added < 3 && t.add(c)) ++added;
+        if (added < 2 && !unnamed.empty() && t.add(unnamed.front())) ++added;
+        if (interpositions) t.add(isInterposition(before, m) ? "ほかの合駒でも詰みます。" : "合駒をしても詰みます。");
       }
     }
     if (!analyzer.play(m)) return fail("ply " + std::to_string(i + 1) + " of the main line is not legal");

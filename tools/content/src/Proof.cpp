@@ -69,7 +69,7 @@ std::vector<std::string> proveLines(const WorkTables& w, Analyzer& analyzer, Pro
     }
     if (played == line.size()) {
       if (line.size() % 2 == 0) problems.push_back(name + " does not end with an attacker move");
-      if (!analyzer.isMate()) problems.push_back(name + " does not end in mate");
+      if (!analyzer.isMateByConvention()) problems.push_back(name + " does not end in mate");
       if (pos.handCount(kAttacker) != 0) problems.push_back(name + " leaves pieces in the attacker's hand");
     }
     for (size_t i = 0; i < played; ++i) analyzer.undo();
@@ -121,7 +121,7 @@ std::vector<std::string> proveAppRoads(const WorkTables& w, Analyzer& analyzer, 
         if (!appGivesCheck(next)) problems.push_back(at + " fails the app's check test");
         if (appIsFinish(lines, acc.line, p)) {
           ++stats.sequences;
-          if (!analyzer.isMate()) problems.push_back(at + " is judged solving but does not mate");
+          if (!analyzer.isMateByConvention()) problems.push_back(at + " is judged solving but does not mate");
         } else {
           const std::string& replyCode = lines[size_t(acc.line)][p + 1];
           auto reply = parseMoveCode(replyCode);
@@ -189,7 +189,7 @@ std::vector<std::string> proveAppRoads(const WorkTables& w, Analyzer& analyzer, 
         problems.push_back(name + ": ply " + std::to_string(i + 1) + " gives no check");
         break;
       }
-      if (last && analyzer.isMate()) problems.push_back(name + ": the wrong move mates");
+      if (last && analyzer.isMateByConvention()) problems.push_back(name + ": the wrong move mates");
     }
     for (size_t i = 0; i < played; ++i) analyzer.undo();
   }

@@ -54,8 +54,37 @@ class SimpleAnalyzer final : public Analyzer {
   }
 
   int sideToMove() const override { return side_; }
+  Piece pieceAt(int file, int rank) const override { return stack_.back().at(file, rank); }
   std::vector<Move> legalMoves() override { return legal(stack_.back(), side_, true); }
   bool defenderInCheck() override { return kingAttacked(stack_.back()); }
+  std::string stateKey() const override { return stack_.back().sfen(side_); }
+
+  // This generator is too slow for the full chain of futile interpositions:
+  // it checks one link (each reply an interposition the attacker can take on
+  // its square, leaving the king in check) and leaves longer chains to the
+  // full rule run on the solver's generator.
+  bool isMateByConvention() override {
+    if (side_ != kDefender || !defenderInCheck()) return false;
+    const Position here = stack_.back();
+    for (const Move& r : legal(here, kDefender, false)) {
+      if (!r.isDrop() && (here.at(r.fromFile, r.fromRank).kind == 8 || !here.at(r.toFile, r.toRank).empty()))
+        return false;
+      Position next = here;
+      next.apply(r, kDefender);
+      bool taken = false;
+      for (const Move& c : legal(next, kAttacker, false)) {
+        if (c.isDrop() || c.toFile != r.toFile || c.toRank != r.toRank) continue;
+        Position after = next;
+        after.apply(c, kAttacker);
+        if (kingAttacked(after)) {
+          taken = true;
+          break;
+        }
+      }
+      if (!taken) return false;
+    }
+    return true;
+  }
 
   MateResult solve(int maxPlies) override {
     MateResult r;

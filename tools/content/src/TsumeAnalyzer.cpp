@@ -75,6 +75,12 @@ class TsumeAnalyzer final : public Analyzer {
   }
 
   void undo() override { pos_.undo(); }
+  Piece pieceAt(int file, int rank) const override {
+    const tsume::Piece p = pos_.pieceAt(tsume::Square{file, rank});
+    if (p.empty()) return Piece{};
+    return Piece{fromTsume(p.type), p.color == tsume::Black ? kAttacker : kDefender, tsume::unpromoted(p.type) != p.type};
+  }
+
   int sideToMove() const override { return pos_.sideToMove() == tsume::Black ? kAttacker : kDefender; }
 
   std::vector<Move> legalMoves() override {
@@ -87,6 +93,8 @@ class TsumeAnalyzer final : public Analyzer {
   }
 
   bool defenderInCheck() override { return pos_.inCheck(tsume::White); }
+
+  std::string stateKey() const override { return std::to_string(pos_.key()) + (pos_.sideToMove() == tsume::Black ? "b" : "w"); }
 
   MateResult solve(int maxPlies) override {
     MateResult r;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "contentgen/Position.h"
@@ -30,6 +31,9 @@ class Analyzer {
   virtual bool play(const Move& m) = 0;
   virtual void undo() = 0;
   virtual int sideToMove() const = 0;
+  virtual Piece pieceAt(int file, int rank) const = 0;
+  // Text that tells positions apart (board, hands, side to move).
+  virtual std::string stateKey() const = 0;
   // Every legal move of the side to move.
   virtual std::vector<Move> legalMoves() = 0;
   // Whether the defender's king is attacked.
@@ -39,6 +43,16 @@ class Analyzer {
   // Defender to move: in check and without a legal reply.
   bool isMate() {
     return sideToMove() == kDefender && defenderInCheck() && legalMoves().empty();
+  }
+  // Defender to move: mate by the tsume convention, where futile
+  // interpositions do not count as defences. The plain rule here: in check,
+  // and every reply is an interposition that the attacker takes on its square
+  // with a position that is again mate by this rule.
+  virtual bool isMateByConvention() { return isMateByPlainRule(); }
+  // The plain rule above, whatever the analyzer.
+  bool isMateByPlainRule() {
+    std::unordered_map<std::string, bool> seen;
+    return futileOnly(8, seen);
   }
   // Attacker to move: the legal moves that give check.
   std::vector<Move> checks() {
@@ -50,6 +64,10 @@ class Analyzer {
     }
     return out;
   }
+
+ private:
+  bool futileOnly(int depth, std::unordered_map<std::string, bool>& seen);
+  bool futileReplies(int depth, std::unordered_map<std::string, bool>& seen);
 };
 
 // The defender's hand of a tsume position: every piece not on the board and

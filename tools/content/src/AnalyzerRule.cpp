@@ -1,0 +1,38 @@
+#include "contentgen/Analyzer.h"
+
+namespace velmora::contentgen {
+
+bool Analyzer::futileOnly(int depth, std::unordered_map<std::string, bool>& seen) {
+  if (sideToMove() != kDefender || !defenderInCheck()) return false;
+  const std::string key = stateKey();
+  if (auto it = seen.find(key); it != seen.end()) return it->second;
+  const bool result = futileReplies(depth, seen);
+  seen.emplace(key, result);
+  return result;
+}
+
+bool Analyzer::futileReplies(int depth, std::unordered_map<std::string, bool>& seen) {
+  const auto replies = legalMoves();
+  if (replies.empty()) return true;
+  if (depth <= 0) return false;
+  for (const Move& r : replies) {
+    if (!r.isDrop() && (pieceAt(r.fromFile, r.fromRank).kind == 8 || !pieceAt(r.toFile, r.toRank).empty()))
+      return false;  // a king move or a capture is a real defence
+    if (!play(r)) return false;
+    // An interposition leaves the king in place and captures nothing: after
+    // it the attacker must be able to take the piece on its square and mate.
+    bool futile = false;
+    for (const Move& c : legalMoves()) {
+      if (c.isDrop() || c.toFile != r.toFile || c.toRank != r.toRank) continue;
+      if (!play(c)) continue;
+      futile = futileOnly(depth - 1, seen);
+      undo();
+      if (futile) break;
+    }
+    undo();
+    if (!futile) return false;
+  }
+  return true;
+}
+
+}  // namespace velmora::contentgen
