@@ -1,6 +1,7 @@
 #include "contentgen/Commentary.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "contentgen/Notation.h"
 #include "contentgen/Themes.h"
@@ -29,6 +30,9 @@ class TextBuilder {
 };
 
 std::string kindOfPieceName(int kind) { return kindName(kind, false); }
+
+// A piece's name in running text: the promoted pawn is と金 there.
+std::string proseName(const Piece& p) { return p.kind == 1 && p.promoted ? "と金" : kindName(p.kind, p.promoted); }
 
 // How the defender's alternative a (from pos, defender to move) is mated.
 struct Refutation {
@@ -91,22 +95,25 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
                              const Position& after, Analyzer& analyzer) {
   const Piece mover = m.isDrop() ? Piece{m.dropKind(), kAttacker, false} : before.at(m.fromFile, m.fromRank);
   const Piece victim = before.at(m.toFile, m.toRank);
-  const std::string name = kindName(mover.kind, mover.promoted);
+  const std::string name = proseName(mover);
   const bool sacrifice = reply && target(*reply) == target(m);
   std::string s;
   const Piece taker = reply && !reply->isDrop() ? after.at(reply->fromFile, reply->fromRank) : Piece{};
   if (sacrifice && m.isDrop()) {
     s = name + "をタダで捨てる手です。";
+  } else if (sacrifice && m.promote) {
+    s = taker.kind == 8 ? name + "を成り捨てて玉を呼びます。"
+                        : name + "を成り捨てて" + proseName(taker) + "に取らせます。";
   } else if (sacrifice) {
     s = taker.kind == 8 ? name + "を捨てて玉を呼びます。"
-                        : name + "を捨てて" + kindName(taker.kind, taker.promoted) + "に取らせます。";
+                        : name + "を捨てて" + proseName(taker) + "に取らせます。";
   } else if (m.isDrop()) {
     s = name + "を打って王手。";
   } else if (!victim.empty()) {
-    s = kindName(victim.kind, victim.promoted) + "を取りながらの王手。";
+    s = proseName(victim) + "を取りながらの王手。";
   }
   if (!m.isDrop() && isDiscoveredCheck(after, m)) s += "開き王手です。";
-  if (!m.isDrop() && m.promote && (mover.kind == 6 || mover.kind == 7))
+  if (!m.isDrop() && m.promote && !sacrifice && (mover.kind == 6 || mover.kind == 7))
     s += std::string("成って") + kindName(mover.kind, true) + "を作ります。";
   if (isNonPromotion(before, m, kAttacker)) {
     Move promoted = m;
@@ -141,21 +148,21 @@ std::string handText(const Position& pos) {
 std::string wrongMoveHint(const SourceWork& src, const WrongMove& w) {
   auto m = parseMoveCode(w.code);
   if (!m) return "その手では詰みません。";
-  Position pos = src.start;
-  std::string wrong = moveNotation(pos, *m, kAttacker, 0);
+  Position pos = withFullDefenderHand(src.start);
+  const std::string wrong = moveNotation(pos, *m, kAttacker, 0);
   pos.apply(*m, kAttacker);
-  std::string reply;
-  if (!w.refute.empty()) {
-    auto r = parseMoveCode(usiToCode(w.refute[0]));
-    if (r) reply = moveNotation(pos, *r, kDefender, target(*m));
-  }
+  std::optional<Move> r;
+  if (!w.refute.empty()) r = parseMoveCode(usiToCode(w.refute[0]));
+  if (!r) return wrong + "では詰みません。";
+  const std::string reply = moveNotation(pos, *r, kDefender, target(*m));
+  // The wording follows the reply itself: a capture, a king's escape, an
+  // interposition.
   std::string s;
-  if (w.why == "escape") s = wrong + "は" + reply + "と逃げられて詰みません。";
-  else if (w.why == "capture") s = wrong + "は" + reply + "と取られて詰みません。";
-  else if (w.why == "interpose") s = wrong + "は" + reply + "と合駒されて詰みません。";
-  else if (w.why == "longer") s = wrong + "でも詰みますが、" + reply + "で手数が延びます。";
-  else s = wrong + "は" + reply + "で後が続きません。";
-  if (reply.empty()) s = wrong + "では詰みません。";
+  if (w.why == "longer") s = wrong + "でも詰みますが、" + reply + "で手数が延びます。";
+  else if (target(*r) == target(*m)) s = wrong + "は" + reply + "と取られて詰みません。";
+  else if (!r->isDrop() && pos.at(r->fromFile, r->fromRank).kind == 8) s = wrong + "は" + reply + "と逃げられて詰みません。";
+  else if (isInterposition(pos, *r)) s = wrong + "は" + reply + "と合駒されて詰みません。";
+  else s = wrong + "は" + reply + "で詰みません。";
   if (utf8Length(s) > kMaxPageText) s = wrong + "では詰みません。";
   return s;
 }
