@@ -1,0 +1,121 @@
+// All fifty works played in order through the real main screen on a headless
+// stage, over real store files: half of them, an app restart on the same
+// folder, the rest to graduation, and a last restart that shows the share
+// buttons.
+
+#include <QFile>
+
+#include "AppFixture.h"
+#include "content/WorkData.h"
+#include "model/MainBoard.h"
+#include "progress/ProgressMc.h"
+#include "rt/testing/Doubles.h"
+#include "shell/TopMenu.h"
+#include "solving/Controls.h"
+#include "solving/ShogibanMc.h"
+
+using namespace apptest;
+using velmora::Velmora;
+using velmora::WorkData;
+
+namespace {
+
+// One launch of the app without a window: the Qt store files in `folder`,
+// recording doubles for the rest.
+struct HeadlessApp {
+  rt::testing::TestServices t;
+  vqt::QtLocalStores stores;
+  rt::Services s;
+  std::unique_ptr<Velmora> v;
+  std::unique_ptr<rt::Stage> stage;
+
+  explicit HeadlessApp(const QString& folder) : stores(folder) {
+    s = t.services();
+    s.stores = &stores;
+    t.settings.set("collection_host", "collect.example.test");
+    v = std::make_unique<Velmora>(s);
+    stage = std::make_unique<rt::Stage>(v.get());
+    v->start(*stage);
+  }
+  ~HeadlessApp() {
+    stage.reset();
+    v.reset();
+  }
+  QString stored(const std::string& store, const char* property) const {
+    return QSettings(stores.fileFor(store), QSettings::IniFormat).value(property).toString();
+  }
+  // What the top menu's counter shows: two digits, or its frame 2 for all fifty.
+  int counter() const {
+    if (v->progressMc()->currentFrame() == 2) return 50;
+    return (v->progressMc()->unit2()->currentFrame() - 2) * 10 + v->progressMc()->unit1()->currentFrame() - 2;
+  }
+};
+
+// Works from..to in order, from the answer button, each solved by one of its
+// lines through taps and then left by the next-work button.
+void solveInOrder(HeadlessApp& app, int from, int to) {
+  Velmora& v = *app.v;
+  StageDriver d(*app.stage);
+  d.tap(centre(*v.btnAnswerMc()));
+  for (int id = from; id <= to; ++id) {
+    ASSERT_EQ(v.shogibanMc()->currentFrame(), 2) << "work " << id;
+    ASSERT_EQ(v.shogibanMc()->workIdTxt()->text(), std::to_string(id));
+    const velmora::WorkRecord& w = WorkData::work[static_cast<std::size_t>(id - 1)];
+    EXPECT_EQ(v.shogibanMc()->titleTxt()->text(), w.title) << "work " << id;
+    EXPECT_EQ(v.shogibanMc()->lvTxt()->text(), std::to_string(w.level)) << "work " << id;
+    ASSERT_EQ(v.mainBoard().getNowCsv(), w.position) << "work " << id;
+    // Vary the line played where a work has several.
+    const int lines = v.shogibanMc()->answerMgr.answerKindCnt;
+    ASSERT_GT(lines, 0) << "work " << id;
+    ASSERT_EQ(playLine(v, d, id % lines), "") << "work " << id << " line " << id % lines + 1;
+    ASSERT_EQ(app.stored(kCountStore, "answer_count"), QString::number(id));
+    ASSERT_EQ(v.workBtnMc()->currentFrame(), id < 50 ? 3 : 4) << "work " << id;
+    if (id < 50) d.tap(centre(*v.workBtnMc()->btnNextWork()));
+  }
+  EXPECT_EQ(app.stored(kMissStore, "miss_count"), "") << "no miss was made";
+  EXPECT_TRUE(app.t.http.requests.empty());
+}
+
+TEST_F(AppTest, FiftyWorksInOrderWithARestartOnTheSameStoreFiles) {
+  const QString folder = dir.path() + "/stores";
+  {
+    HeadlessApp app(folder);
+    EXPECT_EQ(app.counter(), 0);
+    solveInOrder(app, 1, 25);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(app.stored(kFlagStore, "graduation_flg"), "");
+  }
+  {
+    HeadlessApp app(folder);
+    Velmora& v = *app.v;
+    EXPECT_EQ(app.counter(), 25) << "the top menu shows the saved count after the restart";
+    EXPECT_EQ(v.twitterMc()->x(), Velmora::kHiddenX);
+    solveInOrder(app, 26, 50);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(app.stored(kFlagStore, "graduation_flg"), "1");
+    EXPECT_EQ(v.conMc()->x(), 108);
+    // The top menu after graduation: the count reads 50, the share buttons stand.
+    StageDriver d(*app.stage);
+    d.tap(centre(*v.workBtnMc()->btnBackHalf()));
+    EXPECT_EQ(app.counter(), 50);
+    EXPECT_EQ(v.twitterMc()->x(), 78);
+    EXPECT_EQ(v.quorvelMc()->x(), 250);
+    // Past the last work the answer button starts again at work 1.
+    d.tap(centre(*v.btnAnswerMc()));
+    EXPECT_EQ(v.shogibanMc()->workIdTxt()->text(), "1");
+  }
+  {
+    HeadlessApp app(folder);
+    Velmora& v = *app.v;
+    EXPECT_EQ(app.counter(), 50);
+    EXPECT_EQ(v.twitterMc()->x(), 78);
+    EXPECT_EQ(v.quorvelMc()->x(), 250);
+    EXPECT_NE(v.graduationMc()->x(), Velmora::kHiddenX) << "the graduation mark shows at launch";
+  }
+  // The files on disk are plain INI with the values as text.
+  QFile f(folder + "/trevallo_velmora4_answer_count.ini");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("answer_count=50"));
+}
+
+}  // namespace
