@@ -317,3 +317,31 @@ TEST(ContentProof, FixtureRoadsAreSoundAndBrokenOnesAreCaught) {
   ASSERT_FALSE(found.empty());
   EXPECT_NE(found.front().find("cannot play the reply"), std::string::npos) << found.front();
 }
+
+TEST(ContentProof, FutileInterpositionsDoNotCountAgainstAMate) {
+  struct Case {
+    const char* name;
+    const char* sfen;
+    const char* move;
+    bool mate;
+  } cases[] = {
+      // The dragon checks through 1-2; whatever is dropped there it takes,
+      // guarded by the knight: mate by the convention, not by the letter.
+      {"guarded recapture", "8k/6G2/5+R3/7N1/9/9/9/9/9 b - 1", "43130", true},
+      // Without the knight the king takes the dragon after the recapture.
+      {"unguarded recapture", "8k/6G2/5+R3/9/9/9/9/9/9 b - 1", "43130", false},
+      // Without the gold the king steps aside.
+      {"escape", "8k/9/5+R3/9/9/9/9/9/9 b - 1", "43130", false},
+  };
+  for (auto& make : {makeSimpleAnalyzer, +[] { return makeTsumeAnalyzer(100000); }}) {
+    auto analyzer = make();
+    for (const auto& c : cases) {
+      std::string error;
+      ASSERT_TRUE(analyzer->reset(sfen(c.sfen), &error)) << c.name << error;
+      ASSERT_TRUE(analyzer->play(code(c.move))) << c.name;
+      EXPECT_FALSE(analyzer->isMate()) << c.name;
+      EXPECT_EQ(analyzer->isMateByPlainRule(), c.mate) << c.name;
+      EXPECT_EQ(analyzer->isMateByConvention(), c.mate) << c.name;
+    }
+  }
+}

@@ -59,31 +59,13 @@ class SimpleAnalyzer final : public Analyzer {
   bool defenderInCheck() override { return kingAttacked(stack_.back()); }
   std::string stateKey() const override { return stack_.back().sfen(side_); }
 
-  // This generator is too slow for the full chain of futile interpositions:
-  // it checks one link (each reply an interposition the attacker can take on
-  // its square, leaving the king in check) and leaves longer chains to the
-  // full rule run on the solver's generator.
+  // This generator is too slow for the full rule on long chains of
+  // interpositions (every kind on every square). It tries one interposition
+  // per square, the first generated, and leaves the full rule to the
+  // solver's generator.
   bool isMateByConvention() override {
-    if (side_ != kDefender || !defenderInCheck()) return false;
-    const Position here = stack_.back();
-    for (const Move& r : legal(here, kDefender, false)) {
-      if (!r.isDrop() && (here.at(r.fromFile, r.fromRank).kind == 8 || !here.at(r.toFile, r.toRank).empty()))
-        return false;
-      Position next = here;
-      next.apply(r, kDefender);
-      bool taken = false;
-      for (const Move& c : legal(next, kAttacker, false)) {
-        if (c.isDrop() || c.toFile != r.toFile || c.toRank != r.toRank) continue;
-        Position after = next;
-        after.apply(c, kAttacker);
-        if (kingAttacked(after)) {
-          taken = true;
-          break;
-        }
-      }
-      if (!taken) return false;
-    }
-    return true;
+    if (side_ != kDefender) return false;
+    return futileChain(stack_.back(), 8);
   }
 
   MateResult solve(int maxPlies) override {
@@ -146,6 +128,34 @@ class SimpleAnalyzer final : public Analyzer {
       }
     }
     return out;
+  }
+
+  bool futileChain(const Position& here, int depth) {
+    if (!kingAttacked(here)) return false;
+    const auto replies = legal(here, kDefender, false);
+    if (replies.empty()) return true;
+    if (depth <= 0) return false;
+    bool tried[10][10] = {};
+    for (const Move& r : replies) {
+      if (!r.isDrop() && (here.at(r.fromFile, r.fromRank).kind == 8 || !here.at(r.toFile, r.toRank).empty()))
+        return false;
+      if (tried[r.toFile][r.toRank]) continue;
+      tried[r.toFile][r.toRank] = true;
+      Position next = here;
+      next.apply(r, kDefender);
+      bool taken = false;
+      for (const Move& c : legal(next, kAttacker, false)) {
+        if (c.isDrop() || c.toFile != r.toFile || c.toRank != r.toRank) continue;
+        Position after = next;
+        after.apply(c, kAttacker);
+        if (futileChain(after, depth - 1)) {
+          taken = true;
+          break;
+        }
+      }
+      if (!taken) return false;
+    }
+    return true;
   }
 
   bool mateIn(const Position& pos, int depth, std::vector<Move>& line) {
