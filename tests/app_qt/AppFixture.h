@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QSettings>
 #include <QTcpServer>
@@ -25,6 +26,7 @@
 #include "Player.h"
 #include "rt/Stage.h"
 #include "shell/Velmora.h"
+#include "vqt/Art.h"
 #include "vqt/Services.h"
 #include "vqt/StageWidget.h"
 
@@ -104,6 +106,21 @@ class Collector {
   QTcpServer server_;
   std::vector<Request> requests_;
 };
+
+// The stage as the window paints it, rendered into an image of stage size
+// (the offscreen screen is too short for a full-size window).
+inline QImage renderStage(const rt::Clip& root, const QString& name) {
+  QImage img(480, 810, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::black);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  vqt::paintStage(p, root, QRectF(0, 0, 480, 810));
+  p.end();
+  QDir().mkpath(SHOTS_DIR);
+  img.save(QStringLiteral(SHOTS_DIR "/") + name + QStringLiteral(".png"));
+  return img;
+}
 
 // The app in its window, built in main()'s order.
 struct WindowApp {

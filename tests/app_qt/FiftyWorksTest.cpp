@@ -67,7 +67,15 @@ void solveInOrder(HeadlessApp& app, int from, int to) {
     // Vary the line played where a work has several.
     const int lines = v.shogibanMc()->answerMgr.answerKindCnt;
     ASSERT_GT(lines, 0) << "work " << id;
-    ASSERT_EQ(playLine(v, d, id % lines), "") << "work " << id << " line " << id % lines + 1;
+    Hooks h;
+    if (id == 8 || id == 31) {
+      const QString n = QStringLiteral("07_hand_w%1").arg(id, 2, 10, QChar('0'));
+      renderStage(v, n + "_start");
+      h.selected = [&, n](const std::string& move) {
+        if (move[0] == '0' && v.shogibanMc()->answerMgr.progress == 0) renderStage(v, n + "_drop_selected");
+      };
+    }
+    ASSERT_EQ(playLine(v, d, id % lines, h), "") << "work " << id << " line " << id % lines + 1;
     ASSERT_EQ(app.stored(kCountStore, "answer_count"), QString::number(id));
     ASSERT_EQ(v.workBtnMc()->currentFrame(), id < 50 ? 3 : 4) << "work " << id;
     if (id < 50) d.tap(centre(*v.workBtnMc()->btnNextWork()));
@@ -90,16 +98,20 @@ TEST_F(AppTest, FiftyWorksInOrderWithARestartOnTheSameStoreFiles) {
     Velmora& v = *app.v;
     EXPECT_EQ(app.counter(), 25) << "the top menu shows the saved count after the restart";
     EXPECT_EQ(v.twitterMc()->x(), Velmora::kHiddenX);
+    StageDriver d0(*app.stage);
     solveInOrder(app, 26, 50);
     if (HasFatalFailure()) return;
     EXPECT_EQ(app.stored(kFlagStore, "graduation_flg"), "1");
     EXPECT_EQ(v.conMc()->x(), 108);
+    d0.runUntil([] { return false; }, 30);
+    renderStage(v, "08_graduated");
     // The top menu after graduation: the count reads 50, the share buttons stand.
     StageDriver d(*app.stage);
     d.tap(centre(*v.workBtnMc()->btnBackHalf()));
     EXPECT_EQ(app.counter(), 50);
     EXPECT_EQ(v.twitterMc()->x(), 78);
     EXPECT_EQ(v.quorvelMc()->x(), 250);
+    renderStage(v, "09_top_menu_graduated");
     // Past the last work the answer button starts again at work 1.
     d.tap(centre(*v.btnAnswerMc()));
     EXPECT_EQ(v.shogibanMc()->workIdTxt()->text(), "1");
@@ -111,6 +123,7 @@ TEST_F(AppTest, FiftyWorksInOrderWithARestartOnTheSameStoreFiles) {
     EXPECT_EQ(v.twitterMc()->x(), 78);
     EXPECT_EQ(v.quorvelMc()->x(), 250);
     EXPECT_NE(v.graduationMc()->x(), Velmora::kHiddenX) << "the graduation mark shows at launch";
+    renderStage(v, "10_launch_graduated");
   }
   // The files on disk are plain INI with the values as text.
   QFile f(folder + "/trevallo_velmora4_answer_count.ini");

@@ -169,8 +169,16 @@ TEST_F(Window, MouseClicksSolveWorkOneAndTheStoreFileKeepsTheCount) {
   app.shot("05_solved");
   EXPECT_TRUE(collector.requests().empty());
 
+  // At rest the result clip holds its last frame; the next-work button opens work 2.
+  spinUntil([] { return false; }, 1800);
+  app.shot("05b_solved_at_rest");
+  d.tap(centre(*v.workBtnMc()->btnNextWork()));
+  EXPECT_EQ(v.shogibanMc()->workIdTxt()->text(), "2");
+  EXPECT_EQ(v.workBtnMc()->currentFrame(), 2);
+  app.shot("05c_next_work_opened");
+
   // The bar's back button: the counter reads 01 and the answer button opens work 2.
-  d.tap(centre(*v.workBtnMc()->btnBackHalf()));
+  d.tap(centre(*v.workBtnMc()->btnBack()));
   EXPECT_EQ(v.shogibanMc()->currentFrame(), 1);
   EXPECT_EQ(v.progressMc()->unit1()->currentFrame(), 3);
   app.shot("06_top_menu_after_one");
@@ -215,18 +223,30 @@ TEST_F(Window, WrongChecksAreExplainedOrAnimatedReportedAndRestarted) {
   EXPECT_EQ(v.arrowMc(1)->x(), velmora::KomaArrowMc::kResetX);
   EXPECT_TRUE(a.tebanFlg);
 
+  // The second slot, left by the retry button.
+  const std::string explained2 = WorkData::missAnswerCsv[0].at(1);
+  ASSERT_EQ(tapMove(v, d, explained2), "");
+  EXPECT_EQ(panel.descriptionTxt()->text(), WorkData::missHintCsv[0].at(1));
+  spinUntil([] { return false; }, 200);
+  app.shot("04c_explanation_panel_slot2");
+  ASSERT_TRUE(collector.waitFor(2));
+  expectReport(collector.requests()[1], "1:" + explained2, key, "explained, second slot");
+  d.tap(centre(*panel.btnRetry()));
+  EXPECT_EQ(panel.currentFrame(), 1);
+  EXPECT_EQ(v.mainBoard().getNowCsv(), WorkData::work[0].position);
+
   // The move with no explanation: the animation, the report, a restart by itself.
   ASSERT_EQ(tapMove(v, d, plain), "");
   EXPECT_EQ(v.unCollectMc()->currentFrame(), 2);
   EXPECT_EQ(panel.currentFrame(), 1);
   spinUntil([] { return false; }, 300);
   app.shot("04b_wrong_animation");
-  ASSERT_TRUE(collector.waitFor(2));
-  expectReport(collector.requests()[1], "1:" + plain, key, "animated");
+  ASSERT_TRUE(collector.waitFor(3));
+  expectReport(collector.requests()[2], "1:" + plain, key, "animated");
   ASSERT_TRUE(d.runUntil([&] { return a.tebanFlg; }, 22)) << "the work restarts after the delay";
   EXPECT_EQ(v.mainBoard().getNowCsv(), WorkData::work[0].position);
-  EXPECT_EQ(app.stored(kMissStore, "miss_count"), "2");
-  EXPECT_EQ(collector.requests().size(), 2u);
+  EXPECT_EQ(app.stored(kMissStore, "miss_count"), "3");
+  EXPECT_EQ(collector.requests().size(), 3u);
 
   // And the work can still be solved after both restarts.
   ASSERT_EQ(playLine(v, d, 0), "");
