@@ -3,6 +3,8 @@
 // docs/refs.md explains the traps this file guards against.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -148,6 +150,7 @@ struct Child {
   uint64_t fullKey;
   uint32_t hand;      // attacker hand in the child
   int dropGroup;      // drops to the same square share one group (>= 0), other moves -1
+  bool pending;       // a drop whose futility is not yet known
   Value v;
 };
 
@@ -243,10 +246,12 @@ uint32_t Solver::andLeafProofHand(const Position& pos) const {
   return ph;
 }
 
-// Is a defender drop on `sq` futile? It is when some capture of it that checks leads to a mate
-// within the plies left even after the captured piece is handed back to the defender.
+// Is a defender drop on `sq` futile? It is when some capture of it that checks leaves a position
+// that is still mate after the captured piece is handed back to the defender: the drop only
+// lends the attacker a piece. The drop and its capture are not counted, so the mate must come
+// within the plies left at the drop.
 bool Solver::futile(Position& pos, int sq, int remaining) {
-  if (remaining < 2) return false;
+  if (remaining < 0) return false;
   PieceType p = NoPieceType;
   for (int k = Pawn; k <= Rook && !p; ++k) {
     if (!pos.handCount(White, PieceType(k))) continue;
@@ -268,7 +273,7 @@ bool Solver::futile(Position& pos, int sq, int remaining) {
     if (c.isDrop() || c.toIndex() != sq) continue;
     pos.apply(c);
     pos.transferHand(p, Black);
-    Status s = within(pos, remaining - 2);
+    Status s = within(pos, remaining);
     pos.transferHand(p, White);
     pos.undo();
     if (s == Status::Mate) {
@@ -291,20 +296,10 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
   ch.reserve(ml.size());
   uint32_t h = hand(pos);
   bool limited = remaining != kNoLimit;
-  int lastSq = -1;
-  bool lastFutile = false;
   for (Move m : ml) {
-    if (!orNode && limited && m.isDrop()) {
-      if (m.toIndex() != lastSq) {
-        lastSq = m.toIndex();
-        lastFutile = futile(pos, lastSq, remaining);
-      }
-      if (lastFutile) {
-        excluded = true;
-        continue;
-      }
-    }
     Child c;
+    // Drops are judged for futility only once every other reply is refuted (see mid).
+    c.pending = !orNode && limited && m.isDrop();
     c.move = m;
     c.hand = h;
     c.dropGroup = (!orNode && m.isDrop()) ? m.toIndex() : -1;
@@ -389,7 +384,9 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
     }
     return out;
   }
-  if (!orNode && limited && remaining < 2) {  // the defender has a reply and no plies remain
+  bool anyPending = false, anySettled = false;
+  for (const Child& c : ch) (c.pending ? anyPending : anySettled) = true;
+  if (!orNode && limited && remaining < 2 && anySettled) {  // a reply and no plies left
     out = {kInf, 0, h, 0, kNoRep};
     table().store(bkey, h, kInf, 0, remaining, 0, kNoRep, 0, 1);
     return out;
@@ -417,6 +414,14 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
   for (;;) {
     // Gather the children's current values.
     for (Child& c : ch) {
+      if (c.pending) {
+        c.v = {0, kInf, 0, 0, kNoRep};  // counts as refuted until judged
+        continue;
+      }
+      if (limited && childRem < 1 && !orNode) {
+        c.v = {kInf, 0, c.hand, 0, kNoRep};  // no plies left for the attacker
+        continue;
+      }
       auto onPath = path_.ply.find(c.fullKey);
       if (onPath != path_.ply.end()) {
         c.v = {kInf, 0, c.hand, 0, onPath->second};  // back on the path: fails for the attacker
@@ -453,6 +458,27 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
         pn = pn == kInf || c.v.pn == kInf ? kInf : satAdd(pn, c.v.pn);
       }
       if (dn == 0) pn = kInf;
+    }
+    if (pn == 0 && anyPending) {
+      // Every settled reply is refuted: judge the next square of pending drops.
+      int sq = -1;
+      for (const Child& c : ch)
+        if (c.pending) {
+          sq = c.move.toIndex();
+          break;
+        }
+      if (futile(pos, sq, remaining)) {
+        excluded = true;
+        ch.erase(std::remove_if(ch.begin(), ch.end(),
+                                [sq](const Child& c) { return c.pending && c.move.toIndex() == sq; }),
+                 ch.end());
+      } else {
+        for (Child& c : ch)
+          if (c.pending && c.move.toIndex() == sq) c.pending = false;
+      }
+      anyPending = false;
+      for (const Child& c : ch) anyPending = anyPending || c.pending;
+      continue;
     }
     if (pn == 0 || dn == 0 || pn >= thpn || dn >= thdn) break;
 
@@ -592,8 +618,13 @@ struct Exact {
   // upper bound `ub` that is known to mate. Returns ub when the bound cannot be improved.
   int shorten(Position& pos, int ub) {
     int best = ub;
+    static const bool debug = std::getenv("TSUME_DEBUG") != nullptr;
     while (best >= 2) {
+      uint64_t n0 = s.nodes();
       Value v = s.searchRoot(pos, best - 2);
+      if (debug)
+        std::fprintf(stderr, "shorten: within %d -> pn %u dn %u len %d, %llu nodes\n", best - 2, v.pn,
+                     v.dn, v.len, (unsigned long long)(s.nodes() - n0));
       if (v.pn == 0) {
         best = std::min(best - 2, v.len);
         continue;
@@ -718,6 +749,9 @@ SolveResult solve(const Position& root, const SolveOptions& opts) {
   Position pos = copyRoot(root);
   Solver s(opts);
   Value v = s.searchRoot(pos, kNoLimit);
+  if (std::getenv("TSUME_DEBUG"))
+    std::fprintf(stderr, "df-pn: pn %u dn %u len %d, %llu nodes\n", v.pn, v.dn, v.len,
+                 (unsigned long long)s.nodes());
   if (v.dn == 0) {
     r.status = Status::NoMate;
   } else if (v.pn != 0) {

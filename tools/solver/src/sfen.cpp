@@ -165,7 +165,11 @@ std::optional<Position> Position::fromSfen(std::string_view sfen, std::string* e
     fail(error, "side to move must be 'b' (the attacker), found '" + std::string(f[1]) + "'");
     return std::nullopt;
   }
-  if (!parseHand(f[2], false, p.hand_, error)) return std::nullopt;
+  // The defender's hand is implied; a written one is accepted when it says the same.
+  if (!parseHand(f[2], true, p.hand_, error)) return std::nullopt;
+  std::array<uint8_t, kHandKinds> written = p.hand_[White];
+  bool whiteWritten = false;
+  for (int t = Pawn; t <= Rook; ++t) whiteWritten = whiteWritten || written[t];
   if (f.size() == 4) {
     for (char ch : f[3])
       if (!std::isdigit(static_cast<unsigned char>(ch))) {
@@ -198,6 +202,17 @@ std::optional<Position> Position::fromSfen(std::string_view sfen, std::string* e
       return std::nullopt;
     }
     p.hand_[White][t] = uint8_t(kTotal[t] - n);
+  }
+  if (whiteWritten && written != p.hand_[White]) {
+    std::string expect;
+    for (int t = Rook; t >= Pawn; --t) {
+      if (!p.hand_[White][t]) continue;
+      if (p.hand_[White][t] > 1) expect += std::to_string(p.hand_[White][t]);
+      expect += char(std::tolower(static_cast<unsigned char>(kLetters[t])));
+    }
+    fail(error, "the defender's hand in the SFEN does not match the pieces left over (expected '" +
+                    (expect.empty() ? std::string("-") : expect) + "')");
+    return std::nullopt;
   }
   const Tables& tb = tables();
   p.handKey_ = 0;
