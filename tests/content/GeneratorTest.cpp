@@ -289,6 +289,16 @@ TEST(ContentProof, FixtureRoadsAreSoundAndBrokenOnesAreCaught) {
   problems = proveLines(t, *analyzer, stats);
   EXPECT_TRUE(problems.empty()) << problems.front();
   EXPECT_EQ(stats.mateLength, 5);
+  {
+    WorkTables b = t;
+    b.descriptionCsv[3] = b.descriptionCsv[2];  // page 4 showing page 3's position
+    b.descriptionSelection[5] = "11";
+    ProofStats s;
+    const auto found = proveLines(b, *analyzer, s);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_NE(found[0].find("page 4 does not show"), std::string::npos) << found[0];
+    EXPECT_NE(found[1].find("page 6 marks 11"), std::string::npos) << found[1];
+  }
 
   struct Case {
     const char* name;

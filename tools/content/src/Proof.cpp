@@ -75,6 +75,41 @@ std::vector<std::string> proveLines(const WorkTables& w, Analyzer& analyzer, Pro
     for (size_t i = 0; i < played; ++i) analyzer.undo();
   }
 
+  // The commentary shows the real position of every ply of the main line,
+  // with the square the move went to marked.
+  if (!lines.empty() && w.descriptionCsv.size() == lines[0].size() + 1 &&
+      w.descriptionSelection.size() == lines[0].size() + 2) {
+    size_t played = 0;
+    for (size_t page = 0; page < w.descriptionCsv.size(); ++page) {
+      if (page > 0) {
+        auto m = parseMoveCode(lines[0][page - 1]);
+        if (!m || !analyzer.play(*m)) break;
+        ++played;
+        const std::string square = lines[0][page - 1].substr(2, 2);
+        if (w.descriptionSelection[page] != square)
+          problems.push_back("commentary page " + std::to_string(page + 1) + " marks " + w.descriptionSelection[page] +
+                             ", the move went to " + square);
+      }
+      PieceCodes shown;
+      std::string why;
+      if (!shown.fromCsv(w.descriptionCsv[page], &why)) {
+        problems.push_back("commentary page " + std::to_string(page + 1) + ": " + why);
+        continue;
+      }
+      const Position p = shown.position();
+      bool same = true;
+      for (int f = 1; f <= 9; ++f)
+        for (int r = 1; r <= 9; ++r) same = same && p.at(f, r) == analyzer.pieceAt(f, r);
+      Position real = startCodes.position();
+      for (size_t i = 0; i < page; ++i) real.apply(*parseMoveCode(lines[0][i]), i % 2 == 0 ? kAttacker : kDefender);
+      for (int k = 1; k <= 7; ++k) same = same && p.hand(kAttacker, k) == real.hand(kAttacker, k);
+      if (!same) problems.push_back("commentary page " + std::to_string(page + 1) + " does not show the position of the main line");
+    }
+    for (size_t i = 0; i < played; ++i) analyzer.undo();
+  } else {
+    problems.push_back("the commentary does not have one page per ply of the main line");
+  }
+
   // Lines branch only at attacker moves.
   for (size_t a = 0; a < lines.size(); ++a)
     for (size_t b = a + 1; b < lines.size(); ++b) {
