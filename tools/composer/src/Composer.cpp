@@ -296,6 +296,108 @@ bool retroExtend(const Position& p, std::mt19937_64& rng, Position& out) {
   return false;
 }
 
+std::vector<Position> retroCandidates(const Position& p) {
+  std::vector<Position> out;
+  std::set<std::uint64_t> seen;
+  // Keeps q when the intended first move checks and the intended reply answers it.
+  auto consider = [&](Position q, const Move& first, const Move& reply) {
+    q.rehash();
+    if (!q.legalProblem()) return;
+    Undo u;
+    q.make(first, kAttacker, u);
+    if (!q.defenderInCheck()) return;
+    std::vector<Move> ev;
+    q.evasions(ev);
+    if (std::find(ev.begin(), ev.end(), reply) == ev.end()) return;
+    int board = 0;
+    for (const Move& e : ev) board += !e.isDrop();
+    if (board > 5) return;  // a loose king: the reply is unlikely to be forced
+    q.unmake(first, kAttacker, u);
+    if (seen.insert(q.key()).second) out.push_back(q);
+  };
+  static const int xkinds[] = {kPawn, kLance, kKnight, kSilver, kGold, kRook, kBishop,
+                               kProPawn, kProLance, kProKnight, kProSilver, kDragon, kHorse};
+  for (int b = 0; b < 81; ++b) {
+    std::uint8_t dc = p.board[b];
+    if (!dc || sideOf(dc) != kDefender) continue;
+    int dk = kindOf(dc);
+    for (int a = 0; a < 81; ++a) {
+      if (p.board[a] || !pieceAttacks(p, dk, kDefender, a, b)) continue;
+      Move reply;
+      reply.from = std::uint8_t(a);
+      reply.to = std::uint8_t(b);
+      // (1) The defender took an attacker piece X on b.
+      for (int xk : xkinds) {
+        Position q = p;
+        if (!q.hand[kDefender][baseKind(xk)]) continue;
+        q.hand[kDefender][baseKind(xk)]--;
+        q.board[b] = 0;
+        q.put(a, dk, kDefender);
+        if (!isPromoted(xk)) {
+          Position d = q;
+          d.hand[kAttacker][xk]++;
+          Move m;
+          m.from = 81;
+          m.to = std::uint8_t(b);
+          m.drop = std::uint8_t(xk);
+          consider(d, m, reply);
+        }
+        for (int u = 0; u < 81; ++u) {
+          if (q.board[u] || u == b) continue;
+          for (int before : {xk, baseKind(xk)}) {
+            bool promo = before != xk;
+            if (promo && !(rankOf(u) <= 3 || rankOf(b) <= 3)) continue;
+            if (!pieceAttacks(q, before, kAttacker, u, b)) continue;
+            Position d = q;
+            d.put(u, before, kAttacker);
+            Move m;
+            m.from = std::uint8_t(u);
+            m.to = std::uint8_t(b);
+            m.promo = promo;
+            consider(d, m, reply);
+          }
+        }
+      }
+      // (2) The king stepped out of a check to b.
+      if (dk != kKing) continue;
+      for (int t = 0; t < 81; ++t) {
+        std::uint8_t yc = p.board[t];
+        if (!yc || sideOf(yc) != kAttacker) continue;
+        int yk = kindOf(yc);
+        Position q = p;
+        q.board[b] = 0;
+        q.put(a, kKing, kDefender);
+        q.board[t] = 0;
+        if (!isPromoted(yk)) {
+          Position d = q;
+          d.hand[kAttacker][yk]++;
+          Move m;
+          m.from = 81;
+          m.to = std::uint8_t(t);
+          m.drop = std::uint8_t(yk);
+          consider(d, m, reply);
+        }
+        for (int u = 0; u < 81; ++u) {
+          if (q.board[u] || u == t) continue;
+          for (int before : {yk, baseKind(yk)}) {
+            bool promo = before != yk;
+            if (promo && !(rankOf(u) <= 3 || rankOf(t) <= 3)) continue;
+            if (!pieceAttacks(q, before, kAttacker, u, t)) continue;
+            Position d = q;
+            d.put(u, before, kAttacker);
+            Move m;
+            m.from = std::uint8_t(u);
+            m.to = std::uint8_t(t);
+            m.promo = promo;
+            consider(d, m, reply);
+          }
+        }
+      }
+    }
+  }
+  return out;
+}
+
 namespace {
 
 struct Shared {
@@ -304,7 +406,7 @@ struct Shared {
   std::set<std::string> shapes;
   std::atomic<int> written{0};
   std::atomic<bool> stop{false};
-  std::atomic<long> seeds{0}, evals{0};
+  std::atomic<long> seeds{0}, evals{0}, retros{0}, retroKept{0}, timeouts{0};
 };
 
 std::string shapeKey(const Position& p, const std::vector<Move>& line) {
@@ -350,6 +452,7 @@ class Worker {
     if (v.accepted) e.main = v.lines[0];
     int pieces = p.pieceCount();
     if (v.reject == Reject::Timeout || v.reject == Reject::IllegalPosition) {
+      if (v.reject == Reject::Timeout) sh_.timeouts++;
       e.score = -1e9;
     } else if (e.L < 0) {
       e.score = -1000 - pieces;
@@ -429,7 +532,9 @@ class Worker {
   }
 
   // Hill climbing from p; records every sound work met on the way.
-  static std::uint64_t budget(int L) { return L < 11 ? 600'000 : L < 15 ? 3'000'000 : 12'000'000; }
+  // Node budgets for one evaluation: a sound work of that length needs far less, and an
+  // evaluation that runs out costs its whole budget.
+  static std::uint64_t budget(int L) { return L < 11 ? 300'000 : L < 15 ? 1'000'000 : 2'500'000; }
 
   void climb(Position p, int iters, const char* how, int hint = 7) {
     Eval cur = evaluate(p, std::min(25, hint + 4), budget(hint), hint >= 9 ? hint : 0);
@@ -492,14 +597,17 @@ class Worker {
         }
       }
       if (have) {
-        // Extend a work backward and climb from there.
-        Position q;
-        for (int t = 0; t < 30 && !sh_.stop; ++t) {
-          if (!retroExtend(base, rng_, q)) continue;
-          // Only a retro position that still mates, and later than the base, is worth climbing.
+        // Extend a work backward: positions one forcing move pair before it, then climb.
+        auto cands = retroCandidates(base);
+        std::shuffle(cands.begin(), cands.end(), rng_);
+        if (cands.size() > 40) cands.resize(40);
+        for (const Position& q : cands) {
+          if (sh_.stop) break;
+          sh_.retros++;
           Eval e = evaluate(q, std::min(25, baseL + 4), budget(baseL + 2), baseL + 2);
-          if (e.L < baseL + 2) continue;
-          climbFrom(q, e, opt_.targetLength >= 11 ? 50 : 100, "extend");
+          if (e.L >= baseL + 2) sh_.retroKept++;
+          // Even a broken retro position is a good start: the climb often repairs it.
+          if (e.L >= baseL || rng_() % 4 == 0) climbFrom(q, e, opt_.targetLength >= 11 ? 40 : 80, "extend");
         }
         continue;
       }
@@ -580,7 +688,8 @@ int compose(const ComposeOptions& opt) {
     double el = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (opt.seconds > 0 && el > opt.seconds) sh.stop = true;
     if (opt.verbose && ++tick % 20 == 0)
-      std::fprintf(stderr, "%.0fs: seeds %ld, evaluations %ld, works %d\n", el, sh.seeds.load(), sh.evals.load(),
+      std::fprintf(stderr, "%.0fs: seeds %ld, evaluations %ld (time-outs %ld), retros %ld kept %ld, works %d\n", el,
+                   sh.seeds.load(), sh.evals.load(), sh.timeouts.load(), sh.retros.load(), sh.retroKept.load(),
                    sh.written.load());
     bool anyAlive = false;
     for (auto& w : workers) anyAlive |= !w->done();

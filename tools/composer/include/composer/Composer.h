@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "composer/Checker.h"
 #include "composer/Position.h"
@@ -44,5 +45,8 @@ Position randomSeed(std::mt19937_64& rng);
 bool mutate(Position& p, std::mt19937_64& rng);
 // A position one attacker move and one defender reply before p.
 bool retroExtend(const Position& p, std::mt19937_64& rng, Position& out);
+// Every position one attacker check and one defender reply before p (a sacrifice taken
+// on the reply's square, or a king step out of check), filtered to forcing ones.
+std::vector<Position> retroCandidates(const Position& p);
 
 }  // namespace velmora::composer
