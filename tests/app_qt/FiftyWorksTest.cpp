@@ -84,7 +84,9 @@ void solveInOrder(HeadlessApp& app, int from, int to) {
   EXPECT_TRUE(app.t.http.requests.empty());
 }
 
-TEST_F(AppTest, FiftyWorksInOrderWithARestartOnTheSameStoreFiles) {
+using AppInOrder = AppTest;
+
+TEST_F(AppInOrder, FiftyWorksInOrderWithARestartOnTheSameStoreFiles) {
   const QString folder = dir.path() + "/stores";
   {
     HeadlessApp app(folder);

@@ -128,9 +128,9 @@ void expectReport(const Collector::Request& r, const std::string& value, const Q
   EXPECT_EQ(got, expected) << where << ": body " << r.body.toStdString();
 }
 
-using Window = AppTest;
+using AppWindow = AppTest;
 
-TEST_F(Window, MouseClicksSolveWorkOneAndTheStoreFileKeepsTheCount) {
+TEST_F(AppWindow, MouseClicksSolveWorkOneAndTheStoreFileKeepsTheCount) {
   WindowApp app(false);
   WindowDriver d(app);
   Velmora& v = *app.v;
@@ -186,7 +186,7 @@ TEST_F(Window, MouseClicksSolveWorkOneAndTheStoreFileKeepsTheCount) {
   EXPECT_EQ(v.shogibanMc()->workIdTxt()->text(), "2");
 }
 
-TEST_F(Window, WrongChecksAreExplainedOrAnimatedReportedAndRestarted) {
+TEST_F(AppWindow, WrongChecksAreExplainedOrAnimatedReportedAndRestarted) {
   const std::string explained = WorkData::missAnswerCsv[0].at(0);
   ASSERT_EQ(explained.size(), 5u) << "work 1 has an explanation slot";
   const std::string plain = unexplainedCheck(1);
@@ -253,7 +253,7 @@ TEST_F(Window, WrongChecksAreExplainedOrAnimatedReportedAndRestarted) {
   EXPECT_EQ(app.stored(kCountStore, "answer_count"), "1");
 }
 
-TEST_F(Window, PromotionPromptAsksAndItsButtonsWork) {
+TEST_F(AppWindow, PromotionPromptAsksAndItsButtonsWork) {
   const int id = workWithPrompt();
   ASSERT_GT(id, 0) << "some main line asks whether to promote";
   if (id > 1) vqt::QtLocalStores(dataFolder()).write(kCountStore, "answer_count", std::to_string(id - 1));
@@ -281,7 +281,7 @@ TEST_F(Window, PromotionPromptAsksAndItsButtonsWork) {
 }
 
 // Last in this file: the touch screen it registers stays for the process.
-TEST_F(Window, TouchesPlayTheSecondWorkFromTheSavedCount) {
+TEST_F(AppWindow, TouchesPlayTheSecondWorkFromTheSavedCount) {
   vqt::QtLocalStores(dataFolder()).write(kCountStore, "answer_count", "1");
   static QPointingDevice* screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
   ASSERT_TRUE(vqt::hasTouchScreen());
