@@ -188,7 +188,8 @@ class Solver {
     return Status::Unknown;
   }
 
-  bool futile(Position& pos, int sq, int remaining);
+  // The length of the mate that makes a drop on sq futile, or -1 when it is not futile.
+  int futile(Position& pos, int sq, int remaining);
 
  private:
   // The positions from the search root down to the current node, with their plies.
@@ -250,8 +251,8 @@ uint32_t Solver::andLeafProofHand(const Position& pos) const {
 // that is still mate after the captured piece is handed back to the defender: the drop only
 // lends the attacker a piece. The drop and its capture are not counted, so the mate must come
 // within the plies left at the drop.
-bool Solver::futile(Position& pos, int sq, int remaining) {
-  if (remaining < 0) return false;
+int Solver::futile(Position& pos, int sq, int remaining) {
+  if (remaining < 0) return -1;
   PieceType p = NoPieceType;
   for (int k = Pawn; k <= Rook && !p; ++k) {
     if (!pos.handCount(White, PieceType(k))) continue;
@@ -262,24 +263,21 @@ bool Solver::futile(Position& pos, int sq, int remaining) {
     (void)m;
     p = PieceType(k);
   }
-  if (!p) return false;
+  if (!p) return -1;
   // The capture does not depend on which kind was dropped: try the first available kind.
   Move drop = Move::makeDrop(p, sq);
   pos.apply(drop);
   MoveList checks;
   pos.generateChecks(checks);
-  bool result = false;
+  int result = -1;
   for (Move c : checks) {
     if (c.isDrop() || c.toIndex() != sq) continue;
     pos.apply(c);
     pos.transferHand(p, Black);
-    Status s = within(pos, remaining);
+    Value v = searchRoot(pos, remaining);
     pos.transferHand(p, White);
     pos.undo();
-    if (s == Status::Mate) {
-      result = true;
-      break;
-    }
+    if (v.pn == 0 && (result < 0 || v.len < result)) result = v.len;
   }
   pos.undo();
   return result;
@@ -411,6 +409,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
   } guard{path_, fkey};
 
   uint32_t pn = 0, dn = 0;
+  int futileLen = 0;
   for (;;) {
     // Gather the children's current values.
     for (Child& c : ch) {
@@ -467,7 +466,10 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
           sq = c.move.toIndex();
           break;
         }
-      if (futile(pos, sq, remaining)) {
+      int flen = futile(pos, sq, remaining);
+      if (flen >= 0) {
+        // The mate after the futile drop still has to come: the node's proof is no shorter.
+        futileLen = std::max(futileLen, flen);
         excluded = true;
         ch.erase(std::remove_if(ch.begin(), ch.end(),
                                 [sq](const Child& c) { return c.pending && c.move.toIndex() == sq; }),
@@ -546,6 +548,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       ph = handMin(ph, h);
       len = win->v.len + 1;
     } else {
+      len = futileLen;
       for (const Child& c : ch) {
         ph = handMax(ph, c.v.hand);
         len = std::max(len, c.v.len + 1);
@@ -659,7 +662,7 @@ struct LineFinder {
       if (m.isDrop()) {
         if (m.toIndex() != lastSq) {
           lastSq = m.toIndex();
-          lastFutile = s.futile(pos, lastSq, v);
+          lastFutile = s.futile(pos, lastSq, v) >= 0;
         }
         if (lastFutile) {
           if (futileOut) futileOut->push_back(m);
@@ -708,7 +711,7 @@ struct LineFinder {
       if (!orNode && m.isDrop()) {
         if (m.toIndex() != lastSq) {
           lastSq = m.toIndex();
-          lastFutile = s.futile(pos, lastSq, v);
+          lastFutile = s.futile(pos, lastSq, v) >= 0;
         }
         if (lastFutile) continue;
       }

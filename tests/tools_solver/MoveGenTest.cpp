@@ -1,0 +1,154 @@
+// Move generation: perft counts of the two-king mode and the tsume rules on small fixtures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tsume/tsume.h"
+
+using namespace tsume;
+
+namespace {
+
+Position general(const std::string& sfen) {
+  std::string err;
+  auto p = Position::fromSfenGeneral(sfen, &err);
+  EXPECT_TRUE(p) << sfen << ": " << err;
+  return p ? *p : Position{};
+}
+
+Position tsumePos(const std::string& sfen) {
+  std::string err;
+  auto p = fromSfen(sfen, &err);
+  EXPECT_TRUE(p) << sfen << ": " << err;
+  return p ? *p : Position{};
+}
+
+bool has(const MoveList& ml, const std::string& usi) {
+  return std::any_of(ml.begin(), ml.end(), [&](Move m) { return toUsi(m) == usi; });
+}
+
+}  // namespace
+
+TEST(Perft, StartingPosition) {
+  // Known counts of the standard starting position.
+  Position p = general("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
+  const uint64_t expected[] = {1, 30, 900, 25470, 719731};
+  for (int d = 1; d <= 4; ++d) EXPECT_EQ(perft(p, d), expected[d]) << "depth " << d;
+  EXPECT_EQ(p.toSfen(), "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
+}
+
+TEST(Perft, ApplyUndoRestoresKeys) {
+  Position p = general("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
+  uint64_t key = p.key();
+  for (const char* usi : {"7g7f", "3c3d", "8h2b+", "3a2b", "B*4e"}) {
+    auto m = fromUsi(p, usi);
+    ASSERT_TRUE(m) << usi;
+    p.apply(*m);
+  }
+  EXPECT_EQ(p.handCount(Black, Bishop), 0);
+  EXPECT_EQ(p.handCount(White, Bishop), 1);
+  for (int i = 0; i < 5; ++i) p.undo();
+  EXPECT_EQ(p.key(), key);
+}
+
+struct RuleCase {
+  const char* name;
+  const char* sfen;
+  const char* move;  // USI
+  bool legal;
+};
+
+TEST(Rules, MoveTable) {
+  const RuleCase cases[] = {
+      // Pawn-drop mate is refused; the same drop without the mate is fine.
+      {"uchifuzume refused", "3pkp3/9/4G4/9/9/9/9/9/9 b P 1", "P*5b", false},
+      {"pawn-drop check that is no mate", "4k4/9/4G4/9/9/9/9/9/9 b P 1", "P*5b", true},
+      {"gold drop mate allowed", "3pkp3/9/4G4/9/9/9/9/9/9 b G 1", "G*5b", true},
+      // Two unpromoted pawns of one side on a file.
+      {"double pawn refused", "4k4/9/9/9/9/9/4P4/9/9 b P 1", "P*5b", false},
+      {"pawn on another file", "4k4/9/9/9/9/9/3P5/9/9 b P 1", "P*5b", true},
+      // A knight may not stay unpromoted on rank 2.
+      {"knight to rank 2 promoted", "4k4/9/9/5N3/9/9/9/9/9 b - 1", "4d5b+", true},
+      {"knight to rank 2 unpromoted refused", "4k4/9/9/5N3/9/9/9/9/9 b - 1", "4d5b", false},
+      // Non-promotion of a rook is a legal choice.
+      {"rook promotes with check", "9/4k4/9/9/9/9/9/9/R8 b - 1", "9i9b+", true},
+      {"rook declines promotion with check", "9/4k4/9/9/9/9/9/9/R8 b - 1", "9i9b", true},
+      // Every attacker move must check.
+      {"quiet move refused", "4k4/9/9/9/9/9/9/9/5R3 b - 1", "4i3i", false},
+      {"board move check", "4k4/9/9/9/9/9/9/9/5R3 b - 1", "4i5i", true},
+      {"drop check", "4k4/9/9/9/9/9/9/9/9 b R 1", "R*5e", true},
+  };
+  for (const RuleCase& c : cases) {
+    Position p = tsumePos(c.sfen);
+    MoveList checks;
+    p.generateChecks(checks);
+    auto m = fromUsi(p, c.move);
+    bool legal = m && p.isLegal(*m);
+    EXPECT_EQ(legal, c.legal) << c.name;
+    EXPECT_EQ(has(checks, c.move), c.legal) << c.name << " (check generator)";
+  }
+}
+
+TEST(Rules, PromotionChoicesAreBothGenerated) {
+  // A bishop and a pawn entering the zone may promote or not; a knight to rank 2 may not stay.
+  Position p = general("4k4/9/9/4P4/9/2N6/9/1B7/4K4 b - 1");
+  MoveList ml;
+  p.generateLegal(ml);
+  for (const char* usi : {"5d5c", "5d5c+", "8h4d", "8h3c", "8h3c+"}) EXPECT_TRUE(has(ml, usi)) << usi;
+  Position q = general("4k4/9/9/2N6/9/9/9/9/4K4 b - 1");
+  q.generateLegal(ml);
+  EXPECT_TRUE(has(ml, "7d6b+"));
+  EXPECT_FALSE(has(ml, "7d6b"));
+}
+
+TEST(Rules, NoDeadEndPieces) {
+  // Drops and unpromoted moves never leave a pawn or lance on rank 1 or a knight on ranks 1-2.
+  Position p = tsumePos("4k4/9/9/2N6/9/9/9/9/9 b PLN 1");
+  MoveList ml;
+  p.generateLegal(ml);
+  ASSERT_FALSE(ml.empty());
+  for (Move m : ml) {
+    PieceType t = m.isDrop() ? m.dropped() : p.pieceAt(m.from()).type;
+    if (!m.isDrop() && m.promote()) continue;
+    int r = m.to().rank;
+    if (t == Pawn || t == Lance) {
+      EXPECT_GT(r, 1) << toUsi(m);
+    }
+    if (t == Knight) {
+      EXPECT_GT(r, 2) << toUsi(m);
+    }
+  }
+  EXPECT_TRUE(has(ml, "N*4c"));
+  EXPECT_TRUE(has(ml, "L*4b"));
+  EXPECT_TRUE(has(ml, "7d6b+"));
+}
+
+TEST(Rules, EvasionsMatchFilteredLegalMoves) {
+  // Evasions are generated directly; they must equal the legal moves of the side in check.
+  const char* sfens[] = {
+      "4k4/9/9/9/9/9/9/9/9 b R 1",
+      "3gkg3/9/9/9/9/9/9/9/9 b L 1",
+      "9/4k4/9/9/2B6/9/9/9/9 b G 1",
+      "9/9/9/9/4k4/9/9/9/9 b RB 1",
+  };
+  for (const char* s : sfens) {
+    Position p = tsumePos(s);
+    MoveList checks;
+    p.generateChecks(checks);
+    for (Move m : checks) {
+      p.apply(m);
+      MoveList ev, legal;
+      p.generateEvasions(ev);
+      p.generateLegal(legal);
+      auto key = [](Move x) { return x.raw(); };
+      std::vector<uint32_t> a, b;
+      for (Move x : ev) a.push_back(key(x));
+      for (Move x : legal) b.push_back(key(x));
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      EXPECT_EQ(a, b) << s << " after " << toUsi(m);
+      p.undo();
+    }
+  }
+}
