@@ -20,37 +20,6 @@ using velmora::WorkData;
 
 namespace {
 
-// One launch of the app without a window: the Qt store files in `folder`,
-// recording doubles for the rest.
-struct HeadlessApp {
-  rt::testing::TestServices t;
-  vqt::QtLocalStores stores;
-  rt::Services s;
-  std::unique_ptr<Velmora> v;
-  std::unique_ptr<rt::Stage> stage;
-
-  explicit HeadlessApp(const QString& folder) : stores(folder) {
-    s = t.services();
-    s.stores = &stores;
-    t.settings.set("collection_host", "collect.example.test");
-    v = std::make_unique<Velmora>(s);
-    stage = std::make_unique<rt::Stage>(v.get());
-    v->start(*stage);
-  }
-  ~HeadlessApp() {
-    stage.reset();
-    v.reset();
-  }
-  QString stored(const std::string& store, const char* property) const {
-    return QSettings(stores.fileFor(store), QSettings::IniFormat).value(property).toString();
-  }
-  // What the top menu's counter shows: two digits, or its frame 2 for all fifty.
-  int counter() const {
-    if (v->progressMc()->currentFrame() == 2) return 50;
-    return (v->progressMc()->unit2()->currentFrame() - 2) * 10 + v->progressMc()->unit1()->currentFrame() - 2;
-  }
-};
-
 // Works from..to in order, from the answer button, each solved by one of its
 // lines through taps and then left by the next-work button.
 void solveInOrder(HeadlessApp& app, int from, int to) {

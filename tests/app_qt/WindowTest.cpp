@@ -177,8 +177,9 @@ TEST_F(AppWindow, MouseClicksSolveWorkOneAndTheStoreFileKeepsTheCount) {
   EXPECT_EQ(v.workBtnMc()->currentFrame(), 2);
   app.shot("05c_next_work_opened");
 
-  // The bar's back button: the counter reads 01 and the answer button opens work 2.
-  d.tap(centre(*v.workBtnMc()->btnBack()));
+  // Escape is the back key on the desktop: the counter reads 01 and the answer
+  // button opens work 2 again.
+  QTest::keyClick(&app.widget, Qt::Key_Escape);
   EXPECT_EQ(v.shogibanMc()->currentFrame(), 1);
   EXPECT_EQ(v.progressMc()->unit1()->currentFrame(), 3);
   app.shot("06_top_menu_after_one");
@@ -308,6 +309,9 @@ TEST_F(AppWindow, TouchesPlayTheSecondWorkFromTheSavedCount) {
   // The next-work button, by touch, opens work 3.
   d.tap(centre(*v.workBtnMc()->btnNextWork()));
   EXPECT_EQ(v.shogibanMc()->workIdTxt()->text(), "3");
+  d.tap(centre(*v.workBtnMc()->btnBack()));
+  EXPECT_EQ(v.shogibanMc()->currentFrame(), 1);
+  EXPECT_EQ(v.progressMc()->unit1()->currentFrame(), 4) << "the counter reads 02";
   EXPECT_FALSE(mouseOpened) << "a mouse click opened the board in touch mode";
 }
 
