@@ -287,7 +287,9 @@ TEST_F(AppWindow, TouchesPlayTheSecondWorkFromTheSavedCount) {
   static QPointingDevice* screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
   ASSERT_TRUE(vqt::hasTouchScreen());
 
-  WindowApp app(vqt::hasTouchScreen(), QSize(474, 800));
+  // A narrow window: the bars stand above and below the stage.
+  WindowApp app(vqt::hasTouchScreen(), QSize(360, 760));
+  ASSERT_GT(app.widget.stageRect().y(), 10);
   ASSERT_EQ(app.stage->inputMode(), rt::InputMode::TouchPoint);
   Velmora& v = *app.v;
   EXPECT_EQ(v.progressMc()->unit1()->currentFrame(), 3) << "the counter reads the saved 01";
@@ -306,6 +308,7 @@ TEST_F(AppWindow, TouchesPlayTheSecondWorkFromTheSavedCount) {
   ASSERT_EQ(playLine(v, d, 0), "");
   EXPECT_EQ(v.workBtnMc()->currentFrame(), 3);
   EXPECT_EQ(app.stored(kCountStore, "answer_count"), "2");
+  app.shot("14_narrow_window_solved");
   // The next-work button, by touch, opens work 3.
   d.tap(centre(*v.workBtnMc()->btnNextWork()));
   EXPECT_EQ(v.shogibanMc()->workIdTxt()->text(), "3");
