@@ -253,7 +253,7 @@ int arrange(const ArrangeOptions& opt) {
     if (c.start.board[c.main.front().to]) q -= 1.5;  // a first move that captures is too easy to find
     if (!c.w.wrong.empty()) q += 0.5;
     c.quality = q;
-    c.difficulty = c.w.progressCnt + 1.5 * std::log10(double(std::max<std::uint64_t>(c.w.nodes, 10)));
+    c.difficulty = c.w.progressCnt + 0.7 * std::log10(double(std::max<std::uint64_t>(c.w.nodes, 10)));
     all.push_back(std::move(c));
   }
   // Longest first within the long bucket; best quality first elsewhere.
@@ -291,14 +291,9 @@ int arrange(const ArrangeOptions& opt) {
     if (a->w.progressCnt != b->w.progressCnt) return a->w.progressCnt < b->w.progressCnt;
     return a->difficulty < b->difficulty;
   });
-  // Level: mostly the length; the harder half of each length (by solver effort) one step up.
-  auto baseLevel = [](int L) {
-    static const int table[] = {1, 1, 1, 1, 1, 1, 1, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 7, 7, 8, 8, 9, 9, 9, 9, 10};
-    return table[std::clamp(L, 0, 25)];
-  };
-  std::map<int, std::vector<double>> effort;
-  for (auto* c : chosen) effort[c->w.progressCnt].push_back(c->difficulty);
-  for (auto& e : effort) std::sort(e.second.begin(), e.second.end());
+  // Level: the measured difficulty (length, then solver effort) spread over 1 to 10.
+  double lo = 1e9, hi = -1e9;
+  for (auto* c : chosen) lo = std::min(lo, c->difficulty), hi = std::max(hi, c->difficulty);
   fs::create_directories(opt.worksDir);
   std::set<std::string> used;
   int level = 1;
@@ -308,10 +303,8 @@ int arrange(const ArrangeOptions& opt) {
     WorkSource w = c->w;
     w.id = id;
     w.title = title(*c, used);
-    const auto& e = effort[c->w.progressCnt];
-    double median = e[e.size() / 2];
-    int l = baseLevel(c->w.progressCnt) + (e.size() > 1 && c->difficulty >= median ? 1 : 0);
-    level = std::max(level, std::min(10, l));
+    int l = hi > lo ? 1 + int(std::lround(9.0 * (c->difficulty - lo) / (hi - lo))) : 1;
+    level = std::max(level, std::clamp(l, 1, 10));
     w.level = level;
     w.seed += " (" + c->file + ")";
     char name[32];

@@ -590,7 +590,7 @@ class Worker {
           std::sort(idx.begin(), idx.end(),
                     [&](std::size_t a, std::size_t b) { return sh_.pool[a].first > sh_.pool[b].first; });
           // Long targets work on the longest few; shorter ones spread over every family.
-          std::size_t top = opt_.targetLength >= 15 ? std::min<std::size_t>(idx.size(), 12) : idx.size();
+          std::size_t top = opt_.targetLength >= 15 ? std::min<std::size_t>(idx.size(), 30) : idx.size();
           top = std::max<std::size_t>(1, top);
           auto& chosen = sh_.pool[idx[rng_() % top]];
           base = chosen.second;
