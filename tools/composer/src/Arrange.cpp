@@ -21,6 +21,7 @@ struct Candidate {
   Position start;
   std::vector<Move> main;
   std::vector<std::string> shape;
+  std::set<std::string> features, mirrored, absolute;
   double quality = 0;
   double difficulty = 0;
   std::string file;
@@ -55,12 +56,65 @@ bool nearDuplicate(const Candidate& a, const Candidate& b) {
   // The same opening for five plies or more reads as the same work.
   std::size_t n = std::min<std::size_t>(x.size(), 5);
   if (x.size() >= 5 && std::equal(x.begin(), x.begin() + std::ptrdiff_t(n), y.begin())) return true;
-  // The same closing for seven plies.
-  if (x.size() >= 9) {
-    std::vector<std::string> tx(x.end() - 7, x.end()), ty(y.end() - 7, y.end());
+  // A run of five plies played alike (relative to the king) is the same idea twice.
+  {
+    std::size_t best = 0;
+    std::vector<std::size_t> prev(y.size() + 1, 0), cur(y.size() + 1, 0);
+    for (std::size_t i = 1; i <= x.size(); ++i) {
+      for (std::size_t j = 1; j <= y.size(); ++j) {
+        cur[j] = x[i - 1] == y[j - 1] ? prev[j - 1] + 1 : 0;
+        best = std::max(best, cur[j]);
+      }
+      std::swap(prev, cur);
+    }
+    if (best >= 5) return true;
+  }
+  // The same closing: seven plies, or five in the longer works.
+  for (std::size_t k : {std::size_t(7), std::size_t(5)}) {
+    if (x.size() < (k == 7 ? 9u : 11u)) continue;
+    std::vector<std::string> tx(x.end() - std::ptrdiff_t(k), x.end()), ty(y.end() - std::ptrdiff_t(k), y.end());
     if (tx == ty) return true;
   }
-  return false;
+  // Nearly the same starting position around the king.
+  std::size_t common = 0;
+  for (const auto& f : a.features) common += b.features.count(f);
+  std::size_t all = a.features.size() + b.features.size() - common;
+  std::size_t commonM = 0;
+  for (const auto& f : a.mirrored) commonM += b.features.count(f);
+  std::size_t allM = a.mirrored.size() + b.features.size() - commonM;
+  double sim = std::max(all ? double(common) / double(all) : 0.0, allM ? double(commonM) / double(allM) : 0.0);
+  // The same pieces on the same squares read as the same diagram, wherever the king stands.
+  std::size_t commonA = 0;
+  for (const auto& f : a.absolute) commonA += b.absolute.count(f);
+  std::size_t allA = a.absolute.size() + b.absolute.size() - commonA;
+  if (allA) sim = std::max(sim, double(commonA) / double(allA));
+  return sim >= 0.5;
+}
+
+// Pieces relative to the king (and the attacker's hand), for comparing positions.
+void positionFeatures(Candidate& c) {
+  const Position& p = c.start;
+  for (int sign : {1, -1}) {
+    std::set<std::string>& out = sign == 1 ? c.features : c.mirrored;
+    for (int s = 0; s < 81; ++s) {
+      std::uint8_t x = p.board[s];
+      if (!x || kindOf(x) == kKing) continue;
+      char f[32];
+      std::snprintf(f, sizeof f, "%d@%d,%d", int(x), sign * (fileOf(s) - fileOf(p.ksq)), rankOf(s) - rankOf(p.ksq));
+      out.insert(f);
+      if (sign == 1) {
+        std::snprintf(f, sizeof f, "%d:%d", int(x), s);
+        c.absolute.insert(f);
+      }
+    }
+    for (int k = 1; k <= 7; ++k)
+      for (int n = 0; n < p.hand[kAttacker][k]; ++n) {
+        char f[16];
+        std::snprintf(f, sizeof f, "h%d#%d", k, n);
+        out.insert(f);
+        if (sign == 1) c.absolute.insert(f);
+      }
+  }
 }
 
 int utf8Length(const std::string& s) {
@@ -241,6 +295,7 @@ int arrange(const ArrangeOptions& opt) {
     if (!c.start.fromSfen(c.w.sfen) || !replay(c.start, c.w.lines[0], c.main)) continue;
     if (c.w.progressCnt < 5 || c.w.progressCnt > 25 || c.w.lines.size() > 7) continue;
     c.shape = lineShape(c.start, c.main);
+    positionFeatures(c);
     c.file = path.filename().string();
     double q = 0;
     if (hasTheme(c.w, "sacrifice")) q += 3;
