@@ -10,12 +10,19 @@ namespace {
 using namespace solvingart;
 
 // One solved animation: rays turning behind a word that pops in, a ribbon
-// below with the caption. Frame 2 starts it; the last frame holds.
+// below with the caption; it holds, then fades and lifts away by the last
+// frame, after which the clip rests on its empty frame 1.
 void solved(QPainter& p, int frame, const QString& word, const QString& caption, QColor rays) {
   if (frame < 2) return;
   const double t = frame - 2;
+  const double last = velmora::kCollectFrames - 2;
+  const double out = 1 - ease(t, last - 10, last);
+  if (out <= 0) return;
   const double in = ease(t, 0, 7);
   const QPointF c(0, -10);
+  p.save();
+  p.setOpacity(p.opacity() * out);
+  p.translate(0, -12 * (1 - out));
   p.save();
   p.setOpacity(p.opacity() * in);
   QRadialGradient glow(c, 170);
@@ -56,6 +63,7 @@ void solved(QPainter& p, int frame, const QString& word, const QString& caption,
     p.setBrush(QColor(255, 248, 210, static_cast<int>(200 * in)));
     p.drawEllipse(q, 2.6, 2.6);
   }
+  p.restore();
 }
 
 }  // namespace

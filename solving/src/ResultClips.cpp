@@ -25,7 +25,7 @@ CollectMc::CollectMc(MainScreen&) : rt::Clip("collect_mc", "CollectMc", kFrames)
   setPos(layout::kOverlayCentre.x, layout::kOverlayCentre.y);
   setBox(kResultBox);
   setMouseEnabled(false);
-  setPlayMode(rt::PlayMode::Once);
+  setPlayMode(rt::PlayMode::OnceRest);
   gotoAndStop(1);
 }
 
@@ -35,11 +35,11 @@ std::unique_ptr<rt::Clip> makeAlertCheckMc() {
 }
 
 std::unique_ptr<rt::Clip> makeCollectMc2() {
-  return overlay("collect_mc2", "CollectMc2", kCollectFrames, rt::PlayMode::Once, kResultBox);
+  return overlay("collect_mc2", "CollectMc2", kCollectFrames, rt::PlayMode::OnceRest, kResultBox);
 }
 
 std::unique_ptr<rt::Clip> makeCollectMc3() {
-  return overlay("collect_mc3", "CollectMc3", kCollectFrames, rt::PlayMode::Once, kResultBox);
+  return overlay("collect_mc3", "CollectMc3", kCollectFrames, rt::PlayMode::OnceRest, kResultBox);
 }
 
 std::unique_ptr<rt::Clip> makeConMc() {

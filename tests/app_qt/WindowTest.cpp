@@ -17,6 +17,7 @@
 #include "shell/TopMenu.h"
 #include "solving/Controls.h"
 #include "solving/Explanation.h"
+#include "solving/ResultClips.h"
 #include "solving/ShogibanMc.h"
 
 using namespace apptest;
@@ -169,8 +170,11 @@ TEST_F(AppWindow, MouseClicksSolveWorkOneAndTheStoreFileKeepsTheCount) {
   app.shot("05_solved");
   EXPECT_TRUE(collector.requests().empty());
 
-  // At rest the result clip holds its last frame; the next-work button opens work 2.
-  spinUntil([] { return false; }, 1800);
+  // The result clip (work 1: collect_mc2) plays once and rests on its empty
+  // frame 1, so the final mate shows again; the next-work button opens work 2.
+  EXPECT_TRUE(v.collectMc2()->isPlaying());
+  ASSERT_TRUE(d.runUntil([&] { return !v.collectMc2()->isPlaying(); }, velmora::kCollectFrames));
+  EXPECT_EQ(v.collectMc2()->currentFrame(), 1);
   app.shot("05b_solved_at_rest");
   d.tap(centre(*v.workBtnMc()->btnNextWork()));
   EXPECT_EQ(v.shogibanMc()->workIdTxt()->text(), "2");
