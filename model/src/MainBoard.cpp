@@ -1,5 +1,6 @@
 #include "model/MainBoard.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -11,9 +12,24 @@ namespace velmora {
 
 namespace {
 
-constexpr std::uint32_t kLabelColor = 0xff7a1010;  // dark red, readable on the wood
-constexpr double kKoFontSize = 12;
-constexpr double kKcFontSize = 16;
+// Dark ink with a light halo: readable on the tray and over the piece's foot.
+constexpr std::uint32_t kLabelColor = 0xff2a170c;
+constexpr std::uint32_t kLabelHalo = 0xfffff3d8;
+constexpr double kKoFontSize = 13;
+constexpr double kKcFontSize = 19;
+// The count stands right-aligned at the lower right of its slot, below the
+// kanji of the piece drawn there; the "x" just left of its digits.
+constexpr rt::Rect kKoBox{0, 0, 12, 18};
+constexpr rt::Rect kKcBox{0, 0, 26, 24};
+constexpr double kKcRight = 52;         // right edge of the count box in the slot
+constexpr double kKcTop = 662;
+constexpr double kKoTop = kKcTop + 5;   // the small "x" on the count's baseline
+constexpr double kTextGutter = 2;       // the text field's inner margin
+constexpr double kDigitW = 0.55 * kKcFontSize;  // a bold digit, a little over half an em
+
+double slotLeft(int kind) {
+  return VelmoraConst::KOMAX_START - (code::komadaiSlot(kind) - 1) * VelmoraConst::KOMADX;
+}
 
 // A number written as decimal digits, or the text as given: queries take both.
 std::string digits(int v) { return std::to_string(v); }
@@ -29,34 +45,31 @@ MainBoard::MainBoard(rt::Clip& parent) {
   }
   // Labels after the pieces so they are drawn over the hand row.
   for (int n = 1; n <= kKindCount; ++n) {
-    auto* ko = parent.add<rt::TextField>("koTxt" + digits(n), rt::Rect{0, 0, 9, 18}, kKoFontSize,
-                                         kLabelColor, rt::TextAlign::Left);
+    auto* ko = parent.add<rt::TextField>("koTxt" + digits(n), kKoBox, kKoFontSize, kLabelColor,
+                                         rt::TextAlign::Right);
     const rt::Point kop = koTxtPos(n);
     ko->setPos(kop.x, kop.y);
     ko->setBold(true);
+    ko->setHaloColor(kLabelHalo);
     koTxt_[static_cast<std::size_t>(n)] = ko;
   }
   for (int n = 1; n <= kKindCount; ++n) {
-    auto* kc = parent.add<rt::TextField>("kcTxt" + digits(n), rt::Rect{0, 0, 21, 22}, kKcFontSize,
-                                         kLabelColor, rt::TextAlign::Left);
+    auto* kc = parent.add<rt::TextField>("kcTxt" + digits(n), kKcBox, kKcFontSize, kLabelColor,
+                                         rt::TextAlign::Right);
     const rt::Point kcp = kcTxtPos(n);
     kc->setPos(kcp.x, kcp.y);
     kc->setBold(true);
+    kc->setHaloColor(kLabelHalo);
     kcTxt_[static_cast<std::size_t>(n)] = kc;
   }
 }
 
-rt::Point MainBoard::koTxtPos(int kind) {
-  const double slotX =
-      VelmoraConst::KOMAX_START - (code::komadaiSlot(kind) - 1) * VelmoraConst::KOMADX;
-  return {slotX + 25, VelmoraConst::KOMADAI_SENTE + 31};
+rt::Point MainBoard::koTxtPos(int kind, int countDigits) {
+  const double digitsLeft = slotLeft(kind) + kKcRight - kTextGutter - std::max(1, countDigits) * kDigitW;
+  return {digitsLeft + kTextGutter - kKoBox.w, kKoTop};
 }
 
-rt::Point MainBoard::kcTxtPos(int kind) {
-  const double slotX =
-      VelmoraConst::KOMAX_START - (code::komadaiSlot(kind) - 1) * VelmoraConst::KOMADX;
-  return {slotX + 34, VelmoraConst::KOMADAI_SENTE + 27};
-}
+rt::Point MainBoard::kcTxtPos(int kind) { return {slotLeft(kind) + kKcRight - kKcBox.w, kKcTop}; }
 
 void MainBoard::resetHandCounts() {
   sentePos.fill(0);
@@ -103,8 +116,11 @@ void MainBoard::tellMochigoma() {
     kcTxt(n)->setText("");
     const int count = sentePos[static_cast<std::size_t>(n)];
     if (count > 0) {
+      const std::string c = digits(count);
       koTxt(n)->setText("x");
-      kcTxt(n)->setText(digits(count));
+      kcTxt(n)->setText(c);
+      const rt::Point kop = koTxtPos(n, static_cast<int>(c.size()));
+      koTxt(n)->setPos(kop.x, kop.y);
     }
   }
 }

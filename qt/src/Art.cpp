@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <unordered_map>
 
 #include "rt/Stage.h"
@@ -142,12 +143,20 @@ void paintTextField(QPainter& p, const rt::TextField& field) {
     case rt::TextAlign::Center: flags |= Qt::AlignHCenter; break;
     case rt::TextAlign::Right: flags |= Qt::AlignRight; break;
   }
-  const std::uint32_t c = field.color();
-  QColor col((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff, (c >> 24) & 0xff);
+  const auto argb = [](std::uint32_t c) { return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff, (c >> 24) & 0xff); };
   p.setFont(gothicFont(field.fontSize(), field.bold()));
-  p.setPen(col);
   // Text may run past the bottom of its box rather than vanish.
   QRectF big(r.x(), r.y(), r.width(), std::max(r.height(), 4000.0));
+  if (const std::uint32_t h = field.haloColor(); (h >> 24) != 0) {
+    // The same layout drawn around the glyphs in eight directions.
+    const double d = std::max(1.0, field.fontSize() / 11);
+    p.setPen(argb(h));
+    for (int i = 0; i < 8; ++i) {
+      const double a = i * std::numbers::pi / 4;
+      p.drawText(big.translated(d * std::cos(a), d * std::sin(a)), flags, text);
+    }
+  }
+  p.setPen(argb(field.color()));
   p.drawText(big, flags, text);
 }
 

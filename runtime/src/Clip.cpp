@@ -312,4 +312,10 @@ void TextField::setBold(bool b) {
   markChanged();
 }
 
+void TextField::setHaloColor(std::uint32_t argb) {
+  if (argb == halo_) return;
+  halo_ = argb;
+  markChanged();
+}
+
 }  // namespace rt

@@ -147,6 +147,25 @@ TEST(BoardLayout, LabelsStandBesideTheirKindsSlot) {
   EXPECT_GE(f.board.kcTxt(1)->box().w, 2 * 0.6 * f.board.kcTxt(1)->fontSize());
 }
 
+// The count is right-aligned in its box; the "x" moves left of a second digit
+// and stays in the slot.
+TEST(BoardLayout, TheXStandsLeftOfTheCountsDigits) {
+  for (int pawns : {1, 9, 10, 18}) {
+    BoardFixture f;
+    std::map<int, std::string> codes;
+    for (int i = 1; i <= pawns; ++i) codes[i] = "0001";
+    f.layout(codes);
+    const rt::TextField& ko = *f.board.koTxt(1);
+    const rt::TextField& kc = *f.board.kcTxt(1);
+    ASSERT_EQ(kc.text(), std::to_string(pawns));
+    ASSERT_EQ(kc.align(), rt::TextAlign::Right);
+    const double gutter = 2;
+    const double digitsLeft = kc.x() + kc.box().w - gutter - 0.55 * kc.fontSize() * kc.text().size();
+    EXPECT_LE(ko.x() + ko.box().w - gutter, digitsLeft + 1e-9) << pawns;
+    EXPECT_GE(ko.x(), 422) << pawns;
+  }
+}
+
 // Captures and recaptures during play, recounted as the answer state does.
 TEST(BoardLayout, CaptureAndRecapture) {
   BoardFixture f;

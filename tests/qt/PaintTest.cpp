@@ -121,6 +121,15 @@ TEST(PaintTree, TextFieldsDrawTheirTextInColourAndBreakLines) {
   // Both lines are drawn: red ink in the first and in the second line's band.
   EXPECT_GT(countPixels(img, QRectF(20, 20, 200, 24), [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 80; }), 20);
   EXPECT_GT(countPixels(img, QRectF(20, 46, 200, 24), [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 80; }), 20);
+  // A halo rings the glyphs in its own colour and leaves their ink as it was.
+  const auto green = [](QRgb p) { return qGreen(p) > 200 && qRed(p) < 80; };
+  const auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 80; };
+  const int inkBefore = countPixels(img, QRectF(20, 20, 200, 24), red);
+  EXPECT_EQ(countPixels(img, QRectF(0, 0, 300, 120), green), 0);
+  t->setHaloColor(0xff00ff00);
+  const QImage haloed = paintPlain(root);
+  EXPECT_GT(countPixels(haloed, QRectF(0, 0, 300, 120), green), 40);
+  EXPECT_GT(countPixels(haloed, QRectF(20, 20, 200, 24), red), inkBefore / 2);
   t->setText("");
   const QImage empty = paintPlain(root);
   EXPECT_EQ(countPixels(empty, QRectF(0, 0, 300, 120), [](QRgb p) { return !isWhite(p); }), 0);

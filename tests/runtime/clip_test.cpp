@@ -177,6 +177,8 @@ TEST(ClipRevision, BumpsOnChangeOnlyAndReachesTheRoot) {
       {"new frame", [&] { a->gotoAndStop(3); }, true},
       {"new text deep down", [&] { t->setText("y"); }, true},
       {"new colour", [&] { t->setColor(0xffff0000); }, true},
+      {"new halo", [&] { t->setHaloColor(0xffffffff); }, true},
+      {"same halo", [&] { t->setHaloColor(0xffffffff); }, false},
       {"new size", [&] { a->setSize(10, 10); }, true},
       {"shown", [&] { a->setVisible(true); }, true},
       {"child added", [&] { a->add<Clip>("c", "C"); }, true},

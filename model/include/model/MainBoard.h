@@ -82,8 +82,9 @@ class MainBoard : public KomaBoard {
   void displayKomadai();       // same drawing as tellMochigoma
   std::string getNowCsv() const;
 
-  // Label geometry (main screen units): beside the hand slot of each kind.
-  static rt::Point koTxtPos(int kind);
+  // Label geometry (main screen units): at the lower right of the hand slot of
+  // each kind; the "x" stands left of a count of `countDigits` digits.
+  static rt::Point koTxtPos(int kind, int countDigits = 1);
   static rt::Point kcTxtPos(int kind);
 
  private:

@@ -198,6 +198,10 @@ class TextField : public Clip {
   void setAlign(TextAlign a);
   bool bold() const { return bold_; }
   void setBold(bool b);
+  // A thin outline of this colour around the glyphs (alpha 0: none), for text
+  // that stands over pictures of mixed tone.
+  std::uint32_t haloColor() const { return halo_; }
+  void setHaloColor(std::uint32_t argb);
   bool hitsLocal(Point) const override { return false; }  // text lets taps through
 
  private:
@@ -206,6 +210,7 @@ class TextField : public Clip {
   std::uint32_t color_;
   TextAlign align_;
   bool bold_ = false;
+  std::uint32_t halo_ = 0;
 };
 
 }  // namespace rt
