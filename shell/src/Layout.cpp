@@ -9,7 +9,7 @@ const std::vector<Place>& shellLayout() {
   // from the title down: counter, four buttons, then the two buttons that
   // appear after graduation. The exit button stands on every screen, in the
   // slim strip right above the banner that the board leaves free (the board's
-  // bar takes the top edge and its hand row ends at y 682).
+  // bar takes the top edge and its hand tray ends at y 692).
   static const std::vector<Place> places = [] {
   std::vector<Place> v = {
       {"progress_mc", 19, 212, {0, 0, 442, 64}},
@@ -23,7 +23,7 @@ const std::vector<Place>& shellLayout() {
       {"twitter_mc", 78, 628, {0, 0, 152, 50}},
       {"quorvel_mc", 250, 628, {0, 0, 152, 50}},
       {"graduation_mc", 360, 40, {0, 0, 100, 100}},
-      {"game_close_mc", 400, 684, {0, 0, 76, 24}},
+      {"game_close_mc", 384, 692, {0, 0, 92, 18}},
       {"rule_mc/btn_rule_shogi_mc", 60, 200, {0, 0, 360, 76}},
       {"rule_mc/btn_rule_koma_mc", 60, 300, {0, 0, 360, 76}},
       {"rule_mc/btn_rule_tume_mc", 60, 400, {0, 0, 360, 76}},

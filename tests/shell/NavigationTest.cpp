@@ -148,8 +148,8 @@ TEST_F(Shell, ExitButtonQuitsAtOnceFromAnyScreen) {
   EXPECT_TRUE(t.stores.writes.empty());
   // No route moves the exit button.
   v->onBtnTopBack();
-  EXPECT_EQ(v->gameCloseMc()->x(), 400);
-  EXPECT_EQ(v->gameCloseMc()->y(), 684);
+  EXPECT_EQ(v->gameCloseMc()->x(), 384);
+  EXPECT_EQ(v->gameCloseMc()->y(), 692);
 }
 
 TEST_F(Shell, RulesPagingAndReopeningStartsOnTheMenuPage) {

@@ -20,6 +20,7 @@
 #if __has_include("solving/ShogibanMc.h")
 #include "solving/ShogibanMc.h"
 #include "solving/WorkSource.h"
+#include "vqt/BoardArt.h"
 #define SHOTS_WITH_BOARD 1
 #endif
 
@@ -95,6 +96,23 @@ QRect onStage(const rt::Clip& c) {
   return QRect(static_cast<int>(tl.x), static_cast<int>(tl.y), static_cast<int>(c.box().w), static_cast<int>(c.box().h));
 }
 
+QRectF onStageF(const rt::Clip& c) {
+  const rt::Point tl = c.localToStage({c.box().x, c.box().y});
+  const rt::Point br = c.localToStage({c.box().x + c.box().w, c.box().y + c.box().h});
+  return QRectF(QPointF(tl.x, tl.y), QPointF(br.x, br.y)).normalized();
+}
+
+// Names of the shown, drawn clips whose boxes meet `exit`'s box: everything
+// with its own artwork, except whole-screen backdrops and `exit` itself.
+void overlapping(const rt::Clip& c, const rt::Clip& exit, std::vector<std::string>& out) {
+  if (!c.visible() || !(c.alpha() > 0) || &c == &exit) return;
+  const QRectF r = onStageF(c);
+  const bool backdrop = r.width() >= 480 && r.height() >= 600;
+  if (!backdrop && !r.isEmpty() && vqt::findArt(c.className()) && r.intersects(onStageF(exit)))
+    out.push_back(c.name() + " (" + c.className() + ")");
+  for (const auto& ch : c.children()) overlapping(*ch, exit, out);
+}
+
 }  // namespace
 
 TEST_F(Screens, TopMenuShowsTitleCounterAndFourLabelledButtons) {
@@ -109,8 +127,12 @@ TEST_F(Screens, TopMenuShowsTitleCounterAndFourLabelledButtons) {
   EXPECT_GT(countPixels(img, onStage(*v->progressMc()->strNumberMc()), isGold), 150);
   // Not graduated: nothing where the share buttons and the seal would stand.
   EXPECT_EQ(countPixels(img, QRect(360, 40, 100, 100), isSealRed), 0);
-  // The exit button stands above the banner strip.
+  // The exit button stands above the banner strip, clear of everything else.
   EXPECT_GT(spread(img, onStage(*v->gameCloseMc())), 15);
+  EXPECT_LE(onStageF(*v->gameCloseMc()).bottom(), 710);
+  std::vector<std::string> under;
+  overlapping(*v, *v->gameCloseMc(), under);
+  EXPECT_EQ(under, std::vector<std::string>{});
 }
 
 TEST_F(Screens, GraduatedTopMenuShowsSealAndShareButtons) {
@@ -122,6 +144,9 @@ TEST_F(Screens, GraduatedTopMenuShowsSealAndShareButtons) {
   EXPECT_GT(spread(img, onStage(*v->twitterMc()).adjusted(20, 8, -20, -8)), 20);
   EXPECT_GT(spread(img, onStage(*v->quorvelMc()).adjusted(20, 8, -20, -8)), 20);
   EXPECT_FALSE(v->progressMc()->strNumberMc()->visible());
+  std::vector<std::string> under;
+  overlapping(*v, *v->gameCloseMc(), under);
+  EXPECT_EQ(under, std::vector<std::string>{});
 }
 
 TEST_F(Screens, InformationScreensCoverTheMenu) {
@@ -163,9 +188,16 @@ TEST_F(Screens, BoardLeavesTheExitButtonFree) {
   if (!builtInWorks()) v->shogibanMc()->setWorkSource(&fixture);
   v->onBtnAnswer();
   render("board_work1");
-  // Nothing of the board that takes taps lies under the exit button.
+  // Nothing of the board that takes taps lies under the exit button, and
+  // nothing drawn meets it: not the hand tray, not the buttons in it.
   rt::Point c = rt::testing::centreOnStage(*v->gameCloseMc());
   EXPECT_EQ(stage->hitTest(c), v->gameCloseMc());
+  std::vector<std::string> under;
+  overlapping(*v, *v->gameCloseMc(), under);
+  EXPECT_EQ(under, std::vector<std::string>{});
+  // The board screen's own picture draws the tray.
+  EXPECT_GE(onStageF(*v->gameCloseMc()).top(), vqt::board::kTrayBottom);
+  EXPECT_LE(onStageF(*v->gameCloseMc()).bottom(), 710);
 }
 #endif
 
