@@ -73,41 +73,52 @@ VQT_ART("CollectMc2") { solved(p, frame, u8("お見事！"), u8("鮮やかな寄
 VQT_ART("CollectMc3") { solved(p, frame, u8("詰み！"), u8("正解です"), QColor(180, 220, 255, 90)); }
 
 VQT_ART("ConMc") {
-  // The completion picture: a gold medal with a red cord.
+  // The completion picture: a gold medal with a red cord beside the words, on
+  // a dark band low on the board. Everything stays inside the band.
   const QRectF r = boxOf(clip);
-  const QPointF c(r.center().x(), r.top() + 150);
-  dropShadow(p, r, 18, 130);
+  dropShadow(p, r, 14, 130);
   QLinearGradient bg(r.topLeft(), r.bottomLeft());
-  bg.setColorAt(0, QColor(70, 24, 18));
-  bg.setColorAt(1, QColor(28, 10, 8));
+  bg.setColorAt(0, QColor(70, 24, 18, 240));
+  bg.setColorAt(1, QColor(28, 10, 8, 240));
   p.setBrush(bg);
   p.setPen(QPen(kGold, 2));
-  p.drawRoundedRect(r, 18, 18);
-  burst(p, c, 70, 128, 20, 8, QColor(255, 214, 110, 60));
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(170, 30, 22));
-  p.drawPolygon(QPolygonF({QPointF(c.x() - 40, r.top() + 20), QPointF(c.x() - 14, r.top() + 20),
-                           QPointF(c.x() + 6, c.y() - 50), QPointF(c.x() - 22, c.y() - 50)}));
-  p.drawPolygon(QPolygonF({QPointF(c.x() + 40, r.top() + 20), QPointF(c.x() + 14, r.top() + 20),
-                           QPointF(c.x() - 6, c.y() - 50), QPointF(c.x() + 22, c.y() - 50)}));
-  QRadialGradient medal(QPointF(c.x() - 18, c.y() - 20), 80);
+  p.drawRoundedRect(r, 14, 14);
+  const double rad = 30;
+  const QPointF c(r.left() + 14 + rad, r.center().y() + 4);
+  {
+    QPainterPath inside;
+    inside.addRoundedRect(r.adjusted(2, 2, -2, -2), 12, 12);
+    p.save();
+    p.setClipPath(inside);
+    burst(p, c, rad + 4, rad + 26, 16, 8, QColor(255, 214, 110, 60));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(170, 30, 22));
+    p.drawPolygon(QPolygonF({QPointF(c.x() - 20, r.top()), QPointF(c.x() - 8, r.top()),
+                             QPointF(c.x() + 3, c.y() - rad + 6), QPointF(c.x() - 11, c.y() - rad + 6)}));
+    p.drawPolygon(QPolygonF({QPointF(c.x() + 20, r.top()), QPointF(c.x() + 8, r.top()),
+                             QPointF(c.x() - 3, c.y() - rad + 6), QPointF(c.x() + 11, c.y() - rad + 6)}));
+    p.restore();
+  }
+  QRadialGradient medal(QPointF(c.x() - 9, c.y() - 10), rad * 1.3);
   medal.setColorAt(0, QColor(255, 244, 190));
   medal.setColorAt(0.6, QColor(232, 184, 84));
   medal.setColorAt(1, QColor(168, 112, 36));
   p.setBrush(medal);
-  p.setPen(QPen(QColor(120, 76, 24), 2));
-  p.drawEllipse(c, 62, 62);
-  p.setPen(QPen(QColor(255, 240, 190, 160), 1.2));
+  p.setPen(QPen(QColor(120, 76, 24), 1.6));
+  p.drawEllipse(c, rad, rad);
+  p.setPen(QPen(QColor(255, 240, 190, 160), 1));
   p.setBrush(Qt::NoBrush);
-  p.drawEllipse(c, 52, 52);
-  p.setFont(pieceFont(44));
+  p.drawEllipse(c, rad - 5, rad - 5);
+  p.setFont(pieceFont(24));
   p.setPen(QColor(110, 60, 14));
-  p.drawText(QRectF(c.x() - 60, c.y() - 40, 120, 80), Qt::AlignCenter, u8("王"));
-  p.setFont(pieceFont(28));
-  embossedText(p, QRectF(r.left(), c.y() + 70, r.width(), 40), Qt::AlignCenter, u8("全五十問 完全制覇"), kGold);
-  p.setFont(gothicFont(15));
+  p.drawText(QRectF(c.x() - rad, c.y() - rad, 2 * rad, 2 * rad), Qt::AlignCenter, u8("王"));
+  const QRectF words(c.x() + rad + 8, r.top() + 10, r.right() - (c.x() + rad + 8) - 8, r.height() - 20);
+  p.setFont(pieceFont(18));
+  embossedText(p, QRectF(words.left(), words.top(), words.width(), 42), Qt::AlignCenter, u8("全五十問 完全制覇"),
+               kGold);
+  p.setFont(gothicFont(14));
   p.setPen(kCream);
-  p.drawText(QRectF(r.left(), c.y() + 112, r.width(), 30), Qt::AlignCenter, u8("おめでとうございます"));
+  p.drawText(QRectF(words.left(), words.top() + 42, words.width(), 28), Qt::AlignCenter, u8("おめでとうございます"));
 }
 
 VQT_ART("AlertCheckMc") {

@@ -33,8 +33,9 @@ const std::vector<Place>& shellLayout() {
       {"rule_mc/btn_back_for_menu_mc", 140, 640, {0, 0, 200, 54}},
       {"author_mc/btn_link_ameblo_mc", 90, 520, {0, 0, 300, 56}},
       {"author_mc/btn_back_for_menu_mc", 140, 640, {0, 0, 200, 54}},
-      {"review_mc", 40, 200, {0, 0, 400, 290}},
-      {"review_mc/btn_review_mc", 90, 200, {0, 0, 220, 56}},
+      // On the hand tray right of the hint button, clear of the exit button.
+      {"review_mc", 112, 627, {0, 0, 360, 62}},
+      {"review_mc/btn_review_mc", 218, 10, {0, 0, 134, 42}},
       {"tutorial_mc", 0, 0, {0, 0, 480, 710}},
       {"description_mc/description_close_mc", 160, 610, {0, 0, 160, 50}},
       {"worklist_mc/btn_list_back_mc", 24, 590, {0, 0, 124, 44}},

@@ -7,11 +7,15 @@
 
 #include "AppFixture.h"
 #include "content/WorkData.h"
+#include "model/Codes.h"
+#include "model/KomaMc.h"
 #include "model/MainBoard.h"
 #include "progress/ProgressMc.h"
 #include "rt/testing/Doubles.h"
+#include "shell/Screens.h"
 #include "shell/TopMenu.h"
 #include "solving/Controls.h"
+#include "solving/ResultClips.h"
 #include "solving/ShogibanMc.h"
 
 using namespace apptest;
@@ -76,6 +80,25 @@ TEST_F(AppInOrder, FiftyWorksInOrderWithARestartOnTheSameStoreFiles) {
     EXPECT_EQ(v.conMc()->x(), 108);
     d0.runUntil([] { return false; }, 30);
     renderStage(v, "08_graduated");
+    // Once the result clip rests, the completion picture and the review panel
+    // leave every piece of the final position in view.
+    ASSERT_TRUE(d0.runUntil([&] { return !v.collectMc3()->isPlaying(); }, velmora::kCollectFrames));
+    EXPECT_EQ(v.collectMc3()->currentFrame(), 1);
+    ASSERT_EQ(v.reviewMc()->currentFrame(), 2);
+    const auto onStage = [](const rt::Clip& c) {
+      const rt::Point tl = c.localToStage({c.box().x, c.box().y});
+      return QRectF(tl.x, tl.y, c.box().w * c.scaleX(), c.box().h * c.scaleY());
+    };
+    int onBoard = 0;
+    for (int i = 1; i <= velmora::MainBoard::kKomaCount; ++i) {
+      const velmora::KomaMc& k = *v.mainBoard().koma(i);
+      if (k.x() >= 480 || velmora::code::isInHand(k.xybn)) continue;
+      ++onBoard;
+      for (const rt::Clip* over : {static_cast<const rt::Clip*>(v.conMc()), static_cast<const rt::Clip*>(v.reviewMc())})
+        EXPECT_FALSE(onStage(k).intersects(onStage(*over))) << "km" << i << " " << k.xybn << " under " << over->name();
+    }
+    EXPECT_GT(onBoard, 1);
+    renderStage(v, "08b_graduated_at_rest");
     // The top menu after graduation: the count reads 50, the share buttons stand.
     StageDriver d(*app.stage);
     d.tap(centre(*v.workBtnMc()->btnBackHalf()));

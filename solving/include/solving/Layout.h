@@ -66,9 +66,11 @@ inline constexpr rt::Point kOverlayCentre{240, 372};
 // ranks 1..5, high otherwise.
 inline constexpr double kUnCollectLowY = 500;
 inline constexpr double kUnCollectHighY = 250;
-// Completion picture (its x when shown is fixed at 108).
-inline constexpr double kConY = 150;
-inline constexpr rt::Rect kConBox{0, 0, 264, 330};
+// Completion picture (its x when shown is fixed at 108): a low band over
+// ranks 8 and 9, below the solved animation, so the final mate above stays
+// in view.
+inline constexpr double kConY = 526;
+inline constexpr rt::Rect kConBox{0, 0, 264, 92};
 
 // Selection cursor: a ring over the tap square of the piece it marks, in the
 // cursor's own units (its origin is 3 left of the square and 2 above it).
