@@ -4,11 +4,36 @@
 #include <cmath>
 #include <numbers>
 
+#include "rt/Stage.h"
+
 namespace rt {
 
 namespace {
 constexpr double kDegToRad = std::numbers::pi / 180.0;
+// Artwork may reach a little past its box (shadows, glows, rays).
+constexpr double kOffStageMargin = 100;
+
+// Whether `c`'s box or a descendant's, widened by the margin, meets the stage.
+bool anyBoxNearStage(const Clip& c) {
+  const Rect& b = c.box();
+  const Point corners[4] = {c.localToStage({b.x, b.y}), c.localToStage({b.x + b.w, b.y}),
+                            c.localToStage({b.x, b.y + b.h}), c.localToStage({b.x + b.w, b.y + b.h})};
+  double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Point& q : corners) {
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return true;  // cannot tell: assume it shows
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  if (x1 >= -kOffStageMargin && x0 <= kStageWidth + kOffStageMargin && y1 >= -kOffStageMargin &&
+      y0 <= kStageHeight + kOffStageMargin)
+    return true;
+  for (const auto& ch : c.children())
+    if (anyBoxNearStage(*ch)) return true;
+  return false;
 }
+}  // namespace
 
 Point PointerEvent::localTo(const Clip& c) const { return c.stageToLocal(stage); }
 
@@ -99,7 +124,9 @@ void Clip::advanceFrame() {
   }
   if (next == frame_) return;
   frame_ = next;
-  markChanged();
+  // A clip playing far outside the stage (parked) changes nothing that shows;
+  // whatever later brings it into view changes the tree itself.
+  if (anyBoxNearStage(*this)) markChanged();
   if (playMode_ == PlayMode::Once && frame_ == totalFrames_) playing_ = false;
   arriveOnFrame();
 }

@@ -285,6 +285,26 @@ TEST_F(AppWindow, PromotionPromptAsksAndItsButtonsWork) {
   EXPECT_EQ(app.stored(kCountStore, "answer_count"), QString::number(id));
 }
 
+// The idle top menu costs no paints: the clips that loop out of view (the
+// explanation marks parked left of the stage) change nothing that shows.
+TEST_F(AppWindow, TheIdleTopMenuPaintsNothing) {
+  WindowApp app(false);
+  app.widget.stopClock();
+  ASSERT_EQ(app.v->shogibanMc()->currentFrame(), 1);
+  for (int i = 0; i < 3; ++i) app.widget.tickOnce();
+  QCoreApplication::processEvents();
+  const int before = app.widget.paintCount();
+  const int ticks = 2 * rt::kFps;
+  for (int i = 0; i < ticks; ++i) {
+    app.widget.tickOnce();
+    QCoreApplication::processEvents();
+  }
+  const int paints = app.widget.paintCount() - before;
+  std::printf("idle top menu: %d paints in %d ticks\n", paints, ticks);
+  EXPECT_EQ(paints, 0);
+  EXPECT_EQ(app.widget.paintedRevision(), app.stage->revision());
+}
+
 // Last in this file: the touch screen it registers stays for the process.
 TEST_F(AppWindow, TouchesPlayTheSecondWorkFromTheSavedCount) {
   vqt::QtLocalStores(dataFolder()).write(kCountStore, "answer_count", "1");

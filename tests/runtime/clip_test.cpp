@@ -200,6 +200,82 @@ TEST(ClipRevision, IdleStageTicksCostNothing) {
   EXPECT_EQ(stage.revision(), before);
 }
 
+// A looping clip parked far outside the stage turns its frames without
+// bumping the revision; anything of it near the stage (within 100 units) or
+// in view bumps as usual, and so does bringing it into view.
+TEST(ClipRevision, FramesFarOutOfViewLeaveTheRevision) {
+  struct Case {
+    const char* name;
+    double parentX, parentY, parentRotation;
+    double x, y;
+    rt::Rect box;
+    double childX;  // a child with a 40 x 40 box, at this x in the clip
+    bool bumps;
+  };
+  const Case cases[] = {
+      {"parked left, as the marks", 0, 0, 0, -1000, 300, {0, 0, 50, 66}, 0, false},
+      {"parked right", 0, 0, 0, 1200, 300, {0, 0, 50, 66}, 0, false},
+      {"far below", 0, 0, 0, 200, 1000, {0, 0, 50, 66}, 0, false},
+      {"far above", 0, 0, 0, 200, -300, {0, -100, 50, 66}, 0, false},
+      {"in view", 0, 0, 0, 200, 300, {0, 0, 50, 66}, 0, true},
+      {"just out of view, within the margin", 0, 0, 0, -140, 300, {0, 0, 50, 66}, 0, true},
+      {"box out, child reaching in", 0, 0, 0, -1000, 300, {0, 0, 50, 66}, 1100, true},
+      {"parked by its parent", -1000, 0, 0, 100, 300, {0, 0, 50, 66}, 0, false},
+      {"parent far left, clip back in view", -1000, 0, 0, 1100, 300, {0, 0, 50, 66}, 0, true},
+      {"turned by its parent into view", 700, 0, 90, 300, 300, {0, 0, 50, 66}, 0, true},
+      {"turned by its parent out of view", 700, 0, -90, 300, 300, {0, 0, 50, 66}, 0, false},
+  };
+  for (const auto& c : cases) {
+    Clip root("root", "Root");
+    Clip* parent = root.add<Clip>("parent", "Parent");
+    parent->setPos(c.parentX, c.parentY);
+    parent->setRotation(c.parentRotation);
+    Clip* arrow = parent->add<Clip>("arrow", "Arrow", 29);
+    arrow->setPos(c.x, c.y);
+    arrow->setBox(c.box);
+    Clip* head = arrow->add<Clip>("head", "Head");
+    head->setPos(c.childX, 0);
+    head->setBox({0, 0, 40, 40});
+    arrow->setPlayMode(PlayMode::Loop);
+    arrow->setLoopRange(2, 25);
+    arrow->gotoAndPlay(2);
+    rt::Stage stage(&root);
+    for (int i = 0; i < 30; ++i) {
+      const auto before = stage.revision();
+      const int frame = arrow->currentFrame();
+      stage.tick();
+      ASSERT_NE(arrow->currentFrame(), frame) << c.name << ": the frame turns either way";
+      ASSERT_EQ(stage.revision() != before, c.bumps) << c.name << ", tick " << i;
+    }
+  }
+}
+
+TEST(ClipRevision, BringingAParkedClipIntoViewBumpsAndItsFramesShowAgain) {
+  Clip root("root", "Root");
+  Clip* arrow = root.add<Clip>("arrow", "Arrow", 29);
+  arrow->setBox({0, 0, 50, 66});
+  arrow->setPos(-1000, 300);
+  arrow->setPlayMode(PlayMode::Loop);
+  arrow->setLoopRange(2, 25);
+  arrow->gotoAndPlay(2);
+  rt::Stage stage(&root);
+  auto before = stage.revision();
+  rt::testing::ticks(stage, 10);
+  EXPECT_EQ(stage.revision(), before);
+  EXPECT_EQ(arrow->currentFrame(), 12);
+  arrow->setX(200);
+  EXPECT_NE(stage.revision(), before);
+  before = stage.revision();
+  stage.tick();
+  EXPECT_EQ(arrow->currentFrame(), 13);
+  EXPECT_NE(stage.revision(), before);
+  // A goto stays a change wherever the clip stands.
+  arrow->setX(-1000);
+  before = stage.revision();
+  arrow->gotoAndStop(1);
+  EXPECT_NE(stage.revision(), before);
+}
+
 TEST(PercentEncode, Utf8UpperHexAndKeptCharacters) {
   struct Case {
     std::string in, keep, want;

@@ -76,6 +76,8 @@ class Clip {
   // to the frame the clip already shows is no arrival. One action per frame; a new one replaces it.
   void setFrameAction(int frame, std::function<void()> action);
   // Advances a playing clip by one frame; called by the stage on every tick.
+  // While its box and all its descendants' boxes lie more than 100 units
+  // outside the stage, the new frame leaves the revision as it was.
   virtual void advanceFrame();
 
   // Transform, in the parent's coordinates. Rotation in degrees, clockwise.
@@ -144,7 +146,8 @@ class Clip {
   Point stageToLocal(Point p) const;
 
   // Change tracking: any change anywhere bumps the root's revision, so the
-  // front end repaints only when the tree changed.
+  // front end repaints only when the tree changed (a frame advance far out of
+  // view excepted, see advanceFrame).
   std::uint64_t revision() const { return revision_; }
   void markChanged();
 
