@@ -18,21 +18,28 @@ const QColor kArrowRed(214, 40, 28);
 
 // The line from the tail up to `end` (local y), `width` units wide on screen.
 // Solid lines are one bar; dotted ones a row of short bars of on-screen length.
+// The line usually starts on a piece: its bars are a red outline around a
+// faint fill, so the kanji beneath stays readable.
 void shaft(QPainter& p, const rt::Clip& clip, double width, Qt::PenStyle style, double end) {
   const double ux = undoX(clip), uy = undoY(clip);
   const double half = width * ux / 2;
   const double start = -4 * uy;
-  p.save();
-  p.setPen(Qt::NoPen);
-  p.setBrush(kArrowRed);
+  const double rimX = 1.3 * ux, rimY = 1.3 * uy;
+  const auto bar = [&](double top, double bottom) {
+    const QRectF inner(QPointF(-half, top), QPointF(half, bottom));
+    QPainterPath rim;
+    rim.setFillRule(Qt::OddEvenFill);
+    rim.addRect(inner.adjusted(-rimX, -rimY, rimX, rimY));
+    rim.addRect(inner);
+    p.fillPath(rim, QColor(170, 24, 16, 220));
+    p.fillRect(inner, QColor(kArrowRed.red(), kArrowRed.green(), kArrowRed.blue(), 115));
+  };
   if (style == Qt::SolidLine) {
-    p.drawRect(QRectF(QPointF(-half, end), QPointF(half, start)));
+    bar(end, start);
   } else {
     const double dash = 9 * uy, gap = 6 * uy;
-    for (double y = start; y - dash > end; y -= dash + gap)
-      p.drawRect(QRectF(QPointF(-half, y - dash), QPointF(half, y)));
+    for (double y = start; y - dash > end; y -= dash + gap) bar(y - dash, y);
   }
-  p.restore();
 }
 
 void head(QPainter& p, const rt::Clip& clip, double size) {
@@ -43,10 +50,14 @@ void head(QPainter& p, const rt::Clip& clip, double size) {
                            QPointF(size * 0.62 * ux, kTip + size * uy)}));
 }
 
+// A ring at the tail, open in the middle over the piece's kanji.
 void tailDot(QPainter& p, const rt::Clip& clip) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(214, 40, 28, 200));
-  p.drawEllipse(QPointF(0, 0), 6 * undoX(clip), 6 * undoY(clip));
+  const double ux = undoX(clip), uy = undoY(clip);
+  QPainterPath ring;
+  ring.setFillRule(Qt::OddEvenFill);
+  ring.addEllipse(QPointF(0, 0), 6 * ux, 6 * uy);
+  ring.addEllipse(QPointF(0, 0), 4.2 * ux, 4.2 * uy);
+  p.fillPath(ring, QColor(214, 40, 28, 210));
 }
 
 }  // namespace
