@@ -221,6 +221,8 @@ class Solver {
   bool interposable(const Position& pos) const;
   void expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded);
 
+  static constexpr size_t kMaxJudgingDepth = 6;
+  std::vector<uint64_t> judging_;  // positions whose drops are being judged for futility
   SolveOptions opts_;
   uint64_t nodes_ = 0;
   bool aborted_ = false;
@@ -274,7 +276,18 @@ int Solver::futile(Position& pos, int sq, int remaining) {
     if (c.isDrop() || c.toIndex() != sq) continue;
     pos.apply(c);
     pos.transferHand(p, Black);
-    Value v = searchRoot(pos, remaining);
+    // Judging a drop may need judging further drops in the new position. A position already
+    // being judged, or too deep a nest, counts the drop as a real reply: that never turns a
+    // mate into a no-mate, it can only count two more plies.
+    Value v;
+    v.pn = 1;
+    uint64_t k = pos.key();
+    bool nested = std::find(judging_.begin(), judging_.end(), k) != judging_.end();
+    if (!nested && judging_.size() < kMaxJudgingDepth) {
+      judging_.push_back(k);
+      v = searchRoot(pos, remaining);
+      judging_.pop_back();
+    }
     pos.transferHand(p, White);
     pos.undo();
     if (v.pn == 0 && (result < 0 || v.len < result)) result = v.len;
