@@ -36,6 +36,7 @@ struct Entry {
   int16_t len = 0;       // proven: plies of the proof found
   int16_t repPly = 0;    // disproof leaning on a repetition of the path position at this ply
   bool rep = false;
+  uint16_t gen = 0;      // entries of an older search count as free
 };
 
 constexpr int kNoRep = 0x7FFF;
@@ -62,12 +63,24 @@ class Table {
     mask_ = clusters - 1;
   }
 
+  // Forget everything without touching the memory: bump the generation.
+  void clear(size_t entries) {
+    size_t clusters = 1;
+    while (clusters * 2 * kWays <= std::max<size_t>(entries, kWays)) clusters *= 2;
+    if (e_.size() != clusters * kWays || gen_ == 0xFFFF) {
+      gen_ = 1;
+      reset(entries);
+      return;
+    }
+    ++gen_;
+  }
+
   Probe probe(uint64_t key, uint32_t hand, int depth, uint64_t pathKey) const {
     const Entry* c = &e_[(key & mask_) * kWays];
     Probe out;
     for (int i = 0; i < kWays; ++i) {
       const Entry& e = c[i];
-      if (e.key != key) continue;
+      if (e.key != key || e.gen != gen_) continue;
       if (e.pn == 0) {
         if (e.len <= depth && handGE(hand, e.hand)) {
           out = {0, kInf, e.hand, e.len, kNoRep, true};
@@ -95,7 +108,7 @@ class Table {
     bool final = pn == 0 || dn == 0;
     for (int i = 0; i < kWays; ++i) {
       Entry& e = c[i];
-      if (e.key != key) continue;
+      if (e.key != key || e.gen != gen_) continue;
       bool efinal = e.pn == 0 || e.dn == 0;
       if (!efinal && e.hand == hand && e.depth == depth) {
         slot = &e;  // this node's working values
@@ -112,7 +125,7 @@ class Table {
     }
     if (!slot) {
       for (int i = 0; i < kWays && !slot; ++i)
-        if (c[i].key == 0) slot = &c[i];
+        if (c[i].gen != gen_) slot = &c[i];
     }
     if (!slot) {
       slot = &c[0];
@@ -129,11 +142,13 @@ class Table {
     slot->repPly = int16_t(repPly);
     slot->pathKey = rep ? pathKey : 0;
     slot->work = work;
+    slot->gen = gen_;
   }
 
  private:
   std::vector<Entry> e_;
   size_t mask_ = 0;
+  uint16_t gen_ = 1;
 };
 
 // The outcome of a node: working numbers, or a final value with its hand and length.
@@ -158,7 +173,37 @@ class Aborted {};
 
 class Solver {
  public:
-  explicit Solver(const SolveOptions& o) : opts_(o) { table().reset(o.tableEntries); }
+  explicit Solver(const SolveOptions& o) : opts_(o) { table().clear(o.tableEntries); }
+
+  // The proof the table holds: the quickest mating move, the longest proven reply.
+  std::vector<Move> tableLine(Position& pos, int maxPlies) {
+    std::vector<Move> line;
+    for (int ply = 0; ply < maxPlies; ++ply) {
+      MoveList ml;
+      bool orNode = pos.sideToMove() == Black;
+      if (orNode)
+        pos.generateChecks(ml);
+      else
+        pos.generateEvasions(ml);
+      Move best;
+      int bestLen = -1;
+      for (Move m : ml) {
+        pos.apply(m);
+        Probe pr = table().probe(pos.boardKey(), hand(pos), kNoLimit, 0);
+        pos.undo();
+        if (pr.pn != 0) continue;
+        if (bestLen < 0 || (orNode ? pr.len < bestLen : pr.len > bestLen)) {
+          best = m;
+          bestLen = pr.len;
+        }
+      }
+      if (bestLen < 0) break;
+      line.push_back(best);
+      pos.apply(best);
+    }
+    for (size_t i = 0; i < line.size(); ++i) pos.undo();
+    return line;
+  }
 
   uint64_t nodes() const { return nodes_; }
   bool aborted() const { return aborted_; }
@@ -784,9 +829,7 @@ SolveResult solve(const Position& root, const SolveOptions& opts) {
       if (!s.aborted()) r.firstMovesKeepingLength = lf.keepingMoves(pos, r.length);
       if (s.aborted()) r.lengthExact = false;
     } else {
-      LineFinder lf{s};
-      lf.budget = 1;
-      lf.find(pos, r.length, r.mainLine);
+      r.mainLine = s.tableLine(pos, r.length);
     }
   }
   r.nodes = s.nodes();
