@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+#include <array>
 
 #include "hand.h"
 #include "tables.h"
@@ -166,6 +166,7 @@ struct Child {
   uint32_t hand;      // attacker hand in the child
   int dropGroup;      // drops to the same square share one group (>= 0), other moves -1
   bool pending;       // a drop whose futility is not yet known
+  int pathPly;        // ply of the same position on the current path, or kNoRep
   Value v;
 };
 
@@ -239,11 +240,26 @@ class Solver {
  private:
   // The positions from the search root down to the current node, with their plies.
   struct PathState {
-    std::unordered_map<uint64_t, int> ply;
-    int depth = 0;
+    std::vector<uint64_t> keys;     // keys[i] is the position at ply i
+    std::array<uint8_t, 1024> filter{};  // how many path keys fall in each bucket
+    int depth() const { return int(keys.size()); }
+    void push(uint64_t k) {
+      keys.push_back(k);
+      ++filter[k & 1023];
+    }
+    void pop() {
+      --filter[keys.back() & 1023];
+      keys.pop_back();
+    }
+    int find(uint64_t k) const {  // the ply of k on the path, or kNoRep
+      if (!filter[k & 1023]) return kNoRep;
+      for (int i = depth() - 1; i >= 0; --i)
+        if (keys[size_t(i)] == k) return i;
+      return kNoRep;
+    }
     void swap(PathState& o) {
-      ply.swap(o.ply);
-      std::swap(depth, o.depth);
+      keys.swap(o.keys);
+      std::swap(filter, o.filter);
     }
   };
 
@@ -342,7 +358,7 @@ int Solver::futile(Position& pos, int sq, int remaining) {
 }
 
 void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded) {
-  MoveList ml;
+  thread_local MoveList ml, ev, checks;  // expand never recurses: the buffers can be shared
   if (orNode)
     pos.generateChecks(ml);
   else
@@ -375,7 +391,6 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
       int childRem = limited ? remaining - 1 : kNoLimit;
       Probe pr = table().probe(c.boardKey, c.hand, childRem, 0);
       if (!pr.found) {
-        MoveList ev;
         pos.generateEvasions(ev);
         if (ev.empty()) {
           uint32_t ph = andLeafProofHand(pos);
@@ -389,7 +404,6 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
       int childRem = limited ? remaining - 1 : kNoLimit;
       Probe pr = table().probe(c.boardKey, c.hand, childRem, 0);
       if (!pr.found) {
-        MoveList checks;
         pos.generateChecks(checks);
         if (checks.empty()) {
           uint32_t dh = fullHand();
@@ -452,19 +466,16 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
   // The path key hashes the sequence of positions above a node: a disproof that leans on a
   // repetition is reused only below exactly the same path.
   const uint64_t childPath = (pathKey + fkey + 1) * 0x9E3779B97F4A7C15ull;
-  const int myPly = path_.depth;
-  path_.ply.emplace(fkey, myPly);
-  ++path_.depth;
+  const int myPly = path_.depth();
+  path_.push(fkey);
   const uint64_t startNodes = nodes_;
 
   struct PathGuard {
     PathState& p;
-    uint64_t k;
-    ~PathGuard() {
-      p.ply.erase(k);
-      --p.depth;
-    }
-  } guard{path_, fkey};
+    ~PathGuard() { p.pop(); }
+  } guard{path_};
+  // The path stays the same while this node is searched: look the children up once.
+  for (Child& c : ch) c.pathPly = path_.find(c.fullKey);
 
   uint32_t pn = 0, dn = 0;
   int futileLen = 0;
@@ -479,9 +490,8 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
         c.v = {kInf, 0, c.hand, 0, kNoRep};  // no plies left for the attacker
         continue;
       }
-      auto onPath = path_.ply.find(c.fullKey);
-      if (onPath != path_.ply.end()) {
-        c.v = {kInf, 0, c.hand, 0, onPath->second};  // back on the path: fails for the attacker
+      if (c.pathPly != kNoRep) {
+        c.v = {kInf, 0, c.hand, 0, c.pathPly};  // back on the path: fails for the attacker
         continue;
       }
       Probe pr = table().probe(c.boardKey, c.hand, childRem, childPath);
