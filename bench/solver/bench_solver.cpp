@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
               "fast", "nodes", "exact s", "fast s", "osl", "len", "nodes", "osl s", "ratio");
   double tExact = 0, tFast = 0, tOsl = 0;
   uint64_t nFast = 0, nOsl = 0, nExact = 0;
-  int slower = 0, disagree = 0;
+  int slower = 0, disagree = 0, workCount = 0;
+  double worksExact = 0, worksFast = 0, worksOsl = 0;
   for (const Item& it : items) {
     std::string err;
     auto p = tsume::fromSfen(it.sfen, &err);
@@ -100,6 +101,12 @@ int main(int argc, char** argv) {
     std::printf("%-8s %-8s %4d %4d %11llu %9.4f %9.4f | %-8s %4d %11llu %9.4f | %7.2f\n", it.name.c_str(),
                 statusName(e.status), e.length, f.length, (unsigned long long)e.nodes, e.seconds, f.seconds,
                 statusName(o.status), o.length, (unsigned long long)o.nodes, o.seconds, ratio);
+    if (it.name[0] == 'w') {
+      ++workCount;
+      worksExact += e.seconds;
+      worksFast += f.seconds;
+      worksOsl += o.seconds;
+    }
     tExact += e.seconds;
     tFast += f.seconds;
     tOsl += o.seconds;
@@ -113,5 +120,9 @@ int main(int argc, char** argv) {
               nFast / std::max(tFast, 1e-9), tOsl, nOsl / std::max(tOsl, 1e-9));
   std::printf("df-pn time ratio ours/osl: %.2f; positions where ours is slower: %d; verdicts differing: %d\n",
               tFast / std::max(tOsl, 1e-9), slower, disagree);
+  if (workCount)
+    std::printf("the %d works: ours exact (proof, shortest length, lines, all first moves) %.3f s; "
+                "ours df-pn only %.3f s; osl df-pn %.3f s\n",
+                workCount, worksExact, worksFast, worksOsl);
   return disagree ? 1 : 0;
 }
