@@ -70,9 +70,13 @@ int main(int argc, char** argv) {
     std::printf("line %d: %s\n", lineNo, pos->toSfen().c_str());
     switch (r.status) {
       case tsume::Status::Mate:
-        std::printf("  mate in %d%s\n", r.length, r.lengthExact ? "" : " (upper bound)");
+        if (r.lengthExact)
+          std::printf("  mate in %d\n", r.length);
+        else
+          std::printf("  mate in at most %d (node limit reached before the exact length)\n", r.length);
         std::printf("  line: %s\n", joinMoves(r.mainLine).c_str());
-        if (opts.exact) std::printf("  first moves: %s\n", joinMoves(r.firstMovesKeepingLength).c_str());
+        if (r.lengthExact)
+          std::printf("  first moves: %s\n", joinMoves(r.firstMovesKeepingLength).c_str());
         break;
       case tsume::Status::NoMate:
         std::printf("  no mate\n");

@@ -534,7 +534,9 @@ class Worker {
   // Hill climbing from p; records every sound work met on the way.
   // Node budgets for one evaluation: a sound work of that length needs far less, and an
   // evaluation that runs out costs its whole budget.
-  static std::uint64_t budget(int L) { return L < 11 ? 300'000 : L < 15 ? 1'000'000 : 2'500'000; }
+  static std::uint64_t budget(int L) {
+    return L < 11 ? 300'000 : L < 15 ? 1'000'000 : L < 19 ? 2'500'000 : 6'000'000;
+  }
 
   void climb(Position p, int iters, const char* how, int hint = 7) {
     Eval cur = evaluate(p, std::min(25, hint + 4), budget(hint), hint >= 9 ? hint : 0);

@@ -837,7 +837,12 @@ SolveResult solve(const Position& root, const SolveOptions& opts) {
       LineFinder lf{s};
       if (!s.aborted()) lf.find(pos, r.length, r.mainLine);
       if (!s.aborted()) r.firstMovesKeepingLength = lf.keepingMoves(pos, r.length);
-      if (s.aborted()) r.lengthExact = false;
+      if (s.aborted()) {
+        r.lengthExact = false;
+        // Out of nodes: show the proof the table holds, whose length is the bound we report.
+        std::vector<Move> proof = s.tableLine(pos, r.length);
+        if (r.mainLine.size() < proof.size()) r.mainLine = proof;
+      }
     } else {
       r.mainLine = s.tableLine(pos, r.length);
     }
