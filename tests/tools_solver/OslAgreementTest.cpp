@@ -2,6 +2,7 @@
 // mating positions. OSL's lengths count futile interpositions, so ours may only be shorter.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -82,7 +83,7 @@ std::string randomProblem(std::mt19937& rng) {
     if (r < 9) s += '/';
   }
   std::string hand;
-  for (int i = int(rng() % 4); i > 0; --i) hand += "PLNSGBR"[rng() % 7];
+  for (int i = int(rng() % 4); i > 0; --i) hand += "PLNSGGSBR"[rng() % 9];
   return s + " b " + (hand.empty() ? "-" : hand) + " 1";
 }
 
@@ -97,23 +98,53 @@ TEST(OslAgreement, MateVerdictsOfRandomPositions) {
     auto p = fromSfen(sfen, &err);
     if (!p) continue;  // e.g. the king already in check
     SolveOptions o;
-    o.nodeLimit = 100'000;
+    o.nodeLimit = 30'000;  // small: the test must stay quick under sanitizers
     o.exact = false;
     SolveResult ours = solve(*p, o);
-    osl_oracle::OslResult osl = osl_oracle::solve(*p, 100'000);
+    osl_oracle::OslResult osl = osl_oracle::solve(*p, 30'000);
     if (ours.status == Status::Unknown || osl.status == Status::Unknown) continue;
     ++compared;
     EXPECT_EQ(ours.status, osl.status) << sfen;
     if (ours.status == Status::Mate && osl.status == Status::Mate) {
       ++mates;
       SolveOptions exact;
-      exact.nodeLimit = 300'000;
+      exact.nodeLimit = 100'000;
       LengthResult len = mateLength(*p, exact);
       if (len.status == Status::Mate) {
         EXPECT_LE(len.length, osl.length) << sfen;
       }
     }
   }
+  std::printf("compared %d verdicts, %d mates\n", compared, mates);
   EXPECT_GT(compared, 60);
   EXPECT_GT(mates, 3);
+}
+
+TEST(OslAgreement, ComposedMates) {
+  // Mates composed by our tools, of 5 to 17 plies: OSL agrees, and its lengths are never shorter.
+  struct Case {
+    const char* sfen;
+    int length;
+  };
+  const Case cases[] = {
+      {"9/kP7/2+S6/1+B7/9/9/9/9/9 b - 1", 5},
+      {"2G+B5/k8/9/9/9/9/9/9/9 b G 1", 7},
+      {"9/Sk7/1B7/3N5/9/9/9/9/9 b S 1", 9},
+      {"2G2+B3/k8/9/9/9/9/9/9/9 b 2GS 1", 11},
+      {"6k2/5l3/3S5/3+R1+N3/9/9/9/9/9 b G2S 1", 11},
+      {"5R1s1/8k/6B1g/5G3/9/9/9/9/9 b S 1", 13},
+      {"9/7R1/9/8k/7N1/9/9/9/9 b G 1", 15},
+      {"2G2B3/k8/1N7/3S5/9/9/9/9/9 b GS 1", 17},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    auto p = fromSfen(c.sfen, &err);
+    ASSERT_TRUE(p) << c.sfen << ": " << err;
+    osl_oracle::OslResult osl = osl_oracle::solve(*p, 1'000'000);
+    EXPECT_EQ(osl.status, Status::Mate) << c.sfen;
+    EXPECT_GE(osl.length, c.length) << c.sfen;
+    LengthResult ours = mateLength(*p);
+    EXPECT_EQ(ours.status, Status::Mate) << c.sfen;
+    EXPECT_EQ(ours.length, c.length) << c.sfen;
+  }
 }
