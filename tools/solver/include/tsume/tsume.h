@@ -105,6 +105,7 @@ class Position {
   Square kingSquare(Color c) const;  // {0,0} when that side has no king
 
   bool inCheck(Color c) const;       // c's king is attacked (false without a king)
+  // Legal under the rules; in tsume mode an attacker move must also give check.
   bool isLegal(Move m) const;
 
   void generateLegal(MoveList& out) const;     // every legal move for the side to move
@@ -180,6 +181,8 @@ struct SolveResult {
   double seconds = 0;
 };
 
+// Each thread keeps one transposition table (tableEntries entries, reused between calls), so calls
+// from several threads at once are safe.
 SolveResult solve(const Position& pos, const SolveOptions& opts = {});
 
 struct LengthResult {
@@ -192,7 +195,8 @@ struct LengthResult {
 LengthResult mateLength(const Position& pos, const SolveOptions& opts = {});
 
 // Is the side-to-move position mate within `plies` (attacker to move: odd plies; defender to move:
-// even plies, 0 meaning "is it mate now")? Futile interpositions are excluded.
+// even plies, 0 meaning "is it mate now")? Futile interpositions are excluded and not counted.
+// Unknown only when the node limit stops the search.
 Status mateWithin(const Position& pos, int plies, const SolveOptions& opts = {});
 
 struct Reply {
