@@ -152,3 +152,37 @@ TEST(Rules, EvasionsMatchFilteredLegalMoves) {
     }
   }
 }
+
+TEST(Rules, ChecksAreTheCheckingLegalMoves) {
+  // The check generator takes shortcuts (drops only where they attack the king, pieces too far
+  // away skipped); it must still give exactly the legal moves that check.
+  const char* sfens[] = {
+      "4k4/9/9/9/9/9/9/9/9 b RBGSNLP 1",
+      "3gkg3/9/9/9/9/9/9/9/9 b L 1",
+      "9/4k4/9/9/2B6/9/9/9/9 b G 1",
+      "k8/9/2S6/+L8/9/2R2L3/9/9/9 b R 1",
+      "1B1+R5/B2P3+L1/2k6/9/9/L1P6/9/9/9 b N 1",
+      "6k2/5l3/3S5/3+R1+N3/9/9/9/9/9 b G2S 1",
+      "5R1s1/8k/6B1g/5G3/9/9/9/9/9 b S 1",
+      "9/5l1Sk/3S2+N2/3+R5/9/9/9/9/9 b - 1",
+      "4k4/9/4P4/4L4/9/9/9/9/4R4 b - 1",
+      "2k6/9/1PN1S4/9/4B4/6N2/9/9/8L b G 1",
+  };
+  for (const char* s : sfens) {
+    Position p = tsumePos(s);
+    MoveList checks, legal;
+    p.generateChecks(checks);
+    p.generateLegal(legal);
+    std::vector<uint32_t> a, b;
+    for (Move m : checks) a.push_back(m.raw());
+    for (Move m : legal) {
+      p.apply(m);
+      bool check = p.inCheck(White);
+      p.undo();
+      if (check) b.push_back(m.raw());
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b) << s;
+  }
+}

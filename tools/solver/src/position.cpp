@@ -2,6 +2,7 @@
 #include "tsume/tsume.h"
 
 #include <cassert>
+#include <cstdlib>
 
 #include "tables.h"
 
@@ -379,6 +380,11 @@ void Position::generateChecks(MoveList& out) const {
       uint8_t code = board_[from];
       if (code == kEmpty || colorOf(code) != us) continue;
       uint8_t st = t.step[code], sl = t.slide[code];
+      // A stepping piece off every line through the king can only check from next to it.
+      if (!sl && t.align[k][from] < 0) {
+        int df = std::abs(fileOf(from) - fileOf(k)), dr = std::abs(rankOf(from) - rankOf(k));
+        if (typeOf(code) == Knight ? (df > 2 || dr > 4) : (df > 2 || dr > 2)) continue;
+      }
       size_t first = out.size();
       for (int d = 0; d < 8; ++d) {
         if (sl >> d & 1) {
