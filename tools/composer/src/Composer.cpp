@@ -531,13 +531,13 @@ class Worker {
     sh_.pool.push_back({v.length, p});
   }
 
-  // Hill climbing from p; records every sound work met on the way.
   // Node budgets for one evaluation: a sound work of that length needs far less, and an
   // evaluation that runs out costs its whole budget.
   static std::uint64_t budget(int L) {
     return L < 11 ? 300'000 : L < 15 ? 1'000'000 : L < 19 ? 2'500'000 : 6'000'000;
   }
 
+  // Hill climbing from p; records every sound work met on the way.
   void climb(Position p, int iters, const char* how, int hint = 7) {
     Eval cur = evaluate(p, std::min(25, hint + 4), budget(hint), hint >= 9 ? hint : 0);
     climbFrom(p, cur, iters, how);
