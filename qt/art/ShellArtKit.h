@@ -152,19 +152,34 @@ inline void pillButton(QPainter& p, const QRectF& r, Tone tone, const QString& l
   embossedText(p, r, Qt::AlignCenter, label, kCream);
 }
 
+// How a paper panel is cut: the information screens use the defaults, the
+// wrong-answer panel a smaller band with its heading on the left.
+struct PaperPanelStyle {
+  double radius = 10;
+  double bandHeight = 58;
+  int titlePx = 28;
+  Qt::Alignment titleAlign = Qt::AlignCenter;
+  double titleInset = 0;
+  double shadow = 10;
+  int shadowAlpha = 120;
+  double penWidth = 1.4;
+  QColor top = QColor(251, 244, 226);
+};
+
 // Paper panel with a title band: the ground of the information screens.
-inline void paperPanel(QPainter& p, const QRectF& r, const QString& title) {
-  dropShadow(p, r, 10, 120);
+inline void paperPanel(QPainter& p, const QRectF& r, const QString& title,
+                       const PaperPanelStyle& st = {}) {
+  dropShadow(p, r, st.shadow, st.shadowAlpha);
   QLinearGradient g(r.topLeft(), r.bottomLeft());
-  g.setColorAt(0, QColor(251, 244, 226));
+  g.setColorAt(0, st.top);
   g.setColorAt(1, QColor(238, 224, 194));
   p.setBrush(g);
-  p.setPen(QPen(kGoldDeep, 1.4));
-  p.drawRoundedRect(r, 10, 10);
+  p.setPen(QPen(kGoldDeep, st.penWidth));
+  p.drawRoundedRect(r, st.radius, st.radius);
   // Title band.
-  const QRectF band(r.left(), r.top(), r.width(), 58);
+  const QRectF band(r.left(), r.top(), r.width(), st.bandHeight);
   QPainterPath clipPath;
-  clipPath.addRoundedRect(r, 10, 10);
+  clipPath.addRoundedRect(r, st.radius, st.radius);
   p.save();
   p.setClipPath(clipPath);
   QLinearGradient bg(band.topLeft(), band.bottomLeft());
@@ -173,8 +188,8 @@ inline void paperPanel(QPainter& p, const QRectF& r, const QString& title) {
   p.fillRect(band, bg);
   p.fillRect(QRectF(band.left(), band.bottom() - 2, band.width(), 2), kGold);
   p.restore();
-  p.setFont(pieceFont(28));
-  embossedText(p, band, Qt::AlignCenter, title, kCream);
+  p.setFont(pieceFont(st.titlePx));
+  embossedText(p, band.adjusted(st.titleInset, 0, 0, 0), st.titleAlign.toInt(), title, kCream);
 }
 
 // Body text on paper, wrapped, top-left aligned.
