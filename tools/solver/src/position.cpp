@@ -273,6 +273,36 @@ inline void addBoardMoves(MoveList& out, uint8_t code, int from, int to) {
   }
 }
 
+// Every pseudo-legal board move of the piece `code` on `from`, by its step and slide masks.
+template <class Board>
+void addPieceMoves(const Board& board, MoveList& out, uint8_t code, uint8_t st, uint8_t sl, int from,
+                   Color us) {
+  for (int d = 0; d < 8; ++d) {
+    if (sl >> d & 1) {
+      for (int s = from + kDirs[d];; s += kDirs[d]) {
+        uint8_t c = board[s];
+        if (c == kWall) break;
+        if (c != kEmpty && colorOf(c) == us) break;
+        addBoardMoves(out, code, from, s);
+        if (c != kEmpty) break;
+      }
+    } else if (st >> d & 1) {
+      int s = from + kDirs[d];
+      uint8_t c = board[s];
+      if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
+      addBoardMoves(out, code, from, s);
+    }
+  }
+  if (typeOf(code) == Knight) {
+    int fwd = us == Black ? -kBoardWidth : kBoardWidth;
+    for (int s : {from + 2 * fwd - 1, from + 2 * fwd + 1}) {
+      uint8_t c = board[s];
+      if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
+      addBoardMoves(out, code, from, s);
+    }
+  }
+}
+
 }  // namespace
 
 void Position::generatePseudo(MoveList& out) const {
@@ -284,30 +314,7 @@ void Position::generatePseudo(MoveList& out) const {
       uint8_t code = board_[from];
       if (code == kEmpty || colorOf(code) != us) continue;
       uint8_t st = t.step[code], sl = t.slide[code];
-      for (int d = 0; d < 8; ++d) {
-        if (sl >> d & 1) {
-          for (int s = from + kDirs[d];; s += kDirs[d]) {
-            uint8_t c = board_[s];
-            if (c == kWall) break;
-            if (c != kEmpty && colorOf(c) == us) break;
-            addBoardMoves(out, code, from, s);
-            if (c != kEmpty) break;
-          }
-        } else if (st >> d & 1) {
-          int s = from + kDirs[d];
-          uint8_t c = board_[s];
-          if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-          addBoardMoves(out, code, from, s);
-        }
-      }
-      if (typeOf(code) == Knight) {
-        int fwd = us == Black ? -kBoardWidth : kBoardWidth;
-        for (int s : {from + 2 * fwd - 1, from + 2 * fwd + 1}) {
-          uint8_t c = board_[s];
-          if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-          addBoardMoves(out, code, from, s);
-        }
-      }
+      addPieceMoves(board_, out, code, st, sl, from, us);
     }
   }
   // Drops.
@@ -386,30 +393,7 @@ void Position::generateChecks(MoveList& out) const {
         if (typeOf(code) == Knight ? (df > 2 || dr > 4) : (df > 2 || dr > 2)) continue;
       }
       size_t first = out.size();
-      for (int d = 0; d < 8; ++d) {
-        if (sl >> d & 1) {
-          for (int s = from + kDirs[d];; s += kDirs[d]) {
-            uint8_t c = board_[s];
-            if (c == kWall) break;
-            if (c != kEmpty && colorOf(c) == us) break;
-            addBoardMoves(out, code, from, s);
-            if (c != kEmpty) break;
-          }
-        } else if (st >> d & 1) {
-          int s = from + kDirs[d];
-          uint8_t c = board_[s];
-          if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-          addBoardMoves(out, code, from, s);
-        }
-      }
-      if (typeOf(code) == Knight) {
-        int fwd = us == Black ? -kBoardWidth : kBoardWidth;
-        for (int s : {from + 2 * fwd - 1, from + 2 * fwd + 1}) {
-          uint8_t c = board_[s];
-          if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-          addBoardMoves(out, code, from, s);
-        }
-      }
+      addPieceMoves(board_, out, code, st, sl, from, us);
       size_t w = first;
       for (size_t i = first; i < out.size(); ++i)
         if (givesCheck(out[i]) && leavesKingSafe(out[i])) out[w++] = out[i];
