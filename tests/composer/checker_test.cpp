@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "composer/Checker.h"
+#include "composer/Rules.h"
 #include "composer/Search.h"
 #include "composer/WorkFile.h"
 
@@ -83,32 +85,47 @@ TEST(Checker, TimeoutCountsAsFailure) {
   EXPECT_EQ(v.reject, Reject::Timeout);
 }
 
-TEST(Rules, PawnDropMateIsNotACheckOnOffer) {
-  // P*1b would mate (the gold guards it, the lance blocks 2a): it is illegal.
-  Position p = pos("7lk/9/8G/9/9/9/9/9/9 b P2r2b3g4s4n3l17p 1");
-  std::vector<Move> checks;
-  p.checks(checks);
-  EXPECT_FALSE(hasMove(p, checks, "P*1b"));
-  EXPECT_TRUE(hasMove(p, checks, "1c1b"));
-}
-
 TEST(Rules, FutileInterpositionsDoNotCount) {
   // A rook dropped far down the file mates: every interposed piece is simply taken.
-  Position p = pos("8k/6+R2/9/9/9/9/9/9/9 b R1rb2b4g4s4n4l18p 1");
+  std::optional<tsume::Position> p = rulesPosition(pos("8k/6+R2/9/9/9/9/9/9/9 b R2b4g4s4n4l18p 1"));
+  ASSERT_TRUE(p);
   Search s(1'000'000);
-  std::vector<Move> checks;
-  p.checks(checks);
-  Move far{};
-  ASSERT_TRUE(p.parseUsi("R*1i", far));
-  ASSERT_TRUE(hasMove(p, checks, "R*1i"));
-  Undo u;
-  p.make(far, kAttacker, u);
-  std::vector<Move> ev;
-  p.evasions(ev);
-  EXPECT_FALSE(ev.empty());                 // interpositions are legal replies...
-  EXPECT_TRUE(s.defenderLoses(p, 0));       // ...but it is mate all the same
-  p.unmake(far, kAttacker, u);
-  EXPECT_EQ(s.exactLength(p, 5), 1);
+  tsume::MoveList moves;
+  checks(*p, moves);
+  std::optional<tsume::Move> far = tsume::fromUsi(*p, "R*1i");
+  ASSERT_TRUE(far);
+  ASSERT_NE(std::find(moves.begin(), moves.end(), *far), moves.end());
+  p->apply(*far);
+  evasions(*p, moves);
+  EXPECT_FALSE(moves.empty());              // interpositions are legal replies...
+  EXPECT_TRUE(s.defenderLoses(*p, 0));      // ...but it is mate all the same
+  p->undo();
+  EXPECT_EQ(s.exactLength(*p, 5), 1);
+}
+
+TEST(Rules, RepliesOnlyToALegalCheck) {
+  struct Case {
+    const char* name;
+    const char* sfen;
+    const char* check;
+    bool legal;
+    const char* reply;  // a reply that must be among the listed ones
+  };
+  const Case cases[] = {
+      {"unguarded gold drop, taken", "4k4/9/9/9/9/9/9/9/9 b G2r2b3g4s4n4l18p 1", "G*5b", true, "5a5b"},
+      {"a move that does not check", "4k4/9/9/9/9/9/9/9/8R b Gr2b3g4s4n4l18p 1", "1i2i", false, ""},
+      {"second pawn on the file", "4k4/9/9/9/9/9/4P4/9/9 b P2r2b4g4s4n4l16p 1", "P*5b", false, ""},
+  };
+  for (const Case& c : cases) {
+    Position p = pos(c.sfen);
+    Move m{};
+    ASSERT_TRUE(p.parseUsi(c.check, m)) << c.name;
+    std::vector<Move> replies;
+    EXPECT_EQ(repliesTo(p, m, replies), c.legal) << c.name;
+    if (c.legal) {
+      EXPECT_TRUE(hasMove(p, replies, c.reply)) << c.name;
+    }
+  }
 }
 
 TEST(Rules, SfenMoveCodesAndWorkTextRoundTrip) {

@@ -36,8 +36,7 @@ bool replay(const Position& start, const std::string& usiLine, std::vector<Move>
     Move m;
     if (!p.parseUsi(t, m)) return false;
     out.push_back(m);
-    Undo u;
-    p.make(m, i++ % 2 ? kDefender : kAttacker, u);
+    p.play(m, i++ % 2 ? kDefender : kAttacker);
   }
   return !out.empty();
 }
@@ -130,8 +129,7 @@ std::vector<int> sacrificed(const Candidate& c) {
   for (std::size_t i = 0; i < c.main.size(); ++i) {
     int side = i % 2 ? kDefender : kAttacker;
     if (side == kDefender && p.board[c.main[i].to]) out.push_back(kindOf(p.board[c.main[i].to]));
-    Undo u;
-    p.make(c.main[i], side, u);
+    p.play(c.main[i], side);
   }
   return out;
 }
@@ -139,8 +137,7 @@ std::vector<int> sacrificed(const Candidate& c) {
 int finalKind(const Candidate& c) {
   Position p = c.start;
   for (std::size_t i = 0; i + 1 < c.main.size(); ++i) {
-    Undo u;
-    p.make(c.main[i], i % 2 ? kDefender : kAttacker, u);
+    p.play(c.main[i], i % 2 ? kDefender : kAttacker);
   }
   const Move& m = c.main.back();
   return m.isDrop() ? m.drop : kindOf(p.board[m.from]);
@@ -164,8 +161,7 @@ int nonPromoted(const Candidate& c) {
       bool deadIfNot = ((k == kPawn || k == kLance) && rankOf(m.to) == 1) || (k == kKnight && rankOf(m.to) <= 2);
       if (canPromote(k) && !deadIfNot && (rankOf(m.from) <= 3 || rankOf(m.to) <= 3)) return k;
     }
-    Undo u;
-    p.make(m, side, u);
+    p.play(m, side);
   }
   return 0;
 }
@@ -174,8 +170,7 @@ int nonPromoted(const Candidate& c) {
 std::string matePattern(const Candidate& c) {
   Position p = c.start;
   for (std::size_t i = 0; i + 1 < c.main.size(); ++i) {
-    Undo u;
-    p.make(c.main[i], i % 2 ? kDefender : kAttacker, u);
+    p.play(c.main[i], i % 2 ? kDefender : kAttacker);
   }
   const Move& m = c.main.back();
   int k = m.isDrop() ? m.drop : kindOf(p.board[m.from]);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
+#include "composer/Rules.h"
 #include "composer/Search.h"
 
 namespace velmora::composer {
@@ -40,19 +42,18 @@ bool timedOut(Verdict& v, const Search& s) {
 
 // Walks the main line from a position of exact length L; fills lines and
 // defender plies. Returns false (with a reason) when the work is unsound.
-bool walk(const Position& root, int L, Search& s, Verdict& v) {
-  Position p = root;
+bool walk(const tsume::Position& root, int L, Search& s, Verdict& v) {
+  tsume::Position p = root;
   std::vector<Move> line;
   int d = L;
-  std::vector<Move> moves, ev;
+  tsume::MoveList moves, ev;
   for (;;) {
-    p.checks(moves);
-    std::vector<Move> keep;
-    for (const Move& m : moves) {
-      Undo u;
-      p.make(m, kAttacker, u);
+    checks(p, moves);
+    tsume::MoveList keep;
+    for (tsume::Move m : moves) {
+      p.apply(m);
       bool ok = s.defenderLoses(p, d - 1);
-      p.unmake(m, kAttacker, u);
+      p.undo();
       if (timedOut(v, s)) return false;
       if (ok) keep.push_back(m);
     }
@@ -62,12 +63,11 @@ bool walk(const Position& root, int L, Search& s, Verdict& v) {
     }
     if (d == 1) {
       std::vector<Move> finals;
-      for (const Move& m : keep) {
-        Undo u;
-        p.make(m, kAttacker, u);
-        bool emptyHand = p.handTotal(kAttacker) == 0;
-        p.unmake(m, kAttacker, u);
-        if (emptyHand) finals.push_back(m);
+      for (tsume::Move m : keep) {
+        p.apply(m);
+        bool emptyHand = handTotal(p, tsume::Black) == 0;
+        p.undo();
+        if (emptyHand) finals.push_back(fromRules(m));
       }
       if (finals.empty()) {
         fail(v, Reject::LeftoverHand, "pieces left in hand at the end");
@@ -82,49 +82,47 @@ bool walk(const Position& root, int L, Search& s, Verdict& v) {
     }
     if (keep.size() != 1) {
       std::string alt;
-      for (const Move& m : keep) alt += " " + p.usi(m);
+      for (tsume::Move m : keep) alt += " " + tsume::toUsi(m);
       fail(v, Reject::Dual, "ply " + std::to_string(line.size() + 1) + ":" + alt);
       return false;
     }
-    Undo u0;
-    p.make(keep[0], kAttacker, u0);
-    line.push_back(keep[0]);
+    p.apply(keep[0]);
+    line.push_back(fromRules(keep[0]));
     int r = d - 1;
-    p.evasions(ev);
+    evasions(p, ev);
     DefenderPly dp;
     dp.ply = int(line.size());
-    std::vector<Move> cands;
-    for (const Move& e : ev) {
-      Undo u;
-      p.make(e, kDefender, u);
+    tsume::MoveList cands;
+    for (tsume::Move e : ev) {
+      p.apply(e);
       bool holds = !(r - 3 >= 1 && s.mateWithin(p, r - 3));
       if (holds && e.isDrop() && s.futileAfter(p, e, r - 2)) {
         holds = false;
-        dp.futile.push_back(e);
+        dp.futile.push_back(fromRules(e));
       } else if (!holds) {
-        dp.shorter.push_back(e);
+        dp.shorter.push_back(fromRules(e));
       }
-      p.unmake(e, kDefender, u);
+      p.undo();
       if (timedOut(v, s)) return false;
       if (holds) cands.push_back(e);
     }
-    std::vector<Move> full;
-    for (const Move& e : cands) {
-      Undo u;
-      p.make(e, kDefender, u);
+    tsume::MoveList full;
+    for (tsume::Move e : cands) {
+      p.apply(e);
       bool mates = s.mateWithin(p, r - 1);
       // With a single candidate the hand is judged where the line ends.
       bool clean = mates && (cands.size() == 1 || s.mateWithinEmpty(p, r - 1));
-      p.unmake(e, kDefender, u);
+      p.undo();
       if (timedOut(v, s)) return false;
       if (!mates) {
-        fail(v, Reject::Ambiguous, "reply " + p.usi(e) + " at ply " + std::to_string(line.size() + 1));
+        fail(v, Reject::Ambiguous,
+             "reply " + tsume::toUsi(e) + " at ply " + std::to_string(line.size() + 1));
         return false;
       }
       if (clean)
         full.push_back(e);
       else
-        dp.sameLength.push_back(e);
+        dp.sameLength.push_back(fromRules(e));
     }
     if (full.empty()) {
       fail(v, Reject::LeftoverHand,
@@ -133,53 +131,59 @@ bool walk(const Position& root, int L, Search& s, Verdict& v) {
     }
     if (full.size() > 1) {
       std::string alt;
-      for (const Move& e : full) alt += " " + p.usi(e);
+      for (tsume::Move e : full) alt += " " + tsume::toUsi(e);
       fail(v, Reject::DefenderChoice, "ply " + std::to_string(line.size() + 1) + ":" + alt);
       return false;
     }
-    dp.reply = full[0];
-    Undo u1;
-    p.make(full[0], kDefender, u1);
-    line.push_back(full[0]);
+    dp.reply = fromRules(full[0]);
+    p.apply(full[0]);
+    line.push_back(dp.reply);
     v.defender.push_back(std::move(dp));
     d = r - 1;
   }
 }
 
-void themesOf(const Position& root, const std::vector<Move>& line, Verdict& v) {
-  Position p = root;
+int kingIndex(const tsume::Position& p) {
+  tsume::Square k = p.kingSquare(tsume::White);
+  return tsume::squareIndex(k.file, k.rank);
+}
+
+void themesOf(const tsume::Position& root, const std::vector<Move>& line, Verdict& v) {
+  tsume::Position p = root;
   bool drop = false, sac = false, inter = false, nonpro = false, pro = false, disc = false,
        cap = false;
   int kingMoves = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const Move& m = line[i];
-    int side = i % 2 == 0 ? kAttacker : kDefender;
-    if (side == kAttacker) {
+    const tsume::Move m = toRules(line[i]);
+    const bool attacker = i % 2 == 0;
+    const bool taking = !p.capturedBy(m).empty();
+    if (attacker) {
       drop |= m.isDrop();
       if (!m.isDrop()) {
-        int k = kindOf(p.board[m.from]);
-        cap |= p.board[m.to] != 0;
-        pro |= m.promo != 0;
-        if (!m.promo && canPromote(k) && (rankOf(m.from) <= 3 || rankOf(m.to) <= 3)) {
-          bool deadIfNot = ((k == kPawn || k == kLance) && rankOf(m.to) == 1) ||
-                           (k == kKnight && rankOf(m.to) <= 2);
+        tsume::PieceType k = p.pieceAt(m.from()).type;
+        int from = m.from().rank, to = m.to().rank;
+        cap |= taking;
+        pro |= m.promote();
+        if (!m.promote() && tsume::canPromote(k) && (from <= 3 || to <= 3)) {
+          bool deadIfNot = ((k == tsume::Pawn || k == tsume::Lance) && to == 1) || (k == tsume::Knight && to <= 2);
           // A pawn, lance or knight stepping into the zone unpromoted is ordinary
           // only when promotion would have lost power; count it for the major pieces and silver too.
           if (!deadIfNot) nonpro = true;
         }
       }
     } else {
-      if (p.board[m.to] != 0) sac = true;
-      if (m.from == p.ksq)
+      if (taking) sac = true;
+      if (!m.isDrop() && m.fromIndex() == kingIndex(p))
         ++kingMoves;
-      else if (p.board[m.to] == 0)
+      else if (!taking)
         inter = true;
     }
-    Undo u;
-    p.make(m, side, u);
-    if (side == kAttacker && !m.isDrop()) {
-      int k = kindOf(p.board[m.to]);
-      if (!pieceAttacks(p, k, kAttacker, m.to, p.ksq)) disc = true;
+    p.apply(m);
+    if (attacker && !m.isDrop()) {
+      // Discovered: the moved piece is not among the pieces giving check.
+      int chk[4];
+      int n = p.checkers(chk, 4);
+      disc |= std::find(chk, chk + n, m.toIndex()) == chk + n;
     }
   }
   if (sac) v.themes.push_back("sacrifice");
@@ -199,61 +203,60 @@ std::string sqDigits(int s) {
   return t;
 }
 
-void wrongMoves(const Position& root, int L, Search& s, Verdict& v) {
-  Position p = root;
-  std::vector<Move> moves, ev;
-  p.checks(moves);
+void wrongMoves(const tsume::Position& root, int L, Search& s, Verdict& v) {
+  tsume::Position p = root;
+  tsume::MoveList moves, ev;
+  checks(p, moves);
+  const tsume::Square king = p.kingSquare(tsume::White);
+  const int kf = kingIndex(p);
   // Tempting first: few replies, close to the king, a capture.
-  std::vector<std::pair<int, Move>> order;
-  for (const Move& m : moves) {
+  std::vector<std::pair<int, tsume::Move>> order;
+  for (tsume::Move m : moves) {
     bool inLine = false;
-    for (const auto& l : v.lines) inLine |= l[0] == m;
+    for (const auto& l : v.lines) inLine |= l[0] == fromRules(m);
     if (inLine) continue;
-    Undo u;
-    p.make(m, kAttacker, u);
-    p.evasions(ev);
+    bool capture = !p.capturedBy(m).empty();
+    p.apply(m);
+    p.generateEvasions(ev);
     int replies = 0, drops = 0;
-    for (const Move& e : ev) (e.isDrop() ? drops : replies)++;
-    p.unmake(m, kAttacker, u);
-    int dist = std::max(std::abs(fileOf(m.to) - fileOf(p.ksq)), std::abs(rankOf(m.to) - rankOf(p.ksq)));
-    order.push_back({(replies + (drops ? 1 : 0)) * 10 + dist * 3 - (p.board[m.to] ? 2 : 0), m});
+    for (tsume::Move e : ev) (e.isDrop() ? drops : replies)++;
+    p.undo();
+    int dist = std::max(std::abs(m.to().file - king.file), std::abs(m.to().rank - king.rank));
+    order.push_back({(replies + (drops ? 1 : 0)) * 10 + dist * 3 - (capture ? 2 : 0), m});
   }
   std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   int tried = 0;
   for (const auto& [score, m] : order) {
     if (v.wrong.size() >= 2 || tried++ >= 4) break;
-    Undo u;
-    p.make(m, kAttacker, u);
-    p.evasions(ev);
+    p.apply(m);
+    evasions(p, ev);
     WrongMove w;
-    w.move = m;
+    w.move = fromRules(m);
     w.replies = int(ev.size());
-    const int kf = p.ksq;
-    auto rankOfReply = [&](const Move& e) {
-      bool cap = p.board[e.to] != 0;
-      return e.from == kf && !e.isDrop() ? (cap ? 1 : 0) : (cap ? 2 : 3);
+    auto rankOfReply = [&](tsume::Move e) {
+      bool cap = !p.capturedBy(e).empty();
+      return !e.isDrop() && e.fromIndex() == kf ? (cap ? 1 : 0) : (cap ? 2 : 3);
     };
-    std::vector<Move> byRank = ev;
+    tsume::MoveList byRank = ev;
     std::stable_sort(byRank.begin(), byRank.end(),
-                     [&](const Move& x, const Move& y) { return rankOfReply(x) < rankOfReply(y); });
+                     [&](tsume::Move x, tsume::Move y) { return rankOfReply(x) < rankOfReply(y); });
     // The refuting reply: one after which no mate fits in the length.
     std::vector<Move> refuting;
     std::vector<int> ranks;
-    for (const Move& e : byRank) {
+    for (tsume::Move e : byRank) {
       int rk = rankOfReply(e);
-      Undo ue;
-      p.make(e, kDefender, ue);
+      p.apply(e);
       bool mated = L - 2 >= 1 && s.mateWithin(p, L - 2);
       bool fut = !mated && e.isDrop() && s.futileAfter(p, e, L - 1);
-      p.unmake(e, kDefender, ue);
+      p.undo();
       if (s.aborted()) break;
       if (mated || fut) continue;
-      refuting.push_back(e);
+      refuting.push_back(fromRules(e));
       ranks.push_back(rk);
       // A second king escape makes a clearer mark; stop once there are two or a non-king reply.
       if (refuting.size() >= 2 || rk >= 2) break;
     }
-    p.unmake(m, kAttacker, u);
+    p.undo();
     if (s.aborted()) return;
     if (refuting.empty()) continue;  // mates, only later: not a tempting mistake to explain
     const Move& best = refuting[0];
@@ -269,7 +272,7 @@ void wrongMoves(const Position& root, int L, Search& s, Verdict& v) {
       w.why = rk == 2 ? "capture" : "interpose";
       w.arrows.push_back(sqDigits(best.from) + sqDigits(best.to) + "0");
     }
-    if (refuting.size() > 1 && !refuting[1].isDrop() && refuting[1].from == kf)
+    if (refuting.size() > 1 && !refuting[1].isDrop() && refuting[1].from == sq(king.file, king.rank))
       w.arrows.push_back(sqDigits(refuting[1].from) + sqDigits(refuting[1].to) + (ranks[1] == 1 ? "0" : "1"));
     v.wrong.push_back(std::move(w));
   }
@@ -282,7 +285,12 @@ Verdict core(const Position& root, const CheckOptions& opt, Search& s, bool oute
     fail(v, Reject::IllegalPosition, why);
     return v;
   }
-  Position p = root;
+  std::optional<tsume::Position> rules = rulesPosition(root, &why);
+  if (!rules) {
+    fail(v, Reject::IllegalPosition, why);
+    return v;
+  }
+  tsume::Position& p = *rules;
   int L = opt.lengthHint ? s.exactLengthNear(p, opt.lengthHint, opt.maxLength) : s.exactLength(p, opt.maxLength);
   if (L == -2) {
     fail(v, Reject::Timeout, "node limit reached");
@@ -297,10 +305,10 @@ Verdict core(const Position& root, const CheckOptions& opt, Search& s, bool oute
     fail(v, Reject::TooShort, "mate in " + std::to_string(L));
     return v;
   }
-  if (!walk(root, L, s, v)) return v;
+  if (!walk(p, L, s, v)) return v;
   v.accepted = true;
   if (!outer) return v;
-  themesOf(root, v.lines[0], v);
+  themesOf(p, v.lines[0], v);
   if (opt.superfluous) {
     // Take each piece away in turn; the work must not survive it.
     std::vector<Position> reduced;
@@ -323,14 +331,16 @@ Verdict core(const Position& root, const CheckOptions& opt, Search& s, bool oute
       }
     for (Position& q : reduced) {
       if (!q.legalProblem()) continue;
-      int Lq = s.exactLengthNear(q, L, L);
+      std::optional<tsume::Position> rq = rulesPosition(q);
+      if (!rq) continue;
+      int Lq = s.exactLengthNear(*rq, L, L);
       if (Lq == -2) {
         fail(v, Reject::Timeout, "node limit reached (reduced position)");
         return v;
       }
       if (Lq != L) continue;
       Verdict r;
-      if (!walk(q, L, s, r)) {
+      if (!walk(*rq, L, s, r)) {
         if (r.reject == Reject::Timeout) {
           fail(v, Reject::Timeout, "node limit reached (reduced position)");
           return v;
@@ -343,7 +353,7 @@ Verdict core(const Position& root, const CheckOptions& opt, Search& s, bool oute
       }
     }
   }
-  if (opt.wrongMoves) wrongMoves(root, L, s, v);
+  if (opt.wrongMoves) wrongMoves(p, L, s, v);
   return v;
 }
 
@@ -364,13 +374,10 @@ Verdict check(const Position& p, const CheckOptions& opt) {
 }
 
 std::string lineUsi(const Position& start, const std::vector<Move>& line) {
-  Position p = start;
   std::string out;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (i) out += ' ';
-    out += p.usi(line[i]);
-    Undo u;
-    p.make(line[i], i % 2 == 0 ? kAttacker : kDefender, u);
+    out += start.usi(line[i]);
   }
   return out;
 }
@@ -400,8 +407,7 @@ std::vector<std::string> lineShape(const Position& start, const std::vector<Move
                       ">" + rel(m.to, sign) + (m.promo ? "+" : "") + (p.board[m.to] ? "x" : "");
       (sign == 1 ? a : b).push_back(t);
     }
-    Undo u;
-    p.make(m, side, u);
+    p.play(m, side);
   }
   return std::min(a, b);
 }

@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "composer/Rules.h"
 #include "composer/Search.h"
 #include "composer/WorkFile.h"
 
@@ -303,16 +304,12 @@ std::vector<Position> retroCandidates(const Position& p) {
   auto consider = [&](Position q, const Move& first, const Move& reply) {
     q.rehash();
     if (!q.legalProblem()) return;
-    Undo u;
-    q.make(first, kAttacker, u);
-    if (!q.defenderInCheck()) return;
     std::vector<Move> ev;
-    q.evasions(ev);
+    if (!repliesTo(q, first, ev)) return;
     if (std::find(ev.begin(), ev.end(), reply) == ev.end()) return;
     int board = 0;
     for (const Move& e : ev) board += !e.isDrop();
     if (board > 5) return;  // a loose king: the reply is unlikely to be forced
-    q.unmake(first, kAttacker, u);
     if (seen.insert(q.key()).second) out.push_back(q);
   };
   static const int xkinds[] = {kPawn, kLance, kKnight, kSilver, kGold, kRook, kBishop,
@@ -669,8 +666,7 @@ int compose(const ComposeOptions& opt) {
           break;
         }
         line.push_back(m);
-        Undo u;
-        q.make(m, i++ % 2 ? kDefender : kAttacker, u);
+        q.play(m, i++ % 2 ? kDefender : kAttacker);
       }
       if (!ok) continue;
       sh.shapes.insert(shapeKey(p, line));

@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
+
+#include "tsume/tsume.h"
 
 namespace velmora::composer {
 
@@ -73,8 +76,6 @@ const Tables& T() {
   static const Tables t;
   return t;
 }
-
-bool zone(int side, int rank) { return side == kAttacker ? rank <= 3 : rank >= 7; }
 
 bool dead(int kind, int side, int rank) {
   if (side == kAttacker) {
@@ -148,305 +149,17 @@ void Position::clear(int s) {
   board[s] = 0;
 }
 
-void Position::make(const Move& m, int side, Undo& u) {
-  const auto& t = T();
-  u.hash = hash;
-  u.hhash = hhash;
-  u.ksq = ksq;
-  u.captured = board[m.to];
+void Position::play(const Move& m, int side) {
   if (m.isDrop()) {
-    u.moved = 0;
-    board[m.to] = cell(m.drop, side);
     hand[side][m.drop]--;
-    hhash -= t.zHand[side][m.drop];
-    hash ^= t.zBoard[board[m.to]][m.to];
-    return;
-  }
-  std::uint8_t pc = board[m.from];
-  u.moved = pc;
-  int k = kindOf(pc);
-  hash ^= t.zBoard[pc][m.from];
-  board[m.from] = 0;
-  if (u.captured) {
-    hash ^= t.zBoard[u.captured][m.to];
-    int ck = baseKind(kindOf(u.captured));
-    hand[side][ck]++;
-    hhash += t.zHand[side][ck];
-  }
-  if (m.promo) k = promoted(k);
-  board[m.to] = cell(k, side);
-  hash ^= t.zBoard[board[m.to]][m.to];
-  if (k == kKing) ksq = m.to;
-}
-
-void Position::unmake(const Move& m, int side, const Undo& u) {
-  if (m.isDrop()) {
-    board[m.to] = 0;
-    hand[side][m.drop]++;
+    put(m.to, m.drop, side);
   } else {
-    board[m.from] = u.moved;
-    board[m.to] = u.captured;
-    if (u.captured) hand[side][baseKind(kindOf(u.captured))]--;
+    std::uint8_t pc = board[m.from];
+    if (board[m.to]) hand[side][baseKind(kindOf(board[m.to]))]++;
+    board[m.from] = 0;
+    put(m.to, m.promo ? promoted(kindOf(pc)) : kindOf(pc), side);
   }
-  hash = u.hash;
-  hhash = u.hhash;
-  ksq = u.ksq;
-}
-
-bool Position::attacked(int s, int bySide) const {
-  const auto& t = T();
-  for (int d = 0; d < 8; ++d) {
-    int back = (d + 4) & 7;
-    int dist = 1;
-    for (int x = t.stepTo[s][d]; x >= 0; x = t.stepTo[x][d], ++dist) {
-      std::uint8_t c = board[x];
-      if (!c) continue;
-      if (sideOf(c) == bySide) {
-        int k = kindOf(c);
-        if (dist == 1 ? (((t.absStep[bySide][k] | t.absSlide[bySide][k]) >> back) & 1)
-                      : ((t.absSlide[bySide][k] >> back) & 1))
-          return true;
-      }
-      break;
-    }
-  }
-  int fr = bySide == kAttacker ? 2 : -2;  // knight stands two ranks behind its target
-  int r = rankOf(s) + fr;
-  if (r >= 1 && r <= 9)
-    for (int df : {-1, 1}) {
-      int f = fileOf(s) + df;
-      if (f < 1 || f > 9) continue;
-      std::uint8_t c = board[sq(f, r)];
-      if (c == cell(kKnight, bySide)) return true;
-    }
-  return false;
-}
-
-bool Position::pawnOnFile(int side, int file) const {
-  for (int r = 1; r <= 9; ++r)
-    if (board[sq(file, r)] == cell(kPawn, side)) return true;
-  return false;
-}
-
-namespace {
-
-void addWithPromo(std::vector<Move>& out, int side, int kind, int from, int to) {
-  Move m;
-  m.from = std::uint8_t(from);
-  m.to = std::uint8_t(to);
-  if (canPromote(kind) && (zone(side, rankOf(from)) || zone(side, rankOf(to)))) {
-    m.promo = 1;
-    out.push_back(m);
-    if (dead(kind, side, rankOf(to))) return;
-  }
-  m.promo = 0;
-  out.push_back(m);
-}
-
-}  // namespace
-
-void Position::genBoardMoves(int side, std::vector<Move>& out, bool onlyTo,
-                             const std::array<bool, 81>* targets) const {
-  const auto& t = T();
-  for (int s = 0; s < 81; ++s) {
-    std::uint8_t c = board[s];
-    if (!c || sideOf(c) != side) continue;
-    int k = kindOf(c);
-    auto tryTo = [&](int to) {
-      std::uint8_t tc = board[to];
-      if (tc && (sideOf(tc) == side || kindOf(tc) == kKing)) return;
-      if (onlyTo && !(*targets)[to]) return;
-      addWithPromo(out, side, k, s, to);
-    };
-    if (k == kKnight) {
-      int r = rankOf(s) + (side == kAttacker ? -2 : 2);
-      if (r >= 1 && r <= 9)
-        for (int df : {-1, 1}) {
-          int f = fileOf(s) + df;
-          if (f >= 1 && f <= 9) tryTo(sq(f, r));
-        }
-      continue;
-    }
-    for (int d = 0; d < 8; ++d) {
-      if ((t.absSlide[side][k] >> d) & 1) {
-        for (int x = t.stepTo[s][d]; x >= 0; x = t.stepTo[x][d]) {
-          tryTo(x);
-          if (board[x]) break;
-        }
-      } else if ((t.absStep[side][k] >> d) & 1) {
-        int x = t.stepTo[s][d];
-        if (x >= 0) tryTo(x);
-      }
-    }
-  }
-}
-
-void Position::checks(std::vector<Move>& out) const {
-  out.clear();
-  if (ksq < 0) return;
-  thread_local std::vector<Move> all;
-  all.clear();
-  genBoardMoves(kAttacker, all, false, nullptr);
-  Position& self = const_cast<Position&>(*this);
-  for (const Move& m : all) {
-    // Direct check by the moved piece, or a check discovered along the line through `from`.
-    std::uint8_t pc = board[m.from], cap = board[m.to];
-    int k = m.promo ? promoted(kindOf(pc)) : kindOf(pc);
-    self.board[m.from] = 0;
-    self.board[m.to] = cell(k, kAttacker);
-    bool chk = pieceAttacks(*this, k, kAttacker, m.to, ksq);
-    if (!chk) {
-      int dist = 0;
-      int d = dirBetween(ksq, m.from, dist);
-      if (d >= 0) {
-        int x = step(ksq, d);
-        while (x >= 0 && !board[x]) x = step(x, d);
-        if (x >= 0 && x != m.to && sideOf(board[x]) == kAttacker && kindOf(board[x]) != kKnight)
-          chk = pieceAttacks(*this, kindOf(board[x]), kAttacker, x, ksq);
-      }
-    }
-    self.board[m.from] = pc;
-    self.board[m.to] = cap;
-    if (chk) out.push_back(m);
-  }
-  // Drops: only squares on the king's lines or knight squares can check.
-  bool any = false;
-  for (int k = 1; k <= 7; ++k) any |= hand[kAttacker][k] > 0;
-  if (!any) return;
-  std::array<bool, 81> cand{};
-  const auto& t = T();
-  for (int d = 0; d < 8; ++d)
-    for (int x = t.stepTo[ksq][d]; x >= 0 && !board[x]; x = t.stepTo[x][d]) cand[x] = true;
-  int r = rankOf(ksq) + 2;
-  if (r <= 9)
-    for (int df : {-1, 1}) {
-      int f = fileOf(ksq) + df;
-      if (f >= 1 && f <= 9 && !board[sq(f, r)]) cand[sq(f, r)] = true;
-    }
-  for (int s = 0; s < 81; ++s) {
-    if (!cand[s]) continue;
-    for (int k = 1; k <= 7; ++k) {
-      if (!hand[kAttacker][k]) continue;
-      if (dead(k, kAttacker, rankOf(s))) continue;
-      if (k == kPawn && pawnOnFile(kAttacker, fileOf(s))) continue;
-      if (!pieceAttacks(*this, k, kAttacker, s, ksq)) continue;
-      Move m;
-      m.from = 81;
-      m.to = std::uint8_t(s);
-      m.drop = std::uint8_t(k);
-      if (k == kPawn) {
-        Undo u;
-        self.make(m, kAttacker, u);
-        bool escapes = hasEvasion();
-        self.unmake(m, kAttacker, u);
-        if (!escapes) continue;  // a pawn drop may not mate
-      }
-      out.push_back(m);
-    }
-  }
-}
-
-namespace {
-
-// Squares of attacker pieces giving check, and the interposition squares.
-int checkers(const Position& p, std::array<bool, 81>& targets, std::vector<int>& between) {
-  int n = 0;
-  int ks = p.ksq;
-  for (int d = 0; d < 8; ++d) {
-    int dist = 1;
-    for (int x = step(ks, d); x >= 0; x = step(x, d), ++dist) {
-      std::uint8_t c = p.board[x];
-      if (!c) continue;
-      if (sideOf(c) == kAttacker && pieceAttacks(p, kindOf(c), kAttacker, x, ks)) {
-        ++n;
-        targets[x] = true;
-        for (int y = step(ks, d); y != x; y = step(y, d)) {
-          targets[y] = true;
-          between.push_back(y);
-        }
-      }
-      break;
-    }
-  }
-  int r = rankOf(ks) + 2;
-  if (r <= 9)
-    for (int df : {-1, 1}) {
-      int f = fileOf(ks) + df;
-      if (f >= 1 && f <= 9 && p.board[sq(f, r)] == cell(kKnight, kAttacker)) {
-        ++n;
-        targets[sq(f, r)] = true;
-      }
-    }
-  return n;
-}
-
-}  // namespace
-
-void Position::evasions(std::vector<Move>& out) const {
-  out.clear();
-  Position& self = const_cast<Position&>(*this);
-  const auto& t = T();
-  for (int d = 0; d < 8; ++d) {
-    int x = t.stepTo[ksq][d];
-    if (x < 0) continue;
-    std::uint8_t c = board[x];
-    if (c && sideOf(c) == kDefender) continue;
-    Move m;
-    m.from = std::uint8_t(ksq);
-    m.to = std::uint8_t(x);
-    Undo u;
-    self.make(m, kDefender, u);
-    bool bad = attacked(ksq, kAttacker);
-    self.unmake(m, kDefender, u);
-    if (!bad) out.push_back(m);
-  }
-  std::array<bool, 81> targets{};
-  std::vector<int> between;
-  if (checkers(*this, targets, between) != 1) return;
-  std::vector<Move> cand;
-  genBoardMoves(kDefender, cand, true, &targets);
-  for (const Move& m : cand) {
-    if (m.from == ksq) continue;
-    Undo u;
-    self.make(m, kDefender, u);
-    bool bad = attacked(ksq, kAttacker);
-    self.unmake(m, kDefender, u);
-    if (!bad) out.push_back(m);
-  }
-  for (int s : between)
-    for (int k = 1; k <= 7; ++k) {
-      if (!hand[kDefender][k]) continue;
-      if (dead(k, kDefender, rankOf(s))) continue;
-      if (k == kPawn && pawnOnFile(kDefender, fileOf(s))) continue;
-      Move m;
-      m.from = 81;
-      m.to = std::uint8_t(s);
-      m.drop = std::uint8_t(k);
-      out.push_back(m);
-    }
-}
-
-bool Position::hasEvasion() const {
-  std::vector<Move> v;
-  evasions(v);
-  return !v.empty();
-}
-
-void Position::allMoves(int side, std::vector<Move>& out) const {
-  out.clear();
-  genBoardMoves(side, out, false, nullptr);
-  for (int s = 0; s < 81; ++s) {
-    if (board[s]) continue;
-    for (int k = 1; k <= 7; ++k) {
-      if (!hand[side][k] || dead(k, side, rankOf(s))) continue;
-      if (k == kPawn && pawnOnFile(side, fileOf(s))) continue;
-      Move m;
-      m.from = 81;
-      m.to = std::uint8_t(s);
-      m.drop = std::uint8_t(k);
-      out.push_back(m);
-    }
-  }
+  rehash();
 }
 
 int Position::handTotal(int side) const {
@@ -490,7 +203,9 @@ bool Position::legalProblem(std::string* why) const {
     }
   for (int k = 1; k <= 7; ++k)
     if (count[k] + hand[0][k] + hand[1][k] != kTotals[k]) return fail("piece totals");
-  if (defenderInCheck()) return fail("defender in check");
+  // Whether the king already stands in check is the rules library's to judge.
+  std::optional<tsume::Position> rules = tsume::Position::fromSfenGeneral(sfen(), nullptr);
+  if (!rules || rules->inCheck(tsume::White)) return fail("defender in check");
   return true;
 }
 

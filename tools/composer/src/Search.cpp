@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "composer/Rules.h"
+
 namespace velmora::composer {
 
 namespace {
@@ -44,12 +46,12 @@ bool Search::tick() {
   return true;
 }
 
-bool Search::mateWithin(Position& p, int d) { return attack(p, d, false); }
-bool Search::defenderLoses(Position& p, int r) { return defend(p, r, false); }
-bool Search::mateWithinEmpty(Position& p, int d) { return attack(p, d, true); }
-bool Search::defenderLosesEmpty(Position& p, int r) { return defend(p, r, true); }
+bool Search::mateWithin(tsume::Position& p, int d) { return attack(p, d, false); }
+bool Search::defenderLoses(tsume::Position& p, int r) { return defend(p, r, false); }
+bool Search::mateWithinEmpty(tsume::Position& p, int d) { return attack(p, d, true); }
+bool Search::defenderLosesEmpty(tsume::Position& p, int r) { return defend(p, r, true); }
 
-bool Search::attack(Position& p, int d, bool empty) {
+bool Search::attack(tsume::Position& p, int d, bool empty) {
   if (d < 1) return false;
   if (!tick()) return false;
   std::uint64_t key = p.key() ^ (empty ? kSaltEmpty : 0);
@@ -59,20 +61,19 @@ bool Search::attack(Position& p, int d, bool empty) {
     if (e.disproven >= d) return false;
   }
   Frame frame(*this);
-  std::vector<Move>& moves = frame.a();
-  p.checks(moves);
+  tsume::MoveList& moves = frame.a();
+  checks(p, moves);
   if (d >= 3 && moves.size() > 1) {
     // Fewest replies first: narrow checks prove quickly.
-    std::vector<std::pair<int, Move>>& order = frame.order();
+    std::vector<std::pair<int, tsume::Move>>& order = frame.order();
     order.clear();
-    std::vector<Move>& ev = frame.b();
-    for (const Move& m : moves) {
-      Undo u;
-      p.make(m, kAttacker, u);
-      p.evasions(ev);
+    tsume::MoveList& ev = frame.b();
+    for (tsume::Move m : moves) {
+      p.apply(m);
+      p.generateEvasions(ev);  // only counted: their order does not matter
       int score = int(ev.size()) * 4;
-      for (const Move& e : ev) score -= e.isDrop() ? 3 : 0;  // drops are mostly futile
-      p.unmake(m, kAttacker, u);
+      for (tsume::Move e : ev) score -= e.isDrop() ? 3 : 0;  // drops are mostly futile
+      p.undo();
       order.emplace_back(score, m);
     }
     // Insertion sort: the lists are short and stable order keeps results reproducible.
@@ -81,11 +82,10 @@ bool Search::attack(Position& p, int d, bool empty) {
     for (std::size_t i = 0; i < moves.size(); ++i) moves[i] = order[i].second;
   }
   bool win = false;
-  for (const Move& m : moves) {
-    Undo u;
-    p.make(m, kAttacker, u);
+  for (tsume::Move m : moves) {
+    p.apply(m);
     bool ok = defend(p, d - 1, empty);
-    p.unmake(m, kAttacker, u);
+    p.undo();
     if (aborted_) return false;
     if (ok) {
       win = true;
@@ -100,27 +100,23 @@ bool Search::attack(Position& p, int d, bool empty) {
   return win;
 }
 
-bool Search::futileAfter(Position& p, const Move& e, int r) {
+bool Search::futileAfter(tsume::Position& p, tsume::Move e, int r) {
   if (futileDepth_ >= kMaxFutileNesting) return false;
-  int kind = e.drop;
+  tsume::PieceType kind = e.dropped();
   Frame frame(*this);
-  std::vector<Move>& caps = frame.a();
-  p.checks(caps);
+  tsume::MoveList& caps = frame.a();
+  checks(p, caps);
   bool futile = false;
-  for (const Move& c : caps) {
-    if (c.to != e.to) continue;
-    Undo u;
-    p.make(c, kAttacker, u);
+  for (tsume::Move c : caps) {
+    if (c.toIndex() != e.toIndex()) continue;
+    p.apply(c);
     // Mate without the taken piece: it goes back to the defender.
-    p.hand[kAttacker][kind]--;
-    p.hand[kDefender][kind]++;
-    p.rehash();
+    p.transferHand(kind, tsume::Black);
     ++futileDepth_;
     bool ok = defend(p, r, false);
     --futileDepth_;
-    p.hand[kAttacker][kind]++;
-    p.hand[kDefender][kind]--;
-    p.unmake(c, kAttacker, u);
+    p.transferHand(kind, tsume::White);
+    p.undo();
     if (aborted_) return false;
     if (ok) {
       futile = true;
@@ -130,7 +126,7 @@ bool Search::futileAfter(Position& p, const Move& e, int r) {
   return futile;
 }
 
-bool Search::defend(Position& p, int r, bool empty) {
+bool Search::defend(tsume::Position& p, int r, bool empty) {
   if (r < 0) return false;
   if (!tick()) return false;
   std::uint64_t key = p.key() ^ kSaltDefend ^ (empty ? kSaltEmpty : 0);
@@ -139,24 +135,18 @@ bool Search::defend(Position& p, int r, bool empty) {
     if (e.proven <= r) return true;
     if (e.disproven >= r) return false;
   }
-  std::vector<Move> ev;
-  p.evasions(ev);
-  // Board replies first (king moves and captures refute most often), drops last.
-  {
-    std::size_t w = 0;  // evasions() lists the drops last already; keep board replies first
-    for (std::size_t i = 0; i < ev.size(); ++i)
-      if (!ev[i].isDrop()) std::swap(ev[w++], ev[i]);
-  }
-  bool lose = ev.empty() ? (!empty || p.handTotal(kAttacker) == 0) : true;
-  for (const Move& m : ev) {
-    Undo u;
-    p.make(m, kDefender, u);
+  Frame frame(*this);
+  tsume::MoveList& ev = frame.a();
+  evasions(p, ev);  // board replies first (king moves and captures refute most often), drops last
+  bool lose = ev.empty() ? (!empty || handTotal(p, tsume::Black) == 0) : true;
+  for (tsume::Move m : ev) {
+    p.apply(m);
     // A futile drop ends the line here, so under `empty` the hand must already be empty.
     // Futility is tried first: the position after taking the piece back out of the
     // attacker's hand is the same for every kind dropped on that square.
-    bool mated = m.isDrop() && (!empty || p.handTotal(kAttacker) == 0) && futileAfter(p, m, r);
+    bool mated = m.isDrop() && (!empty || handTotal(p, tsume::Black) == 0) && futileAfter(p, m, r);
     if (!mated && !aborted_) mated = r >= 2 && attack(p, r - 1, empty);
-    p.unmake(m, kDefender, u);
+    p.undo();
     if (aborted_) return false;
     if (!mated) {
       lose = false;
@@ -171,7 +161,7 @@ bool Search::defend(Position& p, int r, bool empty) {
   return lose;
 }
 
-int Search::exactLength(Position& p, int maxD) {
+int Search::exactLength(tsume::Position& p, int maxD) {
   for (int d = 1; d <= maxD; d += 2) {
     if (mateWithin(p, d)) return d;
     if (aborted_) return -2;
@@ -179,7 +169,7 @@ int Search::exactLength(Position& p, int maxD) {
   return -1;
 }
 
-int Search::exactLengthNear(Position& p, int guess, int maxD) {
+int Search::exactLengthNear(tsume::Position& p, int guess, int maxD) {
   if (guess < 3 || guess > maxD) return exactLength(p, maxD);
   guess |= 1;
   if (mateWithin(p, guess)) {

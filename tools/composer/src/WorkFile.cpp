@@ -14,12 +14,7 @@ WorkSource fromVerdict(const Position& p, const Verdict& v, const std::string& s
   w.answer = answerText(v.lines);
   for (const WrongMove& m : v.wrong) {
     std::string s = "move=" + p.usi(m.move) + " ; code=" + Position::moveCode(m.move);
-    if (!m.refutation.empty()) {
-      Position q = p;
-      Undo u;
-      q.make(m.move, kAttacker, u);
-      s += " ; refute=" + q.usi(m.refutation[0]);
-    }
+    if (!m.refutation.empty()) s += " ; refute=" + p.usi(m.refutation[0]);
     s += " ; why=" + m.why;
     if (!m.arrows.empty()) {
       s += " ; arrows=";

@@ -12,37 +12,17 @@
 
 #include "composer/Checker.h"
 #include "composer/Composer.h"
+#include "composer/Rules.h"
 #include "composer/WorkFile.h"
-
-#ifdef VELMORA_COMPOSER_WITH_TSUME
-#include <cctype>
-
 #include "tsume/tsume.h"
-#endif
 
 using namespace velmora::composer;
 
 namespace {
 
-#ifdef VELMORA_COMPOSER_WITH_TSUME
 // Independent confirmation of the length by the df-pn solver.
 bool confirmWithSolver(const Position& p, int L, const std::vector<Move>& main) {
-  std::string s = p.sfen();
-  // The solver's SFEN names only the attacker's hand.
-  auto sp1 = s.find(' ');
-  auto sp2 = s.find(' ', sp1 + 1);
-  auto sp3 = s.find(' ', sp2 + 1);
-  std::string hand = s.substr(sp2 + 1, sp3 - sp2 - 1);
-  std::string att;
-  for (std::size_t i = 0; i < hand.size(); ++i) {
-    std::size_t j = i;
-    while (j < hand.size() && std::isdigit(static_cast<unsigned char>(hand[j]))) ++j;
-    if (j < hand.size() && std::isupper(static_cast<unsigned char>(hand[j]))) att += hand.substr(i, j - i + 1);
-    i = j;
-  }
-  std::string ts = s.substr(0, sp2) + " " + (att.empty() ? "-" : att) + " 1";
-  std::string err;
-  auto pos = tsume::fromSfen(ts, &err);
+  auto pos = rulesPosition(p);
   if (!pos) return false;
   tsume::SolveOptions o;
   o.nodeLimit = 20'000'000;
@@ -54,7 +34,6 @@ bool confirmWithSolver(const Position& p, int L, const std::vector<Move>& main) 
   return sr.status == tsume::Status::Mate && int(sr.mainLine.size()) == L &&
          tsume::toUsi(sr.mainLine.front()) == p.usi(main.front());
 }
-#endif
 
 int usage() {
   std::fprintf(stderr,
@@ -129,9 +108,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "arranged %d works\n", n);
     return n > 0 ? 0 : 1;
   }
-#ifdef VELMORA_COMPOSER_WITH_TSUME
   opt.confirm = confirmWithSolver;
-#endif
   int n = compose(opt);
   return n > 0 ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A tsume position: the defender's king is the only king, the attacker (black)
-// moves toward rank 1. Compact mailbox board tuned for the composer's many
-// small searches.
+// A tsume diagram as the composer edits it: the defender's king is the only king,
+// the attacker (black) moves toward rank 1. The rules (checks, replies, legality of
+// moves) come from the solver's library; see composer/Rules.h.
 
 #include <array>
 #include <cstdint>
@@ -47,14 +47,6 @@ struct Move {
   std::uint32_t key() const { return from | (to << 8) | (drop << 16) | (promo << 24); }
 };
 
-struct Undo {
-  std::uint8_t captured = 0;
-  std::uint8_t moved = 0;
-  std::uint64_t hash = 0;
-  std::uint64_t hhash = 0;
-  int ksq = 0;
-};
-
 class Position {
  public:
   std::array<std::uint8_t, 81> board{};
@@ -72,22 +64,9 @@ class Position {
   void put(int s, int kind, int side);
   void clear(int s);
 
-  // Move making for the side to move implied by the caller.
-  void make(const Move& m, int side, Undo& u);
-  void unmake(const Move& m, int side, const Undo& u);
+  // Plays a move of `side` on the diagram, for replaying a line already known legal.
+  void play(const Move& m, int side);
 
-  bool attacked(int s, int bySide) const;
-  bool defenderInCheck() const { return ksq >= 0 && attacked(ksq, kAttacker); }
-
-  // All legal attacker moves that give check (pawn-drop mate excluded).
-  void checks(std::vector<Move>& out) const;
-  // All legal defender replies to a check.
-  void evasions(std::vector<Move>& out) const;
-  // Every legal move of `side` (used for legality tests and mutation).
-  void allMoves(int side, std::vector<Move>& out) const;
-
-  bool hasEvasion() const;
-  // The square of the attacker's single long-range checker at distance > 1, or -1.
   int handTotal(int side) const;
   // Legality of a composed position (see README of the works).
   bool legalProblem(std::string* why = nullptr) const;
@@ -96,10 +75,6 @@ class Position {
   bool parseUsi(const std::string& text, Move& m) const;
   static std::string moveCode(const Move& m);  // the app's xyxyn
   int pieceCount() const;  // board pieces other than the king, plus attacker hand
-
- private:
-  void genBoardMoves(int side, std::vector<Move>& out, bool onlyTo, const std::array<bool, 81>* targets) const;
-  bool pawnOnFile(int side, int file) const;
 };
 
 // Directions: 0 (0,-1) 1 (1,-1) 2 (1,0) 3 (1,1) 4 (0,1) 5 (-1,1) 6 (-1,0) 7 (-1,-1) as (file, rank) steps.
