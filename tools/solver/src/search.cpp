@@ -131,6 +131,8 @@ class Table {
       slot = &c[0];
       for (int i = 1; i < kWays; ++i)
         if (c[i].work < slot->work) slot = &c[i];
+      // A first estimate (work 0) never pushes out a searched entry: the parent keeps its own copy.
+      if (work == 0 && slot->work > 0) return;
     }
     slot->key = key;
     slot->hand = hand;
@@ -167,6 +169,7 @@ struct Child {
   int dropGroup;      // drops to the same square share one group (>= 0), other moves -1
   bool pending;       // a drop whose futility is not yet known
   int pathPly;        // ply of the same position on the current path, or kNoRep
+  Value init;         // first estimate, used while the table holds nothing for the child
   Value v;
 };
 
@@ -357,6 +360,23 @@ int Solver::futile(Position& pos, int sq, int remaining) {
   return result;
 }
 
+// A new defender node's proof number: its replies, with drops on one square counted once, as the
+// node's own sum will count them once expanded.
+uint32_t initialAndPn(const MoveList& ev) {
+  uint32_t n = 0;
+  uint64_t seen[3] = {0, 0, 0};
+  for (Move m : ev) {
+    if (m.isDrop()) {
+      int t = m.toIndex();
+      uint64_t bit = 1ull << (t & 63);
+      if (seen[t >> 6] & bit) continue;
+      seen[t >> 6] |= bit;
+    }
+    ++n;
+  }
+  return n;
+}
+
 void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded) {
   thread_local MoveList ml, ev, checks;  // expand never recurses: the buffers can be shared
   if (orNode)
@@ -394,10 +414,14 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
         pos.generateEvasions(ev);
         if (ev.empty()) {
           uint32_t ph = andLeafProofHand(pos);
-          table().store(c.boardKey, ph, 0, kInf, 0, 0, kNoRep, 0, 1);
+          c.init = {0, kInf, ph, 0, kNoRep};
+          table().store(c.boardKey, ph, 0, kInf, 0, 0, kNoRep, 0, 0);
         } else if (!limited || childRem >= 2) {
-          table().store(c.boardKey, c.hand, uint32_t(ev.size()), 1, childRem, 0, kNoRep, 0, 1);
+          c.init.pn = initialAndPn(ev);
+          table().store(c.boardKey, c.hand, c.init.pn, 1, childRem, 0, kNoRep, 0, 0);
         }
+      } else {
+        c.init = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
       }
     } else if (!limited || remaining - 1 >= 1) {
       // New attacker nodes start with the number of checks; none at all is no mate.
@@ -409,10 +433,14 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
           uint32_t dh = fullHand();
           for (int k = Pawn; k <= Rook; ++k)
             if (!handGet(c.hand, k)) dh = handSet(dh, k, 0);
-          table().store(c.boardKey, dh, kInf, 0, childRem, 0, kNoRep, 0, 1);
+          c.init = {kInf, 0, dh, 0, kNoRep};
+          table().store(c.boardKey, dh, kInf, 0, childRem, 0, kNoRep, 0, 0);
         } else {
-          table().store(c.boardKey, c.hand, 1, uint32_t(checks.size()), childRem, 0, kNoRep, 0, 1);
+          c.init.dn = uint32_t(checks.size());
+          table().store(c.boardKey, c.hand, 1, c.init.dn, childRem, 0, kNoRep, 0, 0);
         }
+      } else {
+        c.init = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
       }
     }
     pos.undo();
@@ -495,7 +523,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
         continue;
       }
       Probe pr = table().probe(c.boardKey, c.hand, childRem, childPath);
-      c.v = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
+      c.v = pr.found ? Value{pr.pn, pr.dn, pr.hand, pr.len, pr.repPly} : c.init;
     }
     if (orNode) {
       pn = kInf;
