@@ -167,7 +167,8 @@ struct Child {
   uint64_t fullKey;
   uint32_t hand;      // attacker hand in the child
   int dropGroup;      // drops to the same square share one group (>= 0), other moves -1
-  bool pending;       // a drop whose futility is not yet known
+  bool pending;       // a drop left aside until every other reply is refuted
+  bool tentative;     // a drop searched as a real reply; judged for futility only if it holds
   int pathPly;        // ply of the same position on the current path, or kNoRep
   Value init;         // first estimate, used while the table holds nothing for the child
   Value v;
@@ -392,6 +393,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
     Child c;
     // Drops are judged for futility only once every other reply is refuted (see mid).
     c.pending = !orNode && limited && m.isDrop();
+    c.tentative = false;
     c.move = m;
     c.hand = h;
     c.dropGroup = (!orNode && m.isDrop()) ? m.toIndex() : -1;
@@ -555,28 +557,41 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       if (dn == 0) pn = kInf;
     }
     if (pn == 0 && anyPending) {
-      // Every settled reply is refuted: judge the next square of pending drops.
+      // Every other reply is refuted: search the drops on the next square as real replies. A mate
+      // that counts them is a mate within the bound all the same, and needs no judgement.
       int sq = -1;
       for (const Child& c : ch)
         if (c.pending) {
           sq = c.move.toIndex();
           break;
         }
-      int flen = futile(pos, sq, remaining);
-      if (flen >= 0) {
-        // The mate after the futile drop still has to come: the node's proof is no shorter.
-        futileLen = std::max(futileLen, flen);
-        excluded = true;
-        ch.erase(std::remove_if(ch.begin(), ch.end(),
-                                [sq](const Child& c) { return c.pending && c.move.toIndex() == sq; }),
-                 ch.end());
-      } else {
-        for (Child& c : ch)
-          if (c.pending && c.move.toIndex() == sq) c.pending = false;
-      }
+      for (Child& c : ch)
+        if (c.pending && c.move.toIndex() == sq) c.pending = false, c.tentative = true;
       anyPending = false;
       for (const Child& c : ch) anyPending = anyPending || c.pending;
       continue;
+    }
+    if (dn == 0 && !orNode) {
+      // Refuted only by a drop searched as a real reply: now its futility decides.
+      const Child* refuter = nullptr;
+      for (const Child& c : ch)
+        if (c.v.dn == 0 && (!refuter || refuter->tentative)) refuter = &c;
+      if (refuter->tentative) {
+        const int sq = refuter->move.toIndex();
+        int flen = futile(pos, sq, remaining);
+        if (flen >= 0) {
+          // The mate after the futile drop still has to come: the node's proof is no shorter.
+          futileLen = std::max(futileLen, flen);
+          excluded = true;
+          ch.erase(std::remove_if(ch.begin(), ch.end(),
+                                  [sq](const Child& c) { return c.tentative && c.move.toIndex() == sq; }),
+                   ch.end());
+        } else {
+          for (Child& c : ch)
+            if (c.tentative && c.move.toIndex() == sq) c.tentative = false;
+        }
+        continue;
+      }
     }
     if (pn == 0 || dn == 0 || pn >= thpn || dn >= thdn) break;
 
