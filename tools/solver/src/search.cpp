@@ -212,6 +212,8 @@ class Solver {
 
   uint64_t nodes() const { return nodes_; }
   bool aborted() const { return aborted_; }
+  // A futility judgement was left out (see futile): refutations in the bounded search may be wrong.
+  bool unsure() const { return unsure_; }
 
   // Searches `pos` (side to move decides OR/AND) until proven, disproven or out of nodes.
   // `remaining` is kNoLimit for the unbounded search.
@@ -286,11 +288,12 @@ class Solver {
   bool interposable(const Position& pos) const;
   void expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded);
 
-  static constexpr size_t kMaxJudgingDepth = 6;
+  static constexpr size_t kMaxJudgingDepth = 16;
   std::vector<uint64_t> judging_;  // positions whose drops are being judged for futility
   SolveOptions opts_;
   uint64_t nodes_ = 0;
   bool aborted_ = false;
+  bool unsure_ = false;
   PathState path_;
 };
 
@@ -342,13 +345,16 @@ int Solver::futile(Position& pos, int sq, int remaining) {
     pos.apply(c);
     pos.transferHand(p, Black);
     // Judging a drop may need judging further drops in the new position. A position already
-    // being judged, or too deep a nest, counts the drop as a real reply: that never turns a
-    // mate into a no-mate, it can only count two more plies.
+    // being judged, or too deep a nest, counts the drop as a real reply. That never turns a mate
+    // into a no-mate, but it may add two plies and so turn "mate within d" into a refutation:
+    // the search is then unsure, and no length it finds is claimed exact.
     Value v;
     v.pn = 1;
     uint64_t k = pos.key();
     bool nested = std::find(judging_.begin(), judging_.end(), k) != judging_.end();
-    if (!nested && judging_.size() < kMaxJudgingDepth) {
+    if (nested || judging_.size() >= kMaxJudgingDepth) {
+      unsure_ = true;
+    } else {
       judging_.push_back(k);
       v = searchRoot(pos, remaining);
       judging_.pop_back();
@@ -743,7 +749,7 @@ struct Exact {
         best = std::min(best - 2, v.len);
         continue;
       }
-      if (v.dn != 0) exactOk = false;  // out of nodes: best stays an upper bound
+      if (v.dn != 0 || s.unsure()) exactOk = false;  // best stays an upper bound
       break;
     }
     return best;
@@ -880,6 +886,7 @@ SolveResult solve(const Position& root, const SolveOptions& opts) {
       LineFinder lf{s};
       if (!s.aborted()) lf.find(pos, r.length, r.mainLine);
       if (!s.aborted()) r.firstMovesKeepingLength = lf.keepingMoves(pos, r.length);
+      if (s.unsure()) r.lengthExact = false;
       if (s.aborted()) {
         r.lengthExact = false;
         // Out of nodes: show the proof the table holds, whose length is the bound we report.
@@ -915,7 +922,8 @@ LengthResult mateLength(const Position& root, const SolveOptions& opts) {
 Status mateWithin(const Position& root, int plies, const SolveOptions& opts) {
   Position pos = copyRoot(root);
   Solver s(opts);
-  return s.within(pos, plies);
+  Status st = s.within(pos, plies);
+  return st == Status::NoMate && s.unsure() ? Status::Unknown : st;
 }
 
 RepliesResult defenderReplies(const Position& root, const SolveOptions& opts) {
@@ -947,7 +955,7 @@ RepliesResult defenderReplies(const Position& root, const SolveOptions& opts) {
         r.best = emptyEnd;
         r.best.insert(r.best.end(), other.begin(), other.end());
       }
-      if (s.aborted()) r.status = Status::Unknown;
+      if (s.aborted() || s.unsure()) r.status = Status::Unknown;
     }
   }
   r.nodes = s.nodes();
