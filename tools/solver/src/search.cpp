@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <array>
+#include <utility>
 
 #include "hand.h"
 #include "tables.h"
@@ -75,8 +76,11 @@ class Table {
     ++gen_;
   }
 
+  // Final values live in the cluster of the board key, so one look finds a proof or disproof for
+  // any hand and depth it covers; working values live in a cluster of their own (board, hand,
+  // depth), so the many hands and depths of one board do not crowd each other out.
   Probe probe(uint64_t key, uint32_t hand, int depth, uint64_t pathKey) const {
-    const Entry* c = &e_[(key & mask_) * kWays];
+    const Entry* c = finalCluster(key);
     Probe out;
     for (int i = 0; i < kWays; ++i) {
       const Entry& e = c[i];
@@ -91,36 +95,38 @@ class Table {
           out = {kInf, 0, e.hand, 0, e.rep ? e.repPly : kNoRep, true};
           return out;
         }
-      } else if (e.hand == hand && e.depth == depth) {
-        out.pn = e.pn;
-        out.dn = e.dn;
-        out.found = true;
       }
     }
+    if (const Entry* e = findWorking(key, hand, depth)) {
+      out.pn = e->pn;
+      out.dn = e->dn;
+      out.found = true;
+    }
     return out;
+  }
+
+  // The node (key, hand, depth) is settled: its working values are of no more use.
+  void forget(uint64_t key, uint32_t hand, int depth) {
+    if (Entry* e = const_cast<Entry*>(findWorking(key, hand, depth))) e->gen = 0;
   }
 
   void store(uint64_t key, uint32_t hand, uint32_t pn, uint32_t dn, int depth, int len, int repPly,
              uint64_t pathKey, uint32_t work) {
     const bool rep = repPly != kNoRep;
-    Entry* c = &e_[(key & mask_) * kWays];
+    const bool final = pn == 0 || dn == 0;
+    Entry* c = final ? finalCluster(key) : workCluster(key, hand, depth);
     Entry* slot = nullptr;
-    bool final = pn == 0 || dn == 0;
-    for (int i = 0; i < kWays; ++i) {
+    for (int i = 0; i < kWays && !slot; ++i) {
       Entry& e = c[i];
       if (e.key != key || e.gen != gen_) continue;
-      bool efinal = e.pn == 0 || e.dn == 0;
-      if (!efinal && e.hand == hand && e.depth == depth) {
-        slot = &e;  // this node's working values
-        break;
-      }
-      // A new proof makes working values of larger hands redundant, a disproof those of smaller.
-      if (final && !efinal) {
-        if ((pn == 0 && handGE(e.hand, hand) && e.depth >= len) ||
-            (dn == 0 && !rep && handGE(hand, e.hand) && e.depth <= depth)) {
+      const bool efinal = e.pn == 0 || e.dn == 0;
+      if (!final) {
+        if (!efinal && e.hand == hand && e.depth == depth) slot = &e;  // this node's working values
+      } else if (efinal) {
+        // A final value that the new one covers is redundant.
+        if ((pn == 0 && e.pn == 0 && handGE(e.hand, hand) && len <= e.len) ||
+            (dn == 0 && e.dn == 0 && !rep && handGE(hand, e.hand) && depth >= e.depth))
           slot = &e;
-          break;
-        }
       }
     }
     if (!slot) {
@@ -148,6 +154,26 @@ class Table {
   }
 
  private:
+  Entry* finalCluster(uint64_t key) { return &e_[(key & mask_) * kWays]; }
+  const Entry* finalCluster(uint64_t key) const { return &e_[(key & mask_) * kWays]; }
+  Entry* workCluster(uint64_t key, uint32_t hand, int depth) {
+    return const_cast<Entry*>(std::as_const(*this).workCluster(key, hand, depth));
+  }
+  const Entry* workCluster(uint64_t key, uint32_t hand, int depth) const {
+    uint64_t x = key ^ (uint64_t(hand) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(depth + 1) * 0xC2B2AE3D27D4EB4Full);
+    x ^= x >> 29;
+    return &e_[(x & mask_) * kWays];
+  }
+  const Entry* findWorking(uint64_t key, uint32_t hand, int depth) const {
+    const Entry* c = workCluster(key, hand, depth);
+    for (int i = 0; i < kWays; ++i) {
+      const Entry& e = c[i];
+      if (e.key == key && e.gen == gen_ && e.pn != 0 && e.dn != 0 && e.hand == hand && e.depth == depth)
+        return &e;
+    }
+    return nullptr;
+  }
+
   std::vector<Entry> e_;
   size_t mask_ = 0;
   uint16_t gen_ = 1;
@@ -285,6 +311,7 @@ class Solver {
 
   Value mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, uint64_t pathKey);
   uint32_t andLeafProofHand(const Position& pos) const;
+  Value lastMove(Position& pos, const MoveList& checks, uint32_t h) const;
   bool interposable(const Position& pos) const;
   void expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded);
 
@@ -369,6 +396,36 @@ int Solver::futile(Position& pos, int sq, int remaining) {
 
 // A new defender node's proof number: its replies, with drops on one square counted once, as the
 // node's own sum will count them once expanded.
+bool onlyDrops(const MoveList& ev) {
+  return std::all_of(ev.begin(), ev.end(), [](Move m) { return m.isDrop(); });
+}
+
+// Attacker to move with one ply left and `checks` generated: mate in one, or no mate when every
+// check has a reply that is not a drop; otherwise open (all replies drops, maybe futile).
+Value Solver::lastMove(Position& pos, const MoveList& checks, uint32_t h) const {
+  thread_local MoveList ev;
+  bool open = false;
+  for (Move m : checks) {
+    pos.apply(m);
+    pos.generateEvasions(ev);
+    uint32_t leaf = ev.empty() ? andLeafProofHand(pos) : 0;
+    pos.undo();
+    if (!ev.empty()) {
+      open = open || onlyDrops(ev);
+      continue;
+    }
+    if (m.isDrop()) {
+      leaf = handAdd(leaf, m.dropped());
+    } else {
+      Piece cap = pos.capturedBy(m);
+      if (!cap.empty() && handGet(leaf, unpromoted(cap.type)) > 0) leaf = handSub(leaf, unpromoted(cap.type));
+    }
+    return {0, kInf, handMin(leaf, h), 1, kNoRep};
+  }
+  if (open) return {1, uint32_t(checks.size()), h, 0, kNoRep};
+  return {kInf, 0, h, 0, kNoRep};
+}
+
 uint32_t initialAndPn(const MoveList& ev) {
   uint32_t n = 0;
   uint64_t seen[3] = {0, 0, 0};
@@ -427,6 +484,10 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
         } else if (!limited || childRem >= 2) {
           c.init.pn = initialAndPn(ev);
           table().store(c.boardKey, c.hand, c.init.pn, 1, childRem, 0, kNoRep, 0, 0);
+        } else if (!onlyDrops(ev)) {
+          // A reply and no plies left. (Drops alone may all be futile: mid judges those.)
+          c.init = {kInf, 0, c.hand, 0, kNoRep};
+          table().store(c.boardKey, c.hand, kInf, 0, childRem, 0, kNoRep, 0, 0);
         }
       } else {
         c.init = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
@@ -443,6 +504,11 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
             if (!handGet(c.hand, k)) dh = handSet(dh, k, 0);
           c.init = {kInf, 0, dh, 0, kNoRep};
           table().store(c.boardKey, dh, kInf, 0, childRem, 0, kNoRep, 0, 0);
+        } else if (childRem == 1) {
+          c.init = lastMove(pos, checks, c.hand);
+          const bool settled = c.init.pn == 0 || c.init.dn == 0;
+          table().store(c.boardKey, settled ? c.init.hand : c.hand, c.init.pn, c.init.dn,
+                        c.init.pn == 0 ? 0 : childRem, c.init.len, kNoRep, 0, 0);
         } else {
           c.init.dn = uint32_t(checks.size());
           table().store(c.boardKey, c.hand, 1, c.init.dn, childRem, 0, kNoRep, 0, 0);
@@ -482,10 +548,12 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
         if (!handGet(h, k)) dh = handSet(dh, k, 0);
       if (excluded) dh = h;
       out = {kInf, 0, dh, 0, kNoRep};
+      table().forget(bkey, h, remaining);
       table().store(bkey, dh, kInf, 0, limited ? remaining : kNoLimit, 0, kNoRep, 0, 1);
     } else {
       uint32_t ph = excluded ? h : andLeafProofHand(pos);
       out = {0, kInf, ph, 0, kNoRep};
+      table().forget(bkey, h, remaining);
       table().store(bkey, ph, 0, kInf, 0, 0, kNoRep, 0, 1);
     }
     return out;
@@ -494,6 +562,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
   for (const Child& c : ch) (c.pending ? anyPending : anySettled) = true;
   if (!orNode && limited && remaining < 2 && anySettled) {  // a reply and no plies left
     out = {kInf, 0, h, 0, kNoRep};
+    table().forget(bkey, h, remaining);
     table().store(bkey, h, kInf, 0, remaining, 0, kNoRep, 0, 1);
     return out;
   }
@@ -678,6 +747,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       }
     }
     out = {0, kInf, ph, len, kNoRep};
+    table().forget(bkey, h, remaining);
     table().store(bkey, ph, 0, kInf, 0, len, kNoRep, 0, work);
   } else if (dn == 0) {
     uint32_t dh = 0;
@@ -720,6 +790,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
     if (repPly >= myPly) repPly = kNoRep;
     if (!handGE(dh, h)) dh = h;  // never claim less than the hand we searched with
     out = {kInf, 0, dh, 0, repPly};
+    table().forget(bkey, h, remaining);
     table().store(bkey, dh, kInf, 0, limited ? remaining : kNoLimit, 0, repPly, pathKey, work);
   } else {
     out = {pn, dn, h, 0, kNoRep};
