@@ -684,7 +684,8 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       }
     } else {
       for (size_t i = 1; i < ch.size(); ++i) {
-        if (ch[i].v.dn < ch[best].v.dn) {
+        // Of equal disproof numbers, the reply hardest to prove first.
+        if (ch[i].v.dn < ch[best].v.dn || (ch[i].v.dn == ch[best].v.dn && ch[i].v.pn > ch[best].v.pn)) {
           second = ch[best].v.dn;
           best = i;
         } else if (ch[i].v.dn < second) {
