@@ -400,6 +400,26 @@ bool onlyDrops(const MoveList& ev) {
   return std::all_of(ev.begin(), ev.end(), [](Move m) { return m.isDrop(); });
 }
 
+// The defender's king, in check, has a step to a square no attacker piece reaches. A step straight
+// away from a long-range checker stays on its line, which the king itself hides from attacked().
+bool kingCanStep(const Position& pos) {
+  Square k = pos.kingSquare(White);
+  const int ki = squareIndex(k.file, k.rank);
+  int chk[2];
+  const int n = pos.checkers(chk, 2);
+  for (int d = 0; d < 8; ++d) {
+    const int to = ki + kDirs[d];
+    Square s{fileOf(to), rankOf(to)};
+    if (!s.valid()) continue;
+    Piece p = pos.pieceAt(s);
+    if (!p.empty() && p.color == White) continue;
+    bool behind = false;
+    for (int i = 0; i < n; ++i) behind = behind || tables().align[chk[i]][ki] == d;
+    if (!behind && !pos.attacked(to, Black)) return true;
+  }
+  return false;
+}
+
 // Attacker to move with one ply left and `checks` generated: mate in one, or no mate when every
 // check has a reply that is not a drop; otherwise open (all replies drops, maybe futile).
 Value Solver::lastMove(Position& pos, const MoveList& checks, uint32_t h) const {
@@ -407,6 +427,10 @@ Value Solver::lastMove(Position& pos, const MoveList& checks, uint32_t h) const 
   bool open = false;
   for (Move m : checks) {
     pos.apply(m);
+    if (kingCanStep(pos)) {  // a reply that is no drop, found without generating them all
+      pos.undo();
+      continue;
+    }
     pos.generateEvasions(ev);
     uint32_t leaf = ev.empty() ? andLeafProofHand(pos) : 0;
     pos.undo();
