@@ -206,31 +206,23 @@ class Solver {
  public:
   explicit Solver(const SolveOptions& o) : opts_(o) { table().clear(o.tableEntries); }
 
-  // The proof the table holds: the quickest mating move, the longest proven reply.
+  // The proof the table holds: the quickest mating move, the longest proven reply. A node whose
+  // proof has lost parts of its tree to replacement is proven again within its length (when nodes
+  // are left).
   std::vector<Move> tableLine(Position& pos, int maxPlies) {
     std::vector<Move> line;
+    int expect = maxPlies;  // the length of the current node's proof
     for (int ply = 0; ply < maxPlies; ++ply) {
-      MoveList ml;
-      bool orNode = pos.sideToMove() == Black;
-      if (orNode)
-        pos.generateChecks(ml);
-      else
-        pos.generateEvasions(ml);
       Move best;
       int bestLen = -1;
-      for (Move m : ml) {
-        pos.apply(m);
-        Probe pr = table().probe(pos.boardKey(), hand(pos), kNoLimit, 0);
-        pos.undo();
-        if (pr.pn != 0) continue;
-        if (bestLen < 0 || (orNode ? pr.len < bestLen : pr.len > bestLen)) {
-          best = m;
-          bestLen = pr.len;
-        }
+      for (int attempt = 0; attempt < 2 && bestLen < 0; ++attempt) {
+        if (attempt == 1 && (expect <= 0 || aborted_ || searchRoot(pos, expect).pn != 0)) break;
+        provenChild(pos, best, bestLen);
       }
       if (bestLen < 0) break;
       line.push_back(best);
       pos.apply(best);
+      expect = bestLen;
     }
     for (size_t i = 0; i < line.size(); ++i) pos.undo();
     return line;
@@ -301,6 +293,37 @@ class Solver {
   }
 
   uint32_t hand(const Position& p) const { return packHand(p.hands()[Black].data()); }
+
+  // The child the table proves best (attacker: the quickest mate; defender: the longest).
+  void provenChild(Position& pos, Move& best, int& bestLen) const {
+    const bool orNode = pos.sideToMove() == Black;
+    MoveList ml;
+    if (orNode)
+      pos.generateChecks(ml);
+    else
+      pos.generateEvasions(ml);
+    for (Move m : ml) {
+      pos.apply(m);
+      Probe pr = table().probe(pos.boardKey(), hand(pos), kNoLimit, 0);
+      if (pr.pn != 0) {
+        // Mates in one and none are often settled without a table entry of their own.
+        MoveList next;
+        if (orNode) {
+          pos.generateEvasions(next);
+          if (next.empty()) pr = {0, kInf, 0, 0, kNoRep, true};
+        } else {
+          pos.generateChecks(next);
+          if (lastMove(pos, next, hand(pos)).pn == 0) pr = {0, kInf, 0, 1, kNoRep, true};
+        }
+      }
+      pos.undo();
+      if (pr.pn != 0) continue;
+      if (bestLen < 0 || (orNode ? pr.len < bestLen : pr.len > bestLen)) {
+        best = m;
+        bestLen = pr.len;
+      }
+    }
+  }
 
   void tick() {
     if (++nodes_ > opts_.nodeLimit) {
@@ -829,11 +852,15 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
 struct Exact {
   Solver& s;
   bool exactOk = true;
+  // The table's proof line of the best bound, taken while it is fresh: a later search that runs
+  // out of nodes may push parts of it out of the table.
+  std::vector<Move> proofLine;
 
   // Shortest mate of an attacker-to-move (odd) or defender-to-move (even) position, given an
   // upper bound `ub` that is known to mate. Returns ub when the bound cannot be improved.
   int shorten(Position& pos, int ub) {
     int best = ub;
+    proofLine = s.tableLine(pos, best);
     static const bool debug = std::getenv("TSUME_DEBUG") != nullptr;
     while (best >= 2) {
       uint64_t n0 = s.nodes();
@@ -843,6 +870,7 @@ struct Exact {
                      v.dn, v.len, (unsigned long long)(s.nodes() - n0));
       if (v.pn == 0) {
         best = std::min(best - 2, v.len);
+        proofLine = s.tableLine(pos, best);
         continue;
       }
       if (v.dn != 0 || s.unsure()) exactOk = false;  // best stays an upper bound
@@ -986,8 +1014,7 @@ SolveResult solve(const Position& root, const SolveOptions& opts) {
       if (s.aborted()) {
         r.lengthExact = false;
         // Out of nodes: show the proof the table holds, whose length is the bound we report.
-        std::vector<Move> proof = s.tableLine(pos, r.length);
-        if (r.mainLine.size() < proof.size()) r.mainLine = proof;
+        if (r.mainLine.size() < ex.proofLine.size()) r.mainLine = ex.proofLine;
       }
     } else {
       r.mainLine = s.tableLine(pos, r.length);
