@@ -200,6 +200,14 @@ struct Child {
   Value v;
 };
 
+// The moves of the side to move: the attacker's checks, or the defender's replies to one.
+void generateMoves(const Position& pos, MoveList& ml) {
+  if (pos.sideToMove() == Black)
+    pos.generateChecks(ml);
+  else
+    pos.generateEvasions(ml);
+}
+
 class Aborted {};
 
 class Solver {
@@ -298,10 +306,7 @@ class Solver {
   void provenChild(Position& pos, Move& best, int& bestLen) const {
     const bool orNode = pos.sideToMove() == Black;
     MoveList ml;
-    if (orNode)
-      pos.generateChecks(ml);
-    else
-      pos.generateEvasions(ml);
+    generateMoves(pos, ml);
     for (Move m : ml) {
       pos.apply(m);
       Probe pr = table().probe(pos.boardKey(), hand(pos), kNoLimit, 0);
@@ -490,10 +495,7 @@ uint32_t initialAndPn(const MoveList& ev) {
 
 void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded) {
   thread_local MoveList ml, ev, checks;  // expand never recurses: the buffers can be shared
-  if (orNode)
-    pos.generateChecks(ml);
-  else
-    pos.generateEvasions(ml);
+  generateMoves(pos, ml);
   excluded = false;
   ch.clear();
   ch.reserve(ml.size());
@@ -854,7 +856,7 @@ struct Exact {
   bool exactOk = true;
   // The table's proof line of the best bound, taken while it is fresh: a later search that runs
   // out of nodes may push parts of it out of the table.
-  std::vector<Move> proofLine;
+  std::vector<Move> proofLine{};
 
   // Shortest mate of an attacker-to-move (odd) or defender-to-move (even) position, given an
   // upper bound `ub` that is known to mate. Returns ub when the bound cannot be improved.
@@ -941,10 +943,7 @@ struct LineFinder {
     }
     const bool orNode = pos.sideToMove() == Black;
     MoveList ml;
-    if (orNode)
-      pos.generateChecks(ml);
-    else
-      pos.generateEvasions(ml);
+    generateMoves(pos, ml);
     std::vector<Move> fallback;
     int lastSq = -1;
     bool lastFutile = false;
