@@ -340,6 +340,7 @@ class Solver {
   Value mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, uint64_t pathKey);
   uint32_t andLeafProofHand(const Position& pos) const;
   Value lastMove(Position& pos, const MoveList& checks, uint32_t h) const;
+  bool escapesLastPly(Position& pos, const MoveList& ev);
   bool interposable(const Position& pos) const;
   void expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded);
 
@@ -478,6 +479,23 @@ Value Solver::lastMove(Position& pos, const MoveList& checks, uint32_t h) const 
   return {kInf, 0, h, 0, kNoRep};
 }
 
+// Defender to move with two plies left: a reply other than a drop after which no check mates.
+// Each reply looked at counts as a node (it stands for the search of one); the limit is checked at
+// the next node searched.
+bool Solver::escapesLastPly(Position& pos, const MoveList& ev) {
+  thread_local MoveList checks;
+  for (Move e : ev) {
+    if (e.isDrop()) continue;
+    ++nodes_;
+    pos.apply(e);
+    pos.generateChecks(checks);
+    const bool escapes = checks.empty() || lastMove(pos, checks, hand(pos)).dn == 0;
+    pos.undo();
+    if (escapes) return true;
+  }
+  return false;
+}
+
 uint32_t initialAndPn(const MoveList& ev) {
   uint32_t n = 0;
   uint64_t seen[3] = {0, 0, 0};
@@ -530,6 +548,9 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
           uint32_t ph = andLeafProofHand(pos);
           c.init = {0, kInf, ph, 0, kNoRep};
           table().store(c.boardKey, ph, 0, kInf, 0, 0, kNoRep, 0, 0);
+        } else if (limited && childRem == 2 && escapesLastPly(pos, ev)) {
+          c.init = {kInf, 0, c.hand, 0, kNoRep};
+          table().store(c.boardKey, c.hand, kInf, 0, childRem, 0, kNoRep, 0, 0);
         } else if (!limited || childRem >= 2) {
           c.init.pn = initialAndPn(ev);
           table().store(c.boardKey, c.hand, c.init.pn, 1, childRem, 0, kNoRep, 0, 0);
