@@ -401,16 +401,17 @@ int Solver::futile(Position& pos, int sq, int remaining) {
     pos.apply(c);
     pos.transferHand(p, Black);
     // Judging a drop may need judging further drops in the new position. A position already
-    // being judged, or too deep a nest, counts the drop as a real reply. That never turns a mate
-    // into a no-mate, but it may add two plies and so turn "mate within d" into a refutation:
-    // the search is then unsure, and no length it finds is claimed exact.
+    // being judged would make the drop futile only through its own futility: it counts as a real
+    // reply. Too deep a nest counts the drop as a real reply too, but that is a guess: it never
+    // turns a mate into a no-mate, yet it may add two plies and so refute "mate within d"
+    // wrongly. The search is then unsure, and no length it finds is claimed exact.
     Value v;
     v.pn = 1;
     uint64_t k = pos.key();
     bool nested = std::find(judging_.begin(), judging_.end(), k) != judging_.end();
-    if (nested || judging_.size() >= kMaxJudgingDepth) {
+    if (!nested && judging_.size() >= kMaxJudgingDepth) {
       unsure_ = true;
-    } else {
+    } else if (!nested) {
       judging_.push_back(k);
       v = searchRoot(pos, remaining);
       judging_.pop_back();
