@@ -424,8 +424,6 @@ int Solver::futile(Position& pos, int sq, int remaining) {
   return result;
 }
 
-// A new defender node's proof number: its replies, with drops on one square counted once, as the
-// node's own sum will count them once expanded.
 bool onlyDrops(const MoveList& ev) {
   return std::all_of(ev.begin(), ev.end(), [](Move m) { return m.isDrop(); });
 }
@@ -497,6 +495,8 @@ bool Solver::escapesLastPly(Position& pos, const MoveList& ev) {
   return false;
 }
 
+// A new defender node's proof number: its replies, with drops on one square counted once, as the
+// node's own sum will count them once expanded.
 uint32_t initialAndPn(const MoveList& ev) {
   uint32_t n = 0;
   uint64_t seen[3] = {0, 0, 0};
