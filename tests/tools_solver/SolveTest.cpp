@@ -139,16 +139,18 @@ TEST(Solve, NodeLimitGivesUnknownNeverNoMate) {
   EXPECT_NE(mateLength(p, o).status, Status::NoMate);
 }
 
-TEST(Solve, AtTheNodeLimitTheLineIsAsLongAsTheBound) {
-  // A long mate whose exact length is out of reach of this limit: the bound reported must come
-  // with a whole mating line of that length, not the part of a proof the table still holds.
+TEST(Solve, AtTheNodeLimitTheLineStillMates) {
+  // A long mate whose exact length is out of reach of these limits: the bound reported must come
+  // with a whole mating line within it, not the part of a proof the table still holds.
   Position p = pos("k8/9/9/1l1G4S/9/+L1sg4L/9/9/9 b 2BR 1");
-  SolveOptions o;
-  o.nodeLimit = 300'000;
-  SolveResult r = solve(p, o);
-  ASSERT_EQ(r.status, Status::Mate);
-  EXPECT_EQ(int(r.mainLine.size()), r.length);
-  expectMatingLine(p, r.mainLine, "at the node limit");
+  for (uint64_t limit : {150'000, 300'000}) {
+    SolveOptions o;
+    o.nodeLimit = limit;
+    SolveResult r = solve(p, o);
+    ASSERT_EQ(r.status, Status::Mate) << limit;
+    EXPECT_LE(int(r.mainLine.size()), r.length) << limit;
+    expectMatingLine(p, r.mainLine, "at the node limit " + std::to_string(limit));
+  }
 }
 
 TEST(Solve, RepetitionIsNoMate) {

@@ -766,9 +766,10 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
     }
     const Child& c = ch[best];
     uint32_t cthpn, cthdn;
-    // Thresholds a little above the second-best child (the 1+epsilon trick) cut re-expansion; a
-    // defender node may stay longer with one reply (epsilon 1/2 there, 1/4 for the attacker).
-    const uint32_t eps = orNode ? second / 4 : second / 2;
+    // Thresholds a little above the second-best child (the 1+epsilon trick) cut re-expansion. In
+    // the plain search a defender node may stay longer with one reply (epsilon 1/2 there, else 1/4);
+    // the bounded search does better with 1/4 throughout.
+    const uint32_t eps = orNode || limited ? second / 4 : second / 2;
     uint32_t grow = second >= kInf - 1 ? kInf - 1 : std::min<uint32_t>(kInf - 1, second + eps + 1);
     if (orNode) {
       cthpn = std::min(thpn, grow);
