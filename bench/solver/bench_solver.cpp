@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
   int h = 0;
   for (const char* s : kHard) items.push_back({"hard" + std::to_string(++h), s});
 
-  std::printf("%-8s %-8s %4s %4s %11s %9s %9s | %-8s %4s %11s %9s | %7s\n", "name", "ours", "len",
-              "fast", "nodes", "exact s", "fast s", "osl", "len", "nodes", "osl s", "ratio");
+  std::printf("%-8s %-8s %4s %4s %11s %9s %11s %9s | %-8s %4s %11s %9s | %7s\n", "name", "ours", "len",
+              "fast", "nodes", "exact s", "fast nodes", "fast s", "osl", "len", "nodes", "osl s", "ratio");
   double tExact = 0, tFast = 0, tOsl = 0;
   uint64_t nFast = 0, nOsl = 0, nExact = 0;
   int slower = 0, disagree = 0, workCount = 0;
@@ -98,9 +98,10 @@ int main(int argc, char** argv) {
     if (f.seconds > o.seconds) ++slower;
     if (e.status != o.status && e.status != tsume::Status::Unknown && o.status != tsume::Status::Unknown)
       ++disagree;
-    std::printf("%-8s %-8s %4d %4d %11llu %9.4f %9.4f | %-8s %4d %11llu %9.4f | %7.2f\n", it.name.c_str(),
-                statusName(e.status), e.length, f.length, (unsigned long long)e.nodes, e.seconds, f.seconds,
-                statusName(o.status), o.length, (unsigned long long)o.nodes, o.seconds, ratio);
+    std::printf("%-8s %-8s %4d %4d %11llu %9.4f %11llu %9.4f | %-8s %4d %11llu %9.4f | %7.2f\n",
+                it.name.c_str(), statusName(e.status), e.length, f.length, (unsigned long long)e.nodes,
+                e.seconds, (unsigned long long)f.nodes, f.seconds, statusName(o.status), o.length,
+                (unsigned long long)o.nodes, o.seconds, ratio);
     if (it.name[0] == 'w') {
       ++workCount;
       worksExact += e.seconds;
@@ -114,10 +115,11 @@ int main(int argc, char** argv) {
     nFast += f.nodes;
     nOsl += o.nodes;
   }
-  std::printf("\ntotal: ours exact %.3f s (%llu nodes, %.0f nodes/s), ours df-pn only %.3f s (%.0f nodes/s), "
-              "osl %.3f s (%.0f nodes/s)\n",
+  std::printf("\ntotal: ours exact %.3f s (%llu nodes, %.0f nodes/s), ours df-pn only %.3f s (%llu nodes, "
+              "%.0f nodes/s), osl %.3f s (%llu nodes, %.0f nodes/s)\n",
               tExact, (unsigned long long)nExact, nExact / std::max(tExact, 1e-9), tFast,
-              nFast / std::max(tFast, 1e-9), tOsl, nOsl / std::max(tOsl, 1e-9));
+              (unsigned long long)nFast, nFast / std::max(tFast, 1e-9), tOsl, (unsigned long long)nOsl,
+              nOsl / std::max(tOsl, 1e-9));
   std::printf("df-pn time ratio ours/osl: %.2f; positions where ours is slower: %d; verdicts differing: %d\n",
               tFast / std::max(tOsl, 1e-9), slower, disagree);
   if (workCount)

@@ -63,6 +63,10 @@ TEST(Solve, KnownLengthsAndLines) {
        "6d1d"},
       {"futile drops on a long line", "6k2/5l3/3S5/3+R1+N3/9/9/9/9/9 b G2S 1", Status::Mate, 11,
        "S*3b"},
+      // After 4c2c every interposition is futile: seven plies, as the main line shows.
+      {"futile drops end the line", "5G3/8k/+R8/4R4/9/9/9/9/9 b - 1", Status::Mate, 7, "5d1d"},
+      // A drop on 7a is taken by the dragon, guarded by the rook on 7b: futile, so nine plies.
+      {"interposition next to the king", "4k4/9/3r1R3/9/9/9/9/9/9 b 2G 1", Status::Mate, 9, "G*6a"},
   };
   for (const Case& c : cases) {
     Position p = pos(c.sfen);
@@ -133,6 +137,20 @@ TEST(Solve, NodeLimitGivesUnknownNeverNoMate) {
   }
   EXPECT_EQ(mateWithin(p, 11, o), Status::Unknown);
   EXPECT_NE(mateLength(p, o).status, Status::NoMate);
+}
+
+TEST(Solve, AtTheNodeLimitTheLineStillMates) {
+  // A long mate whose exact length is out of reach of these limits: the bound reported must come
+  // with a whole mating line within it, not the part of a proof the table still holds.
+  Position p = pos("k8/9/9/1l1G4S/9/+L1sg4L/9/9/9 b 2BR 1");
+  for (uint64_t limit : {150'000, 300'000}) {
+    SolveOptions o;
+    o.nodeLimit = limit;
+    SolveResult r = solve(p, o);
+    ASSERT_EQ(r.status, Status::Mate) << limit;
+    EXPECT_LE(int(r.mainLine.size()), r.length) << limit;
+    expectMatingLine(p, r.mainLine, "at the node limit " + std::to_string(limit));
+  }
 }
 
 TEST(Solve, RepetitionIsNoMate) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <array>
+#include <utility>
 
 #include "hand.h"
 #include "tables.h"
@@ -75,8 +76,11 @@ class Table {
     ++gen_;
   }
 
+  // Final values live in the cluster of the board key, so one look finds a proof or disproof for
+  // any hand and depth it covers; working values live in a cluster of their own (board, hand,
+  // depth), so the many hands and depths of one board do not crowd each other out.
   Probe probe(uint64_t key, uint32_t hand, int depth, uint64_t pathKey) const {
-    const Entry* c = &e_[(key & mask_) * kWays];
+    const Entry* c = finalCluster(key);
     Probe out;
     for (int i = 0; i < kWays; ++i) {
       const Entry& e = c[i];
@@ -91,36 +95,38 @@ class Table {
           out = {kInf, 0, e.hand, 0, e.rep ? e.repPly : kNoRep, true};
           return out;
         }
-      } else if (e.hand == hand && e.depth == depth) {
-        out.pn = e.pn;
-        out.dn = e.dn;
-        out.found = true;
       }
     }
+    if (const Entry* e = findWorking(key, hand, depth)) {
+      out.pn = e->pn;
+      out.dn = e->dn;
+      out.found = true;
+    }
     return out;
+  }
+
+  // The node (key, hand, depth) is settled: its working values are of no more use.
+  void forget(uint64_t key, uint32_t hand, int depth) {
+    if (Entry* e = const_cast<Entry*>(findWorking(key, hand, depth))) e->gen = 0;
   }
 
   void store(uint64_t key, uint32_t hand, uint32_t pn, uint32_t dn, int depth, int len, int repPly,
              uint64_t pathKey, uint32_t work) {
     const bool rep = repPly != kNoRep;
-    Entry* c = &e_[(key & mask_) * kWays];
+    const bool final = pn == 0 || dn == 0;
+    Entry* c = final ? finalCluster(key) : workCluster(key, hand, depth);
     Entry* slot = nullptr;
-    bool final = pn == 0 || dn == 0;
-    for (int i = 0; i < kWays; ++i) {
+    for (int i = 0; i < kWays && !slot; ++i) {
       Entry& e = c[i];
       if (e.key != key || e.gen != gen_) continue;
-      bool efinal = e.pn == 0 || e.dn == 0;
-      if (!efinal && e.hand == hand && e.depth == depth) {
-        slot = &e;  // this node's working values
-        break;
-      }
-      // A new proof makes working values of larger hands redundant, a disproof those of smaller.
-      if (final && !efinal) {
-        if ((pn == 0 && handGE(e.hand, hand) && e.depth >= len) ||
-            (dn == 0 && !rep && handGE(hand, e.hand) && e.depth <= depth)) {
+      const bool efinal = e.pn == 0 || e.dn == 0;
+      if (!final) {
+        if (!efinal && e.hand == hand && e.depth == depth) slot = &e;  // this node's working values
+      } else if (efinal) {
+        // A final value that the new one covers is redundant.
+        if ((pn == 0 && e.pn == 0 && handGE(e.hand, hand) && len <= e.len) ||
+            (dn == 0 && e.dn == 0 && !rep && handGE(hand, e.hand) && depth >= e.depth))
           slot = &e;
-          break;
-        }
       }
     }
     if (!slot) {
@@ -131,6 +137,8 @@ class Table {
       slot = &c[0];
       for (int i = 1; i < kWays; ++i)
         if (c[i].work < slot->work) slot = &c[i];
+      // A first estimate (work 0) never pushes out a searched entry: the parent keeps its own copy.
+      if (work == 0 && slot->work > 0) return;
     }
     slot->key = key;
     slot->hand = hand;
@@ -146,6 +154,26 @@ class Table {
   }
 
  private:
+  Entry* finalCluster(uint64_t key) { return &e_[(key & mask_) * kWays]; }
+  const Entry* finalCluster(uint64_t key) const { return &e_[(key & mask_) * kWays]; }
+  Entry* workCluster(uint64_t key, uint32_t hand, int depth) {
+    return const_cast<Entry*>(std::as_const(*this).workCluster(key, hand, depth));
+  }
+  const Entry* workCluster(uint64_t key, uint32_t hand, int depth) const {
+    uint64_t x = key ^ (uint64_t(hand) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(depth + 1) * 0xC2B2AE3D27D4EB4Full);
+    x ^= x >> 29;
+    return &e_[(x & mask_) * kWays];
+  }
+  const Entry* findWorking(uint64_t key, uint32_t hand, int depth) const {
+    const Entry* c = workCluster(key, hand, depth);
+    for (int i = 0; i < kWays; ++i) {
+      const Entry& e = c[i];
+      if (e.key == key && e.gen == gen_ && e.pn != 0 && e.dn != 0 && e.hand == hand && e.depth == depth)
+        return &e;
+    }
+    return nullptr;
+  }
+
   std::vector<Entry> e_;
   size_t mask_ = 0;
   uint16_t gen_ = 1;
@@ -165,10 +193,20 @@ struct Child {
   uint64_t fullKey;
   uint32_t hand;      // attacker hand in the child
   int dropGroup;      // drops to the same square share one group (>= 0), other moves -1
-  bool pending;       // a drop whose futility is not yet known
+  bool pending;       // a drop left aside until every other reply is refuted
+  bool tentative;     // a drop searched as a real reply; judged for futility only if it holds
   int pathPly;        // ply of the same position on the current path, or kNoRep
+  Value init;         // first estimate, used while the table holds nothing for the child
   Value v;
 };
+
+// The moves of the side to move: the attacker's checks, or the defender's replies to one.
+void generateMoves(const Position& pos, MoveList& ml) {
+  if (pos.sideToMove() == Black)
+    pos.generateChecks(ml);
+  else
+    pos.generateEvasions(ml);
+}
 
 class Aborted {};
 
@@ -176,31 +214,23 @@ class Solver {
  public:
   explicit Solver(const SolveOptions& o) : opts_(o) { table().clear(o.tableEntries); }
 
-  // The proof the table holds: the quickest mating move, the longest proven reply.
+  // The proof the table holds: the quickest mating move, the longest proven reply. A node whose
+  // proof has lost parts of its tree to replacement is proven again within its length (when nodes
+  // are left).
   std::vector<Move> tableLine(Position& pos, int maxPlies) {
     std::vector<Move> line;
+    int expect = maxPlies;  // the length of the current node's proof
     for (int ply = 0; ply < maxPlies; ++ply) {
-      MoveList ml;
-      bool orNode = pos.sideToMove() == Black;
-      if (orNode)
-        pos.generateChecks(ml);
-      else
-        pos.generateEvasions(ml);
       Move best;
       int bestLen = -1;
-      for (Move m : ml) {
-        pos.apply(m);
-        Probe pr = table().probe(pos.boardKey(), hand(pos), kNoLimit, 0);
-        pos.undo();
-        if (pr.pn != 0) continue;
-        if (bestLen < 0 || (orNode ? pr.len < bestLen : pr.len > bestLen)) {
-          best = m;
-          bestLen = pr.len;
-        }
+      for (int attempt = 0; attempt < 2 && bestLen < 0; ++attempt) {
+        if (attempt == 1 && (expect <= 0 || aborted_ || searchRoot(pos, expect).pn != 0)) break;
+        provenChild(pos, best, bestLen);
       }
       if (bestLen < 0) break;
       line.push_back(best);
       pos.apply(best);
+      expect = bestLen;
     }
     for (size_t i = 0; i < line.size(); ++i) pos.undo();
     return line;
@@ -208,6 +238,8 @@ class Solver {
 
   uint64_t nodes() const { return nodes_; }
   bool aborted() const { return aborted_; }
+  // A futility judgement was left out (see futile): refutations in the bounded search may be wrong.
+  bool unsure() const { return unsure_; }
 
   // Searches `pos` (side to move decides OR/AND) until proven, disproven or out of nodes.
   // `remaining` is kNoLimit for the unbounded search.
@@ -270,6 +302,34 @@ class Solver {
 
   uint32_t hand(const Position& p) const { return packHand(p.hands()[Black].data()); }
 
+  // The child the table proves best (attacker: the quickest mate; defender: the longest).
+  void provenChild(Position& pos, Move& best, int& bestLen) const {
+    const bool orNode = pos.sideToMove() == Black;
+    MoveList ml;
+    generateMoves(pos, ml);
+    for (Move m : ml) {
+      pos.apply(m);
+      Probe pr = table().probe(pos.boardKey(), hand(pos), kNoLimit, 0);
+      if (pr.pn != 0) {
+        // Mates in one and none are often settled without a table entry of their own.
+        MoveList next;
+        if (orNode) {
+          pos.generateEvasions(next);
+          if (next.empty()) pr = {0, kInf, 0, 0, kNoRep, true};
+        } else {
+          pos.generateChecks(next);
+          if (lastMove(pos, next, hand(pos)).pn == 0) pr = {0, kInf, 0, 1, kNoRep, true};
+        }
+      }
+      pos.undo();
+      if (pr.pn != 0) continue;
+      if (bestLen < 0 || (orNode ? pr.len < bestLen : pr.len > bestLen)) {
+        best = m;
+        bestLen = pr.len;
+      }
+    }
+  }
+
   void tick() {
     if (++nodes_ > opts_.nodeLimit) {
       aborted_ = true;
@@ -279,14 +339,17 @@ class Solver {
 
   Value mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, uint64_t pathKey);
   uint32_t andLeafProofHand(const Position& pos) const;
+  Value lastMove(Position& pos, const MoveList& checks, uint32_t h) const;
+  bool escapesLastPly(Position& pos, const MoveList& ev);
   bool interposable(const Position& pos) const;
   void expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded);
 
-  static constexpr size_t kMaxJudgingDepth = 6;
+  static constexpr size_t kMaxJudgingDepth = 16;
   std::vector<uint64_t> judging_;  // positions whose drops are being judged for futility
   SolveOptions opts_;
   uint64_t nodes_ = 0;
   bool aborted_ = false;
+  bool unsure_ = false;
   PathState path_;
 };
 
@@ -338,13 +401,17 @@ int Solver::futile(Position& pos, int sq, int remaining) {
     pos.apply(c);
     pos.transferHand(p, Black);
     // Judging a drop may need judging further drops in the new position. A position already
-    // being judged, or too deep a nest, counts the drop as a real reply: that never turns a
-    // mate into a no-mate, it can only count two more plies.
+    // being judged would make the drop futile only through its own futility: it counts as a real
+    // reply. Too deep a nest counts the drop as a real reply too, but that is a guess: it never
+    // turns a mate into a no-mate, yet it may add two plies and so refute "mate within d"
+    // wrongly. The search is then unsure, and no length it finds is claimed exact.
     Value v;
     v.pn = 1;
     uint64_t k = pos.key();
     bool nested = std::find(judging_.begin(), judging_.end(), k) != judging_.end();
-    if (!nested && judging_.size() < kMaxJudgingDepth) {
+    if (!nested && judging_.size() >= kMaxJudgingDepth) {
+      unsure_ = true;
+    } else if (!nested) {
       judging_.push_back(k);
       v = searchRoot(pos, remaining);
       judging_.pop_back();
@@ -357,12 +424,97 @@ int Solver::futile(Position& pos, int sq, int remaining) {
   return result;
 }
 
+bool onlyDrops(const MoveList& ev) {
+  return std::all_of(ev.begin(), ev.end(), [](Move m) { return m.isDrop(); });
+}
+
+// The defender's king, in check, has a step to a square no attacker piece reaches. A step straight
+// away from a long-range checker stays on its line, which the king itself hides from attacked().
+bool kingCanStep(const Position& pos) {
+  Square k = pos.kingSquare(White);
+  const int ki = squareIndex(k.file, k.rank);
+  int chk[2];
+  const int n = pos.checkers(chk, 2);
+  for (int d = 0; d < 8; ++d) {
+    const int to = ki + kDirs[d];
+    Square s{fileOf(to), rankOf(to)};
+    if (!s.valid()) continue;
+    Piece p = pos.pieceAt(s);
+    if (!p.empty() && p.color == White) continue;
+    bool behind = false;
+    for (int i = 0; i < n; ++i) behind = behind || tables().align[chk[i]][ki] == d;
+    if (!behind && !pos.attacked(to, Black)) return true;
+  }
+  return false;
+}
+
+// Attacker to move with one ply left and `checks` generated: mate in one, or no mate when every
+// check has a reply that is not a drop; otherwise open (all replies drops, maybe futile).
+Value Solver::lastMove(Position& pos, const MoveList& checks, uint32_t h) const {
+  thread_local MoveList ev;
+  bool open = false;
+  for (Move m : checks) {
+    pos.apply(m);
+    if (kingCanStep(pos)) {  // a reply that is no drop, found without generating them all
+      pos.undo();
+      continue;
+    }
+    pos.generateEvasions(ev);
+    uint32_t leaf = ev.empty() ? andLeafProofHand(pos) : 0;
+    pos.undo();
+    if (!ev.empty()) {
+      open = open || onlyDrops(ev);
+      continue;
+    }
+    if (m.isDrop()) {
+      leaf = handAdd(leaf, m.dropped());
+    } else {
+      Piece cap = pos.capturedBy(m);
+      if (!cap.empty() && handGet(leaf, unpromoted(cap.type)) > 0) leaf = handSub(leaf, unpromoted(cap.type));
+    }
+    return {0, kInf, handMin(leaf, h), 1, kNoRep};
+  }
+  if (open) return {1, uint32_t(checks.size()), h, 0, kNoRep};
+  return {kInf, 0, h, 0, kNoRep};
+}
+
+// Defender to move with two plies left: a reply other than a drop after which no check mates.
+// Each reply looked at counts as a node (it stands for the search of one); the limit is checked at
+// the next node searched.
+bool Solver::escapesLastPly(Position& pos, const MoveList& ev) {
+  thread_local MoveList checks;
+  for (Move e : ev) {
+    if (e.isDrop()) continue;
+    ++nodes_;
+    pos.apply(e);
+    pos.generateChecks(checks);
+    const bool escapes = checks.empty() || lastMove(pos, checks, hand(pos)).dn == 0;
+    pos.undo();
+    if (escapes) return true;
+  }
+  return false;
+}
+
+// A new defender node's proof number: its replies, with drops on one square counted once, as the
+// node's own sum will count them once expanded.
+uint32_t initialAndPn(const MoveList& ev) {
+  uint32_t n = 0;
+  uint64_t seen[3] = {0, 0, 0};
+  for (Move m : ev) {
+    if (m.isDrop()) {
+      int t = m.toIndex();
+      uint64_t bit = 1ull << (t & 63);
+      if (seen[t >> 6] & bit) continue;
+      seen[t >> 6] |= bit;
+    }
+    ++n;
+  }
+  return n;
+}
+
 void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded) {
   thread_local MoveList ml, ev, checks;  // expand never recurses: the buffers can be shared
-  if (orNode)
-    pos.generateChecks(ml);
-  else
-    pos.generateEvasions(ml);
+  generateMoves(pos, ml);
   excluded = false;
   ch.clear();
   ch.reserve(ml.size());
@@ -372,6 +524,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
     Child c;
     // Drops are judged for futility only once every other reply is refuted (see mid).
     c.pending = !orNode && limited && m.isDrop();
+    c.tentative = false;
     c.move = m;
     c.hand = h;
     c.dropGroup = (!orNode && m.isDrop()) ? m.toIndex() : -1;
@@ -394,10 +547,21 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
         pos.generateEvasions(ev);
         if (ev.empty()) {
           uint32_t ph = andLeafProofHand(pos);
-          table().store(c.boardKey, ph, 0, kInf, 0, 0, kNoRep, 0, 1);
+          c.init = {0, kInf, ph, 0, kNoRep};
+          table().store(c.boardKey, ph, 0, kInf, 0, 0, kNoRep, 0, 0);
+        } else if (limited && childRem == 2 && escapesLastPly(pos, ev)) {
+          c.init = {kInf, 0, c.hand, 0, kNoRep};
+          table().store(c.boardKey, c.hand, kInf, 0, childRem, 0, kNoRep, 0, 0);
         } else if (!limited || childRem >= 2) {
-          table().store(c.boardKey, c.hand, uint32_t(ev.size()), 1, childRem, 0, kNoRep, 0, 1);
+          c.init.pn = initialAndPn(ev);
+          table().store(c.boardKey, c.hand, c.init.pn, 1, childRem, 0, kNoRep, 0, 0);
+        } else if (!onlyDrops(ev)) {
+          // A reply and no plies left. (Drops alone may all be futile: mid judges those.)
+          c.init = {kInf, 0, c.hand, 0, kNoRep};
+          table().store(c.boardKey, c.hand, kInf, 0, childRem, 0, kNoRep, 0, 0);
         }
+      } else {
+        c.init = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
       }
     } else if (!limited || remaining - 1 >= 1) {
       // New attacker nodes start with the number of checks; none at all is no mate.
@@ -409,10 +573,19 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
           uint32_t dh = fullHand();
           for (int k = Pawn; k <= Rook; ++k)
             if (!handGet(c.hand, k)) dh = handSet(dh, k, 0);
-          table().store(c.boardKey, dh, kInf, 0, childRem, 0, kNoRep, 0, 1);
+          c.init = {kInf, 0, dh, 0, kNoRep};
+          table().store(c.boardKey, dh, kInf, 0, childRem, 0, kNoRep, 0, 0);
+        } else if (childRem == 1) {
+          c.init = lastMove(pos, checks, c.hand);
+          const bool settled = c.init.pn == 0 || c.init.dn == 0;
+          table().store(c.boardKey, settled ? c.init.hand : c.hand, c.init.pn, c.init.dn,
+                        c.init.pn == 0 ? 0 : childRem, c.init.len, kNoRep, 0, 0);
         } else {
-          table().store(c.boardKey, c.hand, 1, uint32_t(checks.size()), childRem, 0, kNoRep, 0, 1);
+          c.init.dn = uint32_t(checks.size());
+          table().store(c.boardKey, c.hand, 1, c.init.dn, childRem, 0, kNoRep, 0, 0);
         }
+      } else {
+        c.init = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
       }
     }
     pos.undo();
@@ -446,10 +619,12 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
         if (!handGet(h, k)) dh = handSet(dh, k, 0);
       if (excluded) dh = h;
       out = {kInf, 0, dh, 0, kNoRep};
+      table().forget(bkey, h, remaining);
       table().store(bkey, dh, kInf, 0, limited ? remaining : kNoLimit, 0, kNoRep, 0, 1);
     } else {
       uint32_t ph = excluded ? h : andLeafProofHand(pos);
       out = {0, kInf, ph, 0, kNoRep};
+      table().forget(bkey, h, remaining);
       table().store(bkey, ph, 0, kInf, 0, 0, kNoRep, 0, 1);
     }
     return out;
@@ -458,6 +633,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
   for (const Child& c : ch) (c.pending ? anyPending : anySettled) = true;
   if (!orNode && limited && remaining < 2 && anySettled) {  // a reply and no plies left
     out = {kInf, 0, h, 0, kNoRep};
+    table().forget(bkey, h, remaining);
     table().store(bkey, h, kInf, 0, remaining, 0, kNoRep, 0, 1);
     return out;
   }
@@ -495,7 +671,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
         continue;
       }
       Probe pr = table().probe(c.boardKey, c.hand, childRem, childPath);
-      c.v = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
+      c.v = pr.found ? Value{pr.pn, pr.dn, pr.hand, pr.len, pr.repPly} : c.init;
     }
     if (orNode) {
       pn = kInf;
@@ -527,28 +703,41 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       if (dn == 0) pn = kInf;
     }
     if (pn == 0 && anyPending) {
-      // Every settled reply is refuted: judge the next square of pending drops.
+      // Every other reply is refuted: search the drops on the next square as real replies. A mate
+      // that counts them is a mate within the bound all the same, and needs no judgement.
       int sq = -1;
       for (const Child& c : ch)
         if (c.pending) {
           sq = c.move.toIndex();
           break;
         }
-      int flen = futile(pos, sq, remaining);
-      if (flen >= 0) {
-        // The mate after the futile drop still has to come: the node's proof is no shorter.
-        futileLen = std::max(futileLen, flen);
-        excluded = true;
-        ch.erase(std::remove_if(ch.begin(), ch.end(),
-                                [sq](const Child& c) { return c.pending && c.move.toIndex() == sq; }),
-                 ch.end());
-      } else {
-        for (Child& c : ch)
-          if (c.pending && c.move.toIndex() == sq) c.pending = false;
-      }
+      for (Child& c : ch)
+        if (c.pending && c.move.toIndex() == sq) c.pending = false, c.tentative = true;
       anyPending = false;
       for (const Child& c : ch) anyPending = anyPending || c.pending;
       continue;
+    }
+    if (dn == 0 && !orNode) {
+      // Refuted only by a drop searched as a real reply: now its futility decides.
+      const Child* refuter = nullptr;
+      for (const Child& c : ch)
+        if (c.v.dn == 0 && (!refuter || refuter->tentative)) refuter = &c;
+      if (refuter->tentative) {
+        const int sq = refuter->move.toIndex();
+        int flen = futile(pos, sq, remaining);
+        if (flen >= 0) {
+          // The mate after the futile drop still has to come: the node's proof is no shorter.
+          futileLen = std::max(futileLen, flen);
+          excluded = true;
+          ch.erase(std::remove_if(ch.begin(), ch.end(),
+                                  [sq](const Child& c) { return c.tentative && c.move.toIndex() == sq; }),
+                   ch.end());
+        } else {
+          for (Child& c : ch)
+            if (c.tentative && c.move.toIndex() == sq) c.tentative = false;
+        }
+        continue;
+      }
     }
     if (pn == 0 || dn == 0 || pn >= thpn || dn >= thdn) break;
 
@@ -566,7 +755,8 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       }
     } else {
       for (size_t i = 1; i < ch.size(); ++i) {
-        if (ch[i].v.dn < ch[best].v.dn) {
+        // Of equal disproof numbers, the reply hardest to prove first.
+        if (ch[i].v.dn < ch[best].v.dn || (ch[i].v.dn == ch[best].v.dn && ch[i].v.pn > ch[best].v.pn)) {
           second = ch[best].v.dn;
           best = i;
         } else if (ch[i].v.dn < second) {
@@ -576,8 +766,11 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
     }
     const Child& c = ch[best];
     uint32_t cthpn, cthdn;
-    // Thresholds a little above the second-best child (the 1+epsilon trick) cut re-expansion.
-    uint32_t grow = second >= kInf - 1 ? kInf - 1 : std::min<uint32_t>(kInf - 1, second + second / 4 + 1);
+    // Thresholds a little above the second-best child (the 1+epsilon trick) cut re-expansion. In
+    // the plain search a defender node may stay longer with one reply (epsilon 1/2 there, else 1/4);
+    // the bounded search does better with 1/4 throughout.
+    const uint32_t eps = orNode || limited ? second / 4 : second / 2;
+    uint32_t grow = second >= kInf - 1 ? kInf - 1 : std::min<uint32_t>(kInf - 1, second + eps + 1);
     if (orNode) {
       cthpn = std::min(thpn, grow);
       cthdn = thdn >= kInf - 1 ? kInf - 1 : thdn - dn + c.v.dn;
@@ -629,6 +822,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       }
     }
     out = {0, kInf, ph, len, kNoRep};
+    table().forget(bkey, h, remaining);
     table().store(bkey, ph, 0, kInf, 0, len, kNoRep, 0, work);
   } else if (dn == 0) {
     uint32_t dh = 0;
@@ -671,6 +865,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
     if (repPly >= myPly) repPly = kNoRep;
     if (!handGE(dh, h)) dh = h;  // never claim less than the hand we searched with
     out = {kInf, 0, dh, 0, repPly};
+    table().forget(bkey, h, remaining);
     table().store(bkey, dh, kInf, 0, limited ? remaining : kNoLimit, 0, repPly, pathKey, work);
   } else {
     out = {pn, dn, h, 0, kNoRep};
@@ -684,11 +879,15 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
 struct Exact {
   Solver& s;
   bool exactOk = true;
+  // The table's proof line of the best bound, taken while it is fresh: a later search that runs
+  // out of nodes may push parts of it out of the table.
+  std::vector<Move> proofLine{};
 
   // Shortest mate of an attacker-to-move (odd) or defender-to-move (even) position, given an
   // upper bound `ub` that is known to mate. Returns ub when the bound cannot be improved.
   int shorten(Position& pos, int ub) {
     int best = ub;
+    proofLine = s.tableLine(pos, best);
     static const bool debug = std::getenv("TSUME_DEBUG") != nullptr;
     while (best >= 2) {
       uint64_t n0 = s.nodes();
@@ -698,9 +897,10 @@ struct Exact {
                      v.dn, v.len, (unsigned long long)(s.nodes() - n0));
       if (v.pn == 0) {
         best = std::min(best - 2, v.len);
+        proofLine = s.tableLine(pos, best);
         continue;
       }
-      if (v.dn != 0) exactOk = false;  // out of nodes: best stays an upper bound
+      if (v.dn != 0 || s.unsure()) exactOk = false;  // best stays an upper bound
       break;
     }
     return best;
@@ -768,10 +968,7 @@ struct LineFinder {
     }
     const bool orNode = pos.sideToMove() == Black;
     MoveList ml;
-    if (orNode)
-      pos.generateChecks(ml);
-    else
-      pos.generateEvasions(ml);
+    generateMoves(pos, ml);
     std::vector<Move> fallback;
     int lastSq = -1;
     bool lastFutile = false;
@@ -837,11 +1034,11 @@ SolveResult solve(const Position& root, const SolveOptions& opts) {
       LineFinder lf{s};
       if (!s.aborted()) lf.find(pos, r.length, r.mainLine);
       if (!s.aborted()) r.firstMovesKeepingLength = lf.keepingMoves(pos, r.length);
+      if (s.unsure()) r.lengthExact = false;
       if (s.aborted()) {
         r.lengthExact = false;
         // Out of nodes: show the proof the table holds, whose length is the bound we report.
-        std::vector<Move> proof = s.tableLine(pos, r.length);
-        if (r.mainLine.size() < proof.size()) r.mainLine = proof;
+        if (r.mainLine.size() < ex.proofLine.size()) r.mainLine = ex.proofLine;
       }
     } else {
       r.mainLine = s.tableLine(pos, r.length);
@@ -872,7 +1069,8 @@ LengthResult mateLength(const Position& root, const SolveOptions& opts) {
 Status mateWithin(const Position& root, int plies, const SolveOptions& opts) {
   Position pos = copyRoot(root);
   Solver s(opts);
-  return s.within(pos, plies);
+  Status st = s.within(pos, plies);
+  return st == Status::NoMate && s.unsure() ? Status::Unknown : st;
 }
 
 RepliesResult defenderReplies(const Position& root, const SolveOptions& opts) {
@@ -904,7 +1102,7 @@ RepliesResult defenderReplies(const Position& root, const SolveOptions& opts) {
         r.best = emptyEnd;
         r.best.insert(r.best.end(), other.begin(), other.end());
       }
-      if (s.aborted()) r.status = Status::Unknown;
+      if (s.aborted() || s.unsure()) r.status = Status::Unknown;
     }
   }
   r.nodes = s.nodes();

@@ -196,7 +196,8 @@ LengthResult mateLength(const Position& pos, const SolveOptions& opts = {});
 
 // Is the side-to-move position mate within `plies` (attacker to move: odd plies; defender to move:
 // even plies, 0 meaning "is it mate now")? Futile interpositions are excluded and not counted.
-// Unknown only when the node limit stops the search.
+// Unknown when the node limit stops the search, or in the rare case where a futility judgement
+// nested too deep had to be left out.
 Status mateWithin(const Position& pos, int plies, const SolveOptions& opts = {});
 
 struct Reply {
