@@ -262,35 +262,36 @@ inline bool deadEnd(PieceType t, int idx, Color c) {
   return false;
 }
 
-inline void addBoardMoves(MoveList& out, uint8_t code, int from, int to) {
+// Hands `add(from, to, promote)` the one or two moves of piece `code` from `from` to `to`.
+template <class Add>
+inline void addBoardMoves(Add& add, uint8_t code, int from, int to) {
   PieceType t = typeOf(code);
   Color c = colorOf(code);
   if (canPromote(t) && (inZone(from, c) || inZone(to, c))) {
-    out.push_back(Move::make(from, to, true));
-    if (!deadEnd(t, to, c)) out.push_back(Move::make(from, to, false));
+    add(from, to, true);
+    if (!deadEnd(t, to, c)) add(from, to, false);
   } else {
-    out.push_back(Move::make(from, to, false));
+    add(from, to, false);
   }
 }
 
 // Every pseudo-legal board move of the piece `code` on `from`, by its step and slide masks.
-template <class Board>
-void addPieceMoves(const Board& board, MoveList& out, uint8_t code, uint8_t st, uint8_t sl, int from,
-                   Color us) {
+template <class Board, class Add>
+void addPieceMoves(const Board& board, Add& add, uint8_t code, uint8_t st, uint8_t sl, int from, Color us) {
   for (int d = 0; d < 8; ++d) {
     if (sl >> d & 1) {
       for (int s = from + kDirs[d];; s += kDirs[d]) {
         uint8_t c = board[s];
         if (c == kWall) break;
         if (c != kEmpty && colorOf(c) == us) break;
-        addBoardMoves(out, code, from, s);
+        addBoardMoves(add, code, from, s);
         if (c != kEmpty) break;
       }
     } else if (st >> d & 1) {
       int s = from + kDirs[d];
       uint8_t c = board[s];
       if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-      addBoardMoves(out, code, from, s);
+      addBoardMoves(add, code, from, s);
     }
   }
   if (typeOf(code) == Knight) {
@@ -298,7 +299,7 @@ void addPieceMoves(const Board& board, MoveList& out, uint8_t code, uint8_t st, 
     for (int s : {from + 2 * fwd - 1, from + 2 * fwd + 1}) {
       uint8_t c = board[s];
       if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-      addBoardMoves(out, code, from, s);
+      addBoardMoves(add, code, from, s);
     }
   }
 }
@@ -308,13 +309,14 @@ void addPieceMoves(const Board& board, MoveList& out, uint8_t code, uint8_t st, 
 void Position::generatePseudo(MoveList& out) const {
   const Tables& t = tables();
   Color us = side_;
+  auto add = [&out](int from, int to, bool promote) { out.push_back(Move::make(from, to, promote)); };
   for (int r = 1; r <= 9; ++r) {
     for (int f = 1; f <= 9; ++f) {
       int from = squareIndex(f, r);
       uint8_t code = board_[from];
       if (code == kEmpty || colorOf(code) != us) continue;
       uint8_t st = t.step[code], sl = t.slide[code];
-      addPieceMoves(board_, out, code, st, sl, from, us);
+      addPieceMoves(board_, add, code, st, sl, from, us);
     }
   }
   // Drops.
@@ -349,16 +351,33 @@ bool Position::leavesKingSafe(Move m) const {
 // A pawn drop that gives check is illegal when the opponent has no legal reply.
 bool Position::pawnDropMate(Move m) const {
   if (!m.isDrop() || m.dropped() != Pawn) return false;
-  Color them = opposite(side_);
-  int k = king_[them];
-  int fwd = side_ == Black ? -kBoardWidth : kBoardWidth;
-  if (!k || m.toIndex() + fwd != k) return false;
+  Color us = side_;
+  int k = king_[opposite(us)];
+  int fwd = us == Black ? -kBoardWidth : kBoardWidth;
+  int to = m.toIndex();
+  if (!k || to + fwd != k) return false;
+  // The replies read only the board and the side to move; a check from next to the king leaves
+  // no square to drop on, so the hands can stay as they are.
   Position& self = const_cast<Position&>(*this);
-  self.apply(m);
-  MoveList ev;
-  self.generateEvasions(ev);
-  self.undo();
-  return ev.empty();
+  self.board_[to] = makeCode(Pawn, us);
+  self.side_ = opposite(us);
+  bool mate = !hasEvasion();
+  self.side_ = us;
+  self.board_[to] = kEmpty;
+  return mate;
+}
+
+// Is our piece on p the only thing between our king k and an enemy slider aimed at it?
+bool Position::pinned(int p, int k) const {
+  const Tables& t = tables();
+  int d = t.align[k][p];
+  if (d < 0) return false;
+  for (int s = k + kDirs[d]; s != p; s += kDirs[d])
+    if (board_[s] != kEmpty) return false;
+  int s = p + kDirs[d];
+  while (board_[s] == kEmpty) s += kDirs[d];
+  uint8_t c = board_[s];
+  return c != kWall && colorOf(c) != colorOf(board_[p]) && (t.slide[c] >> (7 - d) & 1);
 }
 
 void Position::generateLegal(MoveList& out) const {
@@ -373,31 +392,80 @@ void Position::generateLegal(MoveList& out) const {
   }
 }
 
-void Position::generateChecks(MoveList& out) const {
-  out.clear();
+// The checking moves, without building the quiet ones: a board move checks when the moved piece
+// attacks the king from its new square, or when it uncovers one of our sliders; a drop checks
+// only on the squares from which the dropped piece attacks the king.
+template <class Emit>
+void Position::forEachCheck(Emit&& emit) const {
   const Tables& t = tables();
   Color us = side_;
   Color them = opposite(us);
   int k = king_[them];
   if (!k) return;
-  // Board moves: every pseudo-legal move, kept when it checks.
+  const bool ownKing = king_[us] != 0;  // two-king mode: a check may not expose our own king
+  // near[s], bit pt: a piece of ours of type pt on s would attack the king (with the board as it
+  // is). first[d]: the first occupied square on the ray from the king in kDirs[d], or 0.
+  uint16_t near[kBoardSize] = {};
+  int first[8];
+  for (int d = 0; d < 8; ++d) {
+    first[d] = 0;
+    int back = 7 - d;
+    int s = k + kDirs[d];
+    uint8_t c = board_[s];
+    if (c == kWall) continue;
+    near[s] = t.nearTypes[us][back];
+    if (c != kEmpty) {
+      first[d] = s;
+      continue;
+    }
+    for (s += kDirs[d];; s += kDirs[d]) {
+      c = board_[s];
+      if (c == kWall) break;
+      near[s] = t.farTypes[us][back];
+      if (c != kEmpty) {
+        first[d] = s;
+        break;
+      }
+    }
+  }
+  const int fwd = us == Black ? -kBoardWidth : kBoardWidth;
+  near[k - 2 * fwd - 1] |= 1u << Knight;  // a wall may be marked: it is never a destination
+  near[k - 2 * fwd + 1] |= 1u << Knight;
+
   for (int r = 1; r <= 9; ++r) {
     for (int f = 1; f <= 9; ++f) {
       int from = squareIndex(f, r);
       uint8_t code = board_[from];
       if (code == kEmpty || colorOf(code) != us) continue;
       uint8_t st = t.step[code], sl = t.slide[code];
-      // A stepping piece off every line through the king can only check from next to it.
-      if (!sl && t.align[k][from] < 0) {
+      // line: the ray from the king on which this piece stands first; leaving it may uncover a
+      // slider of ours (discovers), and moving along it changes what lies between.
+      int line = t.align[k][from];
+      if (line >= 0 && first[line] != from) line = -1;
+      bool discovers = false;
+      if (line >= 0) {
+        int s = from + kDirs[line];
+        while (board_[s] == kEmpty) s += kDirs[line];
+        uint8_t c = board_[s];
+        discovers = c != kWall && colorOf(c) == us && (t.slide[c] >> (7 - line) & 1);
+      }
+      // A stepping piece can then only check from next to the king (or a knight's jump away).
+      if (!sl && !discovers) {
         int df = std::abs(fileOf(from) - fileOf(k)), dr = std::abs(rankOf(from) - rankOf(k));
         if (typeOf(code) == Knight ? (df > 2 || dr > 4) : (df > 2 || dr > 2)) continue;
       }
-      size_t first = out.size();
-      addPieceMoves(board_, out, code, st, sl, from, us);
-      size_t w = first;
-      for (size_t i = first; i < out.size(); ++i)
-        if (givesCheck(out[i]) && leavesKingSafe(out[i])) out[w++] = out[i];
-      out.resize(w);
+      auto add = [&](int fromIdx, int to, bool promote) {
+        int nt = promote ? int(t.promoted[typeOf(code)]) : int(typeOf(code));
+        bool gives;
+        if (line >= 0 && t.align[k][to] == line)
+          gives = attacksSquare(board_, makeCode(PieceType(nt), us), to, k, fromIdx);
+        else
+          gives = discovers || (near[to] >> nt & 1);
+        if (!gives) return;
+        Move m = Move::make(fromIdx, to, promote);
+        if (!ownKing || leavesKingSafe(m)) emit(m);
+      };
+      addPieceMoves(board_, add, code, st, sl, from, us);
     }
   }
   // Drops: only on squares from which the dropped piece attacks the king.
@@ -405,6 +473,9 @@ void Position::generateChecks(MoveList& out) const {
   int kf = fileOf(k);
   for (int r = 1; r <= 9; ++r)
     if (board_[squareIndex(kf, r)] == makeCode(Pawn, us)) pawnOnFile = true;
+  auto drop = [&](Move m) {
+    if (!ownKing || leavesKingSafe(m)) emit(m);
+  };
   for (int pt = Pawn; pt <= Rook; ++pt) {
     if (!hand_[us][pt]) continue;
     uint8_t code = makeCode(PieceType(pt), us);
@@ -414,7 +485,7 @@ void Position::generateChecks(MoveList& out) const {
       if (t.slide[code] >> back & 1) {
         for (int s = k + kDirs[d]; board_[s] == kEmpty; s += kDirs[d]) {
           if (deadEnd(PieceType(pt), s, us)) continue;
-          out.push_back(Move::makeDrop(PieceType(pt), s));
+          drop(Move::makeDrop(PieceType(pt), s));
         }
       } else if (t.step[code] >> back & 1) {
         int s = k + kDirs[d];
@@ -422,35 +493,38 @@ void Position::generateChecks(MoveList& out) const {
         if (pt == Pawn && pawnOnFile) continue;
         Move m = Move::makeDrop(PieceType(pt), s);
         if (pt == Pawn && pawnDropMate(m)) continue;
-        out.push_back(m);
+        drop(m);
       }
     }
     if (pt == Knight) {
-      int fwd = us == Black ? -kBoardWidth : kBoardWidth;
       for (int s : {k - 2 * fwd - 1, k - 2 * fwd + 1}) {
         if (board_[s] != kEmpty || deadEnd(Knight, s, us)) continue;
-        out.push_back(Move::makeDrop(Knight, s));
+        drop(Move::makeDrop(Knight, s));
       }
     }
   }
-  // Self-check for drops matters only in the two-king mode.
-  if (king_[us]) {
-    size_t w = 0;
-    for (size_t i = 0; i < out.size(); ++i)
-      if (!out[i].isDrop() || leavesKingSafe(out[i])) out[w++] = out[i];
-    out.resize(w);
-  }
 }
 
-void Position::generateEvasions(MoveList& out) const {
+void Position::generateChecks(MoveList& out) const {
   out.clear();
+  forEachCheck([&out](Move m) { out.push_back(m); });
+}
+
+int Position::countChecks() const {
+  int n = 0;
+  forEachCheck([&n](Move) { ++n; });
+  return n;
+}
+
+// The replies to a check (the king in check on k by the n pieces on chk): king steps, then
+// captures of a single checker and interpositions by pieces not pinned to the king, then drops
+// between. emit(m) returns true to stop; so does this function then.
+template <class Emit>
+bool Position::forEachEvasion(const int* chk, int n, Emit&& emit) const {
   Color us = side_;
   Color them = opposite(us);
   int k = king_[us];
-  if (!k) return;
   const Tables& t = tables();
-  int chk[4];
-  int n = checkers(chk, 4);
   Position& self = const_cast<Position&>(*this);
   // King steps: test with the king lifted so sliders see through its old square.
   uint8_t kingCode = board_[k];
@@ -459,19 +533,13 @@ void Position::generateEvasions(MoveList& out) const {
     int s = k + kDirs[d];
     uint8_t c = board_[s];
     if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-    self.board_[s] = kingCode;  // a captured piece cannot defend itself from there
-    bool bad = attacked(s, them);
-    self.board_[s] = c;
-    if (!bad) out.push_back(Move::make(k, s, false));
+    if (!attacked(s, them) && emit(Move::make(k, s, false))) {
+      self.board_[k] = kingCode;
+      return true;
+    }
   }
   self.board_[k] = kingCode;
-  if (n >= 2 || n == 0) {
-    if (n == 0) {  // not in check: every legal move (used by general callers only)
-      out.clear();
-      generateLegal(out);
-    }
-    return;
-  }
+  if (n >= 2) return false;
   int c0 = chk[0];
   // Targets: the checker's square, then the squares between it and the king.
   int targets[9];
@@ -480,7 +548,14 @@ void Position::generateEvasions(MoveList& out) const {
   int d = t.align[c0][k];
   if (d >= 0)
     for (int s = c0 + kDirs[d]; s != k; s += kDirs[d]) targets[nt++] = s;
-  MoveList cand;
+  // A pinned piece never answers a single check: its line and the checking line meet only at the
+  // king, and a knight's square lies on no line through the king.
+  bool stop = false;
+  auto add = [&](int from, int to, bool promote) {
+    if (!stop) stop = emit(Move::make(from, to, promote));
+  };
+  const int fwd = us == Black ? -kBoardWidth : kBoardWidth;
+  const uint8_t knight = makeCode(Knight, us);
   for (int i = 0; i < nt; ++i) {
     int s = targets[i];
     // Our non-king pieces that can reach s.
@@ -490,31 +565,30 @@ void Position::generateEvasions(MoveList& out) const {
       uint8_t c = board_[p];
       if (c == kWall) continue;
       if (c != kEmpty) {
-        if (colorOf(c) == us && typeOf(c) != King && ((t.step[c] | t.slide[c]) >> back & 1))
-          addBoardMoves(cand, c, p, s);
-        continue;
+        if (colorOf(c) == us && typeOf(c) != King && ((t.step[c] | t.slide[c]) >> back & 1) && !pinned(p, k))
+          addBoardMoves(add, c, p, s);
+      } else {
+        for (p += kDirs[dd];; p += kDirs[dd]) {
+          c = board_[p];
+          if (c == kEmpty) continue;
+          if (c != kWall && colorOf(c) == us && typeOf(c) != King && (t.slide[c] >> back & 1) && !pinned(p, k))
+            addBoardMoves(add, c, p, s);
+          break;
+        }
       }
-      for (p += kDirs[dd];; p += kDirs[dd]) {
-        c = board_[p];
-        if (c == kEmpty) continue;
-        if (c != kWall && colorOf(c) == us && typeOf(c) != King && (t.slide[c] >> back & 1))
-          addBoardMoves(cand, c, p, s);
-        break;
-      }
+      if (stop) return true;
     }
-    int fwd = us == Black ? -kBoardWidth : kBoardWidth;
-    uint8_t knight = makeCode(Knight, us);
     for (int p : {s - 2 * fwd - 1, s - 2 * fwd + 1})
-      if (board_[p] == knight) addBoardMoves(cand, knight, p, s);
+      if (board_[p] == knight && !pinned(p, k)) addBoardMoves(add, knight, p, s);
+    if (stop) return true;
   }
-  for (Move m : cand)
-    if (leavesKingSafe(m)) out.push_back(m);
   // Drops on the squares between.
   if (nt > 1) {
     bool pawnOn[10] = {};
-    for (int f = 1; f <= 9; ++f)
-      for (int r = 1; r <= 9; ++r)
-        if (board_[squareIndex(f, r)] == makeCode(Pawn, us)) pawnOn[f] = true;
+    if (hand_[us][Pawn])
+      for (int f = 1; f <= 9; ++f)
+        for (int r = 1; r <= 9; ++r)
+          if (board_[squareIndex(f, r)] == makeCode(Pawn, us)) pawnOn[f] = true;
     for (int i = 1; i < nt; ++i) {
       int s = targets[i];
       for (int pt = Pawn; pt <= Rook; ++pt) {
@@ -523,10 +597,55 @@ void Position::generateEvasions(MoveList& out) const {
         if (pt == Pawn && pawnOn[fileOf(s)]) continue;
         Move m = Move::makeDrop(PieceType(pt), s);
         if (pt == Pawn && pawnDropMate(m)) continue;
-        out.push_back(m);
+        if (emit(m)) return true;
       }
     }
   }
+  return false;
+}
+
+void Position::generateEvasions(MoveList& out) const {
+  out.clear();
+  if (!king_[side_]) return;
+  int chk[4];
+  int n = checkers(chk, 4);
+  if (n == 0) {  // not in check: every legal move (used by general callers only)
+    generateLegal(out);
+    return;
+  }
+  forEachEvasion(chk, n, [&out](Move m) {
+    out.push_back(m);
+    return false;
+  });
+}
+
+bool Position::hasEvasion() const {
+  if (!king_[side_]) return false;
+  int chk[4];
+  int n = checkers(chk, 4);
+  if (n == 0) {
+    MoveList all;
+    generateLegal(all);
+    return !all.empty();
+  }
+  return forEachEvasion(chk, n, [](Move) { return true; });
+}
+
+int Position::countEvasions() const {
+  if (!king_[side_]) return 0;
+  int chk[4];
+  int n = checkers(chk, 4);
+  if (n == 0) {
+    MoveList all;
+    generateLegal(all);
+    return int(all.size());
+  }
+  int count = 0;
+  forEachEvasion(chk, n, [&count](Move) {
+    ++count;
+    return false;
+  });
+  return count;
 }
 
 bool Position::pseudoLegal(Move m) const {

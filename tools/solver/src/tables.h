@@ -25,12 +25,20 @@ inline constexpr int kTotal[kHandKinds] = {0, 18, 4, 4, 4, 4, 2, 2};
 struct Tables {
   uint8_t step[kCodes];   // bit k: may step one square in kDirs[k]
   uint8_t slide[kCodes];  // bit k: may slide any distance in kDirs[k]
+  // Bit t: a piece of type t and colour c reaches the neighbour in kDirs[k] (near) or a square
+  // further along kDirs[k] (far).
+  uint16_t nearTypes[2][8];
+  uint16_t farTypes[2][8];
+  uint8_t promoted[16];  // type after promotion (unchanged when it cannot promote)
   int8_t align[kBoardSize][kBoardSize];  // k if b lies on the ray from a in kDirs[k], else -1
   uint64_t zobrist[kBoardSize][kCodes];
   uint64_t handUnit[2][kHandKinds];
   uint64_t sideKey;
 };
 
-const Tables& tables();
+// Computed by the compiler (constant initialisation): ready before any static initialiser runs,
+// and read without a guard.
+extern const Tables kTables;
+inline const Tables& tables() { return kTables; }
 
 }  // namespace tsume::detail

@@ -111,6 +111,11 @@ class Position {
   void generateLegal(MoveList& out) const;     // every legal move for the side to move
   void generateChecks(MoveList& out) const;    // Black to move: every legal checking move
   void generateEvasions(MoveList& out) const;  // White to move and in check: every legal reply
+  // The same without building the lists: the number of moves generateChecks / generateEvasions
+  // would give, and whether generateEvasions would give any (no: mate, or stalemate).
+  int countChecks() const;
+  int countEvasions() const;
+  bool hasEvasion() const;
 
   void apply(Move m);
   void undo();  // takes back the last applied move
@@ -142,7 +147,12 @@ class Position {
   bool pseudoLegal(Move m) const;
   bool leavesKingSafe(Move m) const;
   bool pawnDropMate(Move m) const;
+  bool pinned(int p, int k) const;
   void generatePseudo(MoveList& out) const;
+  template <class Emit>
+  void forEachCheck(Emit&& emit) const;
+  template <class Emit>
+  bool forEachEvasion(const int* chk, int n, Emit&& emit) const;
   void place(int idx, uint8_t code);
 
   std::array<uint8_t, kBoardSize> board_{};
