@@ -2,6 +2,8 @@
 #include "tsume/tsume.h"
 
 #include <cassert>
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "tables.h"
@@ -40,12 +42,30 @@ Position::Position() {
     for (int f = 1; f <= 9; ++f) board_[squareIndex(f, r)] = kEmpty;
 }
 
+void Position::addPiece(int idx, uint8_t code) {
+  Color c = colorOf(code);
+  pieces_[c].set(idx);
+  if (tables().slide[code]) sliders_[c].set(idx);
+  if (typeOf(code) == Pawn) ++pawns_[c][fileOf(idx)];
+}
+
+void Position::removePiece(int idx, uint8_t code) {
+  Color c = colorOf(code);
+  pieces_[c].reset(idx);
+  sliders_[c].reset(idx);
+  if (typeOf(code) == Pawn) --pawns_[c][fileOf(idx)];
+}
+
 void Position::place(int idx, uint8_t code) {
   const Tables& t = tables();
-  if (board_[idx] != kEmpty) boardKey_ ^= t.zobrist[idx][board_[idx]];
+  if (board_[idx] != kEmpty) {
+    boardKey_ ^= t.zobrist[idx][board_[idx]];
+    removePiece(idx, board_[idx]);
+  }
   board_[idx] = code;
   if (code != kEmpty) {
     boardKey_ ^= t.zobrist[idx][code];
+    addPiece(idx, code);
     if (typeOf(code) == King) king_[colorOf(code)] = idx;
   }
 }
@@ -62,29 +82,57 @@ Square Position::kingSquare(Color c) const {
   return {fileOf(king_[c]), rankOf(king_[c])};
 }
 
+namespace {
+// Calls f(square index) for each set member, lowest first; stops when f returns true.
+template <class F>
+inline bool forEachSquare(const std::array<uint64_t, 3>& w, F&& f) {
+  for (int i = 0; i < 3; ++i)
+    for (uint64_t b = w[i]; b; b &= b - 1)
+      if (f(i * 64 + std::countr_zero(b))) return true;
+  return false;
+}
+}  // namespace
+
+// Does the slider on s reach idx along its line (the squares between empty)?
+inline bool Position::slidesTo(int s, int idx) const {
+  const Tables& t = tables();
+  int d = t.align[s][idx];
+  if (d < 0 || !(t.slide[board_[s]] >> d & 1)) return false;
+  int p = s + kDirs[d];
+  while (p != idx && board_[p] == kEmpty) p += kDirs[d];
+  return p == idx;
+}
+
 bool Position::attacked(int idx, Color by) const {
   const Tables& t = tables();
-  for (int k = 0; k < 8; ++k) {
-    int s = idx + kDirs[k];
-    uint8_t c = board_[s];
-    if (c == kWall) continue;
-    int back = 7 - k;  // direction from s toward idx
-    if (c != kEmpty) {
-      if (colorOf(c) == by && ((t.step[c] | t.slide[c]) >> back & 1)) return true;
-      continue;
-    }
-    for (s += kDirs[k];; s += kDirs[k]) {
-      c = board_[s];
-      if (c == kEmpty) continue;
-      if (c != kWall && colorOf(c) == by && (t.slide[c] >> back & 1)) return true;
-      break;
-    }
-  }
+  for (int k = 0; k < 8; ++k)
+    if (t.reach[by][board_[idx + kDirs[k]]] >> (7 - k) & 1) return true;
   // Knights of `by` jump forward (for by): the attacker of idx stands two ranks behind it.
   int fwd = by == Black ? -kBoardWidth : kBoardWidth;
   uint8_t knight = makeCode(Knight, by);
   if (board_[idx - 2 * fwd - 1] == knight || board_[idx - 2 * fwd + 1] == knight) return true;
-  return false;
+  return forEachSquare(sliders_[by].w, [&](int s) { return slidesTo(s, idx); });
+}
+
+int Position::attackers(int idx, Color by, int* out) const {
+  const Tables& t = tables();
+  int byDir[8] = {};  // the attacker found in each direction from idx, or 0
+  for (int k = 0; k < 8; ++k) {
+    int s = idx + kDirs[k];
+    if (t.reach[by][board_[s]] >> (7 - k) & 1) byDir[k] = s;
+  }
+  forEachSquare(sliders_[by].w, [&](int s) {
+    if (slidesTo(s, idx)) byDir[7 - t.align[s][idx]] = s;  // an adjacent one is found twice
+    return false;
+  });
+  int n = 0;
+  for (int k = 0; k < 8; ++k)
+    if (byDir[k]) out[n++] = byDir[k];
+  int fwd = by == Black ? -kBoardWidth : kBoardWidth;
+  uint8_t knight = makeCode(Knight, by);
+  for (int s : {idx - 2 * fwd - 1, idx - 2 * fwd + 1})
+    if (board_[s] == knight) out[n++] = s;
+  return n;
 }
 
 bool Position::inCheck(Color c) const { return king_[c] && attacked(king_[c], opposite(c)); }
@@ -93,29 +141,9 @@ int Position::checkers(int* out, int max) const {
   Color us = side_;
   int k = king_[us];
   if (!k) return 0;
-  const Tables& t = tables();
-  Color them = opposite(us);
-  int n = 0;
-  for (int d = 0; d < 8; ++d) {
-    int back = 7 - d;
-    int s = k + kDirs[d];
-    uint8_t c = board_[s];
-    if (c == kWall) continue;
-    if (c != kEmpty) {
-      if (colorOf(c) == them && ((t.step[c] | t.slide[c]) >> back & 1) && n < max) out[n++] = s;
-      continue;
-    }
-    for (s += kDirs[d];; s += kDirs[d]) {
-      c = board_[s];
-      if (c == kEmpty) continue;
-      if (c != kWall && colorOf(c) == them && (t.slide[c] >> back & 1) && n < max) out[n++] = s;
-      break;
-    }
-  }
-  int fwd = them == Black ? -kBoardWidth : kBoardWidth;
-  uint8_t knight = makeCode(Knight, them);
-  if (board_[k - 2 * fwd - 1] == knight && n < max) out[n++] = k - 2 * fwd - 1;
-  if (board_[k - 2 * fwd + 1] == knight && n < max) out[n++] = k - 2 * fwd + 1;
+  int all[10];
+  int n = std::min(attackers(k, opposite(us), all), max);
+  std::copy(all, all + n, out);
   return n;
 }
 
@@ -186,6 +214,7 @@ void Position::apply(Move m) {
     uint8_t code = makeCode(pt, us);
     board_[to] = code;
     boardKey_ ^= t.zobrist[to][code];
+    addPiece(to, code);
     u.moved = code;
   } else {
     int from = m.fromIndex();
@@ -195,6 +224,7 @@ void Position::apply(Move m) {
     u.captured = cap;
     if (cap != kEmpty) {
       boardKey_ ^= t.zobrist[to][cap];
+      removePiece(to, cap);
       PieceType ct = unpromoted(typeOf(cap));
       if (ct == King) {
         king_[opposite(us)] = 0;  // only in perft-like probing; never in real play
@@ -205,9 +235,11 @@ void Position::apply(Move m) {
     }
     boardKey_ ^= t.zobrist[from][code];
     board_[from] = kEmpty;
-    uint8_t nc = m.promote() ? makeCode(promoted(typeOf(code)), us) : code;
+    removePiece(from, code);
+    uint8_t nc = m.promote() ? makeCode(PieceType(t.promoted[typeOf(code)]), us) : code;
     board_[to] = nc;
     boardKey_ ^= t.zobrist[to][nc];
+    addPiece(to, nc);
     if (typeOf(code) == King) king_[us] = to;
   }
   side_ = opposite(us);
@@ -225,13 +257,17 @@ void Position::undo() {
   int to = m.toIndex();
   if (m.isDrop()) {
     ++hand_[us][m.dropped()];
+    removePiece(to, board_[to]);
     board_[to] = kEmpty;
   } else {
     int from = m.fromIndex();
+    removePiece(to, board_[to]);
     board_[from] = u.moved;
+    addPiece(from, u.moved);
     board_[to] = u.captured;
     if (typeOf(u.moved) == King) king_[us] = from;
     if (u.captured != kEmpty) {
+      addPiece(to, u.captured);
       PieceType ct = unpromoted(typeOf(u.captured));
       if (ct == King)
         king_[opposite(us)] = to;
@@ -310,20 +346,12 @@ void Position::generatePseudo(MoveList& out) const {
   const Tables& t = tables();
   Color us = side_;
   auto add = [&out](int from, int to, bool promote) { out.push_back(Move::make(from, to, promote)); };
-  for (int r = 1; r <= 9; ++r) {
-    for (int f = 1; f <= 9; ++f) {
-      int from = squareIndex(f, r);
-      uint8_t code = board_[from];
-      if (code == kEmpty || colorOf(code) != us) continue;
-      uint8_t st = t.step[code], sl = t.slide[code];
-      addPieceMoves(board_, add, code, st, sl, from, us);
-    }
-  }
+  forEachSquare(pieces_[us].w, [&](int from) {
+    uint8_t code = board_[from];
+    addPieceMoves(board_, add, code, t.step[code], t.slide[code], from, us);
+    return false;
+  });
   // Drops.
-  uint16_t pawnFiles = 0;  // files holding one of our unpromoted pawns
-  for (int f = 1; f <= 9; ++f)
-    for (int r = 1; r <= 9; ++r)
-      if (board_[squareIndex(f, r)] == makeCode(Pawn, us)) pawnFiles |= uint16_t(1u << f);
   for (int pt = Pawn; pt <= Rook; ++pt) {
     if (!hand_[us][pt]) continue;
     for (int r = 1; r <= 9; ++r) {
@@ -331,7 +359,7 @@ void Position::generatePseudo(MoveList& out) const {
         int s = squareIndex(f, r);
         if (board_[s] != kEmpty) continue;
         if (deadEnd(PieceType(pt), s, us)) continue;
-        if (pt == Pawn && (pawnFiles >> f & 1)) continue;
+        if (pt == Pawn && pawns_[us][f]) continue;
         out.push_back(Move::makeDrop(PieceType(pt), s));
       }
     }
@@ -432,47 +460,41 @@ void Position::forEachCheck(Emit&& emit) const {
   near[k - 2 * fwd - 1] |= 1u << Knight;  // a wall may be marked: it is never a destination
   near[k - 2 * fwd + 1] |= 1u << Knight;
 
-  for (int r = 1; r <= 9; ++r) {
-    for (int f = 1; f <= 9; ++f) {
-      int from = squareIndex(f, r);
-      uint8_t code = board_[from];
-      if (code == kEmpty || colorOf(code) != us) continue;
-      uint8_t st = t.step[code], sl = t.slide[code];
-      // line: the ray from the king on which this piece stands first; leaving it may uncover a
-      // slider of ours (discovers), and moving along it changes what lies between.
-      int line = t.align[k][from];
-      if (line >= 0 && first[line] != from) line = -1;
-      bool discovers = false;
-      if (line >= 0) {
-        int s = from + kDirs[line];
-        while (board_[s] == kEmpty) s += kDirs[line];
-        uint8_t c = board_[s];
-        discovers = c != kWall && colorOf(c) == us && (t.slide[c] >> (7 - line) & 1);
-      }
-      // A stepping piece can then only check from next to the king (or a knight's jump away).
-      if (!sl && !discovers) {
-        int df = std::abs(fileOf(from) - fileOf(k)), dr = std::abs(rankOf(from) - rankOf(k));
-        if (typeOf(code) == Knight ? (df > 2 || dr > 4) : (df > 2 || dr > 2)) continue;
-      }
-      auto add = [&](int fromIdx, int to, bool promote) {
-        int nt = promote ? int(t.promoted[typeOf(code)]) : int(typeOf(code));
-        bool gives;
-        if (line >= 0 && t.align[k][to] == line)
-          gives = attacksSquare(board_, makeCode(PieceType(nt), us), to, k, fromIdx);
-        else
-          gives = discovers || (near[to] >> nt & 1);
-        if (!gives) return;
-        Move m = Move::make(fromIdx, to, promote);
-        if (!ownKing || leavesKingSafe(m)) emit(m);
-      };
-      addPieceMoves(board_, add, code, st, sl, from, us);
+  forEachSquare(pieces_[us].w, [&](int from) {
+    uint8_t code = board_[from];
+    uint8_t st = t.step[code], sl = t.slide[code];
+    // line: the ray from the king on which this piece stands first; leaving it may uncover a
+    // slider of ours (discovers), and moving along it changes what lies between.
+    int line = t.align[k][from];
+    if (line >= 0 && first[line] != from) line = -1;
+    bool discovers = false;
+    if (line >= 0) {
+      int s = from + kDirs[line];
+      while (board_[s] == kEmpty) s += kDirs[line];
+      uint8_t c = board_[s];
+      discovers = c != kWall && colorOf(c) == us && (t.slide[c] >> (7 - line) & 1);
     }
-  }
+    // A stepping piece can then only check from next to the king (or a knight's jump away).
+    if (!sl && !discovers) {
+      int df = std::abs(fileOf(from) - fileOf(k)), dr = std::abs(rankOf(from) - rankOf(k));
+      if (typeOf(code) == Knight ? (df > 2 || dr > 4) : (df > 2 || dr > 2)) return false;
+    }
+    auto add = [&](int fromIdx, int to, bool promote) {
+      int nt = promote ? int(t.promoted[typeOf(code)]) : int(typeOf(code));
+      bool gives;
+      if (line >= 0 && t.align[k][to] == line)
+        gives = attacksSquare(board_, makeCode(PieceType(nt), us), to, k, fromIdx);
+      else
+        gives = discovers || (near[to] >> nt & 1);
+      if (!gives) return;
+      Move m = Move::make(fromIdx, to, promote);
+      if (!ownKing || leavesKingSafe(m)) emit(m);
+    };
+    addPieceMoves(board_, add, code, st, sl, from, us);
+    return false;
+  });
   // Drops: only on squares from which the dropped piece attacks the king.
-  bool pawnOnFile = false;
-  int kf = fileOf(k);
-  for (int r = 1; r <= 9; ++r)
-    if (board_[squareIndex(kf, r)] == makeCode(Pawn, us)) pawnOnFile = true;
+  bool pawnOnFile = pawns_[us][fileOf(k)] != 0;
   auto drop = [&](Move m) {
     if (!ownKing || leavesKingSafe(m)) emit(m);
   };
@@ -554,47 +576,25 @@ bool Position::forEachEvasion(const int* chk, int n, Emit&& emit) const {
   auto add = [&](int from, int to, bool promote) {
     if (!stop) stop = emit(Move::make(from, to, promote));
   };
-  const int fwd = us == Black ? -kBoardWidth : kBoardWidth;
-  const uint8_t knight = makeCode(Knight, us);
   for (int i = 0; i < nt; ++i) {
     int s = targets[i];
-    // Our non-king pieces that can reach s.
-    for (int dd = 0; dd < 8; ++dd) {
-      int back = 7 - dd;
-      int p = s + kDirs[dd];
-      uint8_t c = board_[p];
-      if (c == kWall) continue;
-      if (c != kEmpty) {
-        if (colorOf(c) == us && typeOf(c) != King && ((t.step[c] | t.slide[c]) >> back & 1) && !pinned(p, k))
-          addBoardMoves(add, c, p, s);
-      } else {
-        for (p += kDirs[dd];; p += kDirs[dd]) {
-          c = board_[p];
-          if (c == kEmpty) continue;
-          if (c != kWall && colorOf(c) == us && typeOf(c) != King && (t.slide[c] >> back & 1) && !pinned(p, k))
-            addBoardMoves(add, c, p, s);
-          break;
-        }
-      }
+    int from[10];
+    int nf = attackers(s, us, from);
+    for (int j = 0; j < nf; ++j) {
+      uint8_t c = board_[from[j]];
+      if (typeOf(c) == King || pinned(from[j], k)) continue;
+      addBoardMoves(add, c, from[j], s);
       if (stop) return true;
     }
-    for (int p : {s - 2 * fwd - 1, s - 2 * fwd + 1})
-      if (board_[p] == knight && !pinned(p, k)) addBoardMoves(add, knight, p, s);
-    if (stop) return true;
   }
   // Drops on the squares between.
   if (nt > 1) {
-    bool pawnOn[10] = {};
-    if (hand_[us][Pawn])
-      for (int f = 1; f <= 9; ++f)
-        for (int r = 1; r <= 9; ++r)
-          if (board_[squareIndex(f, r)] == makeCode(Pawn, us)) pawnOn[f] = true;
     for (int i = 1; i < nt; ++i) {
       int s = targets[i];
       for (int pt = Pawn; pt <= Rook; ++pt) {
         if (!hand_[us][pt]) continue;
         if (deadEnd(PieceType(pt), s, us)) continue;
-        if (pt == Pawn && pawnOn[fileOf(s)]) continue;
+        if (pt == Pawn && pawns_[us][fileOf(s)]) continue;
         Move m = Move::makeDrop(PieceType(pt), s);
         if (pt == Pawn && pawnDropMate(m)) continue;
         if (emit(m)) return true;

@@ -40,6 +40,9 @@ constexpr Tables buildTables() {
         if ((t.step[code] | t.slide[code]) >> k & 1) t.nearTypes[c][k] |= uint16_t(1u << pt);
         if (t.slide[code] >> k & 1) t.farTypes[c][k] |= uint16_t(1u << pt);
       }
+  for (int code = 0; code < kCodes; ++code)
+    if (typeOf(uint8_t(code)) != NoPieceType)
+      t.reach[colorOf(uint8_t(code))][code] = uint8_t(t.step[code] | t.slide[code]);
   for (int pt = 0; pt < 16; ++pt) t.promoted[pt] = uint8_t(pt);
   for (int pt = Pawn; pt <= Silver; ++pt) t.promoted[pt] = uint8_t(pt + 8);
   t.promoted[Bishop] = Horse;

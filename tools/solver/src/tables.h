@@ -29,6 +29,9 @@ struct Tables {
   // further along kDirs[k] (far).
   uint16_t nearTypes[2][8];
   uint16_t farTypes[2][8];
+  // reach[c][cell]: the step-or-slide mask of the cell's piece when it is c's, else 0 (so empty
+  // squares and walls need no test of their own).
+  uint8_t reach[2][kWall + 1];
   uint8_t promoted[16];  // type after promotion (unchanged when it cannot promote)
   int8_t align[kBoardSize][kBoardSize];  // k if b lies on the ray from a in kDirs[k], else -1
   uint64_t zobrist[kBoardSize][kCodes];

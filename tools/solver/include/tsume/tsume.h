@@ -148,12 +148,24 @@ class Position {
   bool leavesKingSafe(Move m) const;
   bool pawnDropMate(Move m) const;
   bool pinned(int p, int k) const;
+  bool slidesTo(int s, int idx) const;
+  int attackers(int idx, Color by, int* out) const;  // up to 10, by direction, then knights
   void generatePseudo(MoveList& out) const;
   template <class Emit>
   void forEachCheck(Emit&& emit) const;
   template <class Emit>
   bool forEachEvasion(const int* chk, int n, Emit&& emit) const;
   void place(int idx, uint8_t code);
+  // Piece bookkeeping beside the board array (sets below); the board and keys are the caller's.
+  void addPiece(int idx, uint8_t code);
+  void removePiece(int idx, uint8_t code);
+
+  // A set of board indices, lowest first when walked.
+  struct Squares {
+    std::array<uint64_t, 3> w{};
+    void set(int i) { w[i >> 6] |= uint64_t(1) << (i & 63); }
+    void reset(int i) { w[i >> 6] &= ~(uint64_t(1) << (i & 63)); }
+  };
 
   std::array<uint8_t, kBoardSize> board_{};
   std::array<std::array<uint8_t, kHandKinds>, 2> hand_{};
@@ -162,6 +174,9 @@ class Position {
   bool tsume_ = true;
   uint64_t boardKey_ = 0, handKey_ = 0;
   std::vector<Undo> history_;
+  std::array<Squares, 2> pieces_{};    // every piece of each side
+  std::array<Squares, 2> sliders_{};   // those that move any distance along a line
+  std::array<std::array<uint8_t, 10>, 2> pawns_{};  // unpromoted pawns on each file
 };
 
 // Free-function forms named by the tools.
