@@ -203,7 +203,12 @@ bool Position::givesCheck(Move m) const {
 
 void Position::apply(Move m) {
   const Tables& t = tables();
-  Undo u{m.raw(), kEmpty, kEmpty, boardKey_, handKey_};
+  // Filled in place: an Undo assembled on the stack and copied stalls on its partial writes.
+  Undo& u = history_.emplace_back();
+  u.move = m.raw();
+  u.captured = kEmpty;
+  u.boardKey = boardKey_;
+  u.handKey = handKey_;
   Color us = side_;
   int to = m.toIndex();
   if (m.isDrop()) {
@@ -244,7 +249,6 @@ void Position::apply(Move m) {
   }
   side_ = opposite(us);
   boardKey_ ^= t.sideKey;
-  history_.push_back(u);
 }
 
 void Position::undo() {
