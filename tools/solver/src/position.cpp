@@ -135,6 +135,30 @@ int Position::attackers(int idx, Color by, int* out) const {
   return n;
 }
 
+uint8_t Position::attackedAround(int k, Color by) const {
+  const Tables& t = tables();
+  uint8_t mask = 0;
+  const int kr = t.rank[k], kf = t.file[k];
+  forEachSquare(pieces_[by].w, [&](int p) {
+    uint8_t code = board_[p];
+    int dr = kr - t.rank[p], df = kf - t.file[p];
+    if (dr >= -3 && dr <= 3 && df >= -2 && df <= 2) mask |= t.around[code][dr + 3][df + 2];
+    if (!t.slide[code]) return false;
+    // Slides of two squares or more; the king's own square counts as empty.
+    for (uint32_t m = t.lineAround[code][dr + 8][df + 8] & ~mask; m; m &= m - 1) {
+      int d = std::countr_zero(m);
+      int s = k + kDirs[d];
+      if (board_[s] == kWall) continue;
+      int dd = t.align[p][s];
+      int q = p + kDirs[dd];
+      while (q != s && (board_[q] == kEmpty || q == k)) q += kDirs[dd];
+      if (q == s) mask |= uint8_t(1u << d);
+    }
+    return false;
+  });
+  return mask;
+}
+
 bool Position::inCheck(Color c) const { return king_[c] && attacked(king_[c], opposite(c)); }
 
 int Position::checkers(int* out, int max) const {
@@ -315,23 +339,25 @@ inline void addBoardMoves(Add& add, uint8_t code, int from, int to) {
   }
 }
 
-// Every pseudo-legal board move of the piece `code` on `from`, by its step and slide masks.
-template <class Board, class Add>
-void addPieceMoves(const Board& board, Add& add, uint8_t code, uint8_t st, uint8_t sl, int from, Color us) {
+// Every square the piece `code` on `from` may move to (by its step and slide masks), handed to
+// dest(to) in a fixed order: by direction, nearest first, then the knight's jumps.
+template <class Board, class Dest>
+void forEachDestination(const Board& board, Dest&& dest, uint8_t code, uint8_t st, uint8_t sl, int from,
+                        Color us) {
   for (int d = 0; d < 8; ++d) {
     if (sl >> d & 1) {
       for (int s = from + kDirs[d];; s += kDirs[d]) {
         uint8_t c = board[s];
         if (c == kWall) break;
         if (c != kEmpty && colorOf(c) == us) break;
-        addBoardMoves(add, code, from, s);
+        dest(s);
         if (c != kEmpty) break;
       }
     } else if (st >> d & 1) {
       int s = from + kDirs[d];
       uint8_t c = board[s];
       if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-      addBoardMoves(add, code, from, s);
+      dest(s);
     }
   }
   if (typeOf(code) == Knight) {
@@ -339,7 +365,7 @@ void addPieceMoves(const Board& board, Add& add, uint8_t code, uint8_t st, uint8
     for (int s : {from + 2 * fwd - 1, from + 2 * fwd + 1}) {
       uint8_t c = board[s];
       if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-      addBoardMoves(add, code, from, s);
+      dest(s);
     }
   }
 }
@@ -352,7 +378,8 @@ void Position::generatePseudo(MoveList& out) const {
   auto add = [&out](int from, int to, bool promote) { out.push_back(Move::make(from, to, promote)); };
   forEachSquare(pieces_[us].w, [&](int from) {
     uint8_t code = board_[from];
-    addPieceMoves(board_, add, code, t.step[code], t.slide[code], from, us);
+    forEachDestination(board_, [&](int to) { addBoardMoves(add, code, from, to); }, code, t.step[code],
+                       t.slide[code], from, us);
     return false;
   });
   // Drops.
@@ -388,13 +415,15 @@ bool Position::pawnDropMate(Move m) const {
   int fwd = us == Black ? -kBoardWidth : kBoardWidth;
   int to = m.toIndex();
   if (!k || to + fwd != k) return false;
-  // The replies read only the board and the side to move; a check from next to the king leaves
-  // no square to drop on, so the hands can stay as they are.
+  // The replies read the board, the piece sets and the side to move; a check from next to the king
+  // leaves no square to drop on, so the hands can stay as they are.
   Position& self = const_cast<Position&>(*this);
   self.board_[to] = makeCode(Pawn, us);
+  self.addPiece(to, makeCode(Pawn, us));
   self.side_ = opposite(us);
   bool mate = !hasEvasion();
   self.side_ = us;
+  self.removePiece(to, makeCode(Pawn, us));
   self.board_[to] = kEmpty;
   return mate;
 }
@@ -494,7 +523,11 @@ void Position::forEachCheck(Emit&& emit) const {
       Move m = Move::make(fromIdx, to, promote);
       if (!ownKing || leavesKingSafe(m)) emit(m);
     };
-    addPieceMoves(board_, add, code, st, sl, from, us);
+    // Most destinations can be passed over before promotion is even considered.
+    auto dest = [&](int to) {
+      if (near[to] || discovers || (line >= 0 && t.align[k][to] == line)) addBoardMoves(add, code, from, to);
+    };
+    forEachDestination(board_, dest, code, st, sl, from, us);
     return false;
   });
   // Drops: only on squares from which the dropped piece attacks the king.
@@ -551,20 +584,14 @@ bool Position::forEachEvasion(const int* chk, int n, Emit&& emit) const {
   Color them = opposite(us);
   int k = king_[us];
   const Tables& t = tables();
-  Position& self = const_cast<Position&>(*this);
-  // King steps: test with the king lifted so sliders see through its old square.
-  uint8_t kingCode = board_[k];
-  self.board_[k] = kEmpty;
+  // King steps.
+  uint8_t covered = attackedAround(k, them);
   for (int d = 0; d < 8; ++d) {
     int s = k + kDirs[d];
     uint8_t c = board_[s];
-    if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-    if (!attacked(s, them) && emit(Move::make(k, s, false))) {
-      self.board_[k] = kingCode;
-      return true;
-    }
+    if (c == kWall || (c != kEmpty && colorOf(c) == us) || (covered >> d & 1)) continue;
+    if (emit(Move::make(k, s, false))) return true;
   }
-  self.board_[k] = kingCode;
   if (n >= 2) return false;
   int c0 = chk[0];
   // Targets: the checker's square, then the squares between it and the king.

@@ -150,6 +150,8 @@ class Position {
   bool pinned(int p, int k) const;
   bool slidesTo(int s, int idx) const;
   int attackers(int idx, Color by, int* out) const;  // up to 10, by direction, then knights
+  // Bit d: the square next to k in direction d is attacked by `by` (k itself counted empty).
+  uint8_t attackedAround(int k, Color by) const;
   void generatePseudo(MoveList& out) const;
   template <class Emit>
   void forEachCheck(Emit&& emit) const;
