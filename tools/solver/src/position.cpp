@@ -135,28 +135,34 @@ int Position::attackers(int idx, Color by, int* out) const {
   return n;
 }
 
-uint8_t Position::attackedAround(int k, Color by) const {
+int Position::threats(int k, Color by, int* chk, uint8_t& around) const {
   const Tables& t = tables();
-  uint8_t mask = 0;
+  uint32_t mask = 0;
+  int n = 0;
   const int kr = t.rank[k], kf = t.file[k];
   forEachSquare(pieces_[by].w, [&](int p) {
     uint8_t code = board_[p];
     int dr = kr - t.rank[p], df = kf - t.file[p];
-    if (dr >= -3 && dr <= 3 && df >= -2 && df <= 2) mask |= t.around[code][dr + 3][df + 2];
-    if (!t.slide[code]) return false;
-    // Slides of two squares or more; the king's own square counts as empty.
-    for (uint32_t m = t.lineAround[code][dr + 8][df + 8] & ~mask; m; m &= m - 1) {
-      int d = std::countr_zero(m);
-      int s = k + kDirs[d];
-      if (board_[s] == kWall) continue;
-      int dd = t.align[p][s];
-      int q = p + kDirs[dd];
-      while (q != s && (board_[q] == kEmpty || q == k)) q += kDirs[dd];
-      if (q == s) mask |= uint8_t(1u << d);
+    uint32_t m = dr >= -3 && dr <= 3 && df >= -2 && df <= 2 ? t.around[code][dr + 3][df + 2] : 0;
+    if (t.slide[code]) {
+      // Slides of two squares or more; the king's own square counts as empty beyond it.
+      // (every checker counts: the king's own bit is never taken as known)
+      for (uint32_t l = t.lineAround[code][dr + 8][df + 8] & ~((mask & 0xFF) | m); l; l &= l - 1) {
+        int d = std::countr_zero(l);
+        int s = d < 8 ? k + kDirs[d] : k;
+        if (board_[s] == kWall) continue;
+        int dd = t.align[p][s];
+        int q = p + kDirs[dd];
+        while (q != s && (board_[q] == kEmpty || q == k)) q += kDirs[dd];
+        if (q == s) m |= 1u << d;
+      }
     }
+    if (m >> 8 & 1) chk[n++] = p;
+    mask |= m;
     return false;
   });
-  return mask;
+  around = uint8_t(mask);
+  return n;
 }
 
 bool Position::inCheck(Color c) const { return king_[c] && attacked(king_[c], opposite(c)); }
@@ -575,17 +581,16 @@ int Position::countChecks() const {
   return n;
 }
 
-// The replies to a check (the king in check on k by the n pieces on chk): king steps, then
+// The replies to a check (the king in check on k by the n pieces on chk, `covered` the threats()
+// of the squares around it): king steps, then
 // captures of a single checker and interpositions by pieces not pinned to the king, then drops
 // between. emit(m) returns true to stop; so does this function then.
 template <class Emit>
-bool Position::forEachEvasion(const int* chk, int n, Emit&& emit) const {
+bool Position::forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emit) const {
   Color us = side_;
-  Color them = opposite(us);
   int k = king_[us];
   const Tables& t = tables();
   // King steps.
-  uint8_t covered = attackedAround(k, them);
   for (int d = 0; d < 8; ++d) {
     int s = k + kDirs[d];
     uint8_t c = board_[s];
@@ -638,13 +643,14 @@ bool Position::forEachEvasion(const int* chk, int n, Emit&& emit) const {
 void Position::generateEvasions(MoveList& out) const {
   out.clear();
   if (!king_[side_]) return;
-  int chk[4];
-  int n = checkers(chk, 4);
+  int chk[10];
+  uint8_t covered;
+  int n = threats(king_[side_], opposite(side_), chk, covered);
   if (n == 0) {  // not in check: every legal move (used by general callers only)
     generateLegal(out);
     return;
   }
-  forEachEvasion(chk, n, [&out](Move m) {
+  forEachEvasion(chk, n, covered, [&out](Move m) {
     out.push_back(m);
     return false;
   });
@@ -652,27 +658,29 @@ void Position::generateEvasions(MoveList& out) const {
 
 bool Position::hasEvasion() const {
   if (!king_[side_]) return false;
-  int chk[4];
-  int n = checkers(chk, 4);
+  int chk[10];
+  uint8_t covered;
+  int n = threats(king_[side_], opposite(side_), chk, covered);
   if (n == 0) {
     MoveList all;
     generateLegal(all);
     return !all.empty();
   }
-  return forEachEvasion(chk, n, [](Move) { return true; });
+  return forEachEvasion(chk, n, covered, [](Move) { return true; });
 }
 
 int Position::countEvasions() const {
   if (!king_[side_]) return 0;
-  int chk[4];
-  int n = checkers(chk, 4);
+  int chk[10];
+  uint8_t covered;
+  int n = threats(king_[side_], opposite(side_), chk, covered);
   if (n == 0) {
     MoveList all;
     generateLegal(all);
     return int(all.size());
   }
   int count = 0;
-  forEachEvasion(chk, n, [&count](Move) {
+  forEachEvasion(chk, n, covered, [&count](Move) {
     ++count;
     return false;
   });

@@ -53,9 +53,10 @@ constexpr Tables buildTables() {
     int fwd = colorOf(uint8_t(code)) == Black ? -1 : 1;  // in ranks
     for (int dr = -3; dr <= 3; ++dr)
       for (int df = -2; df <= 2; ++df)
-        for (int d = 0; d < 8; ++d) {
-          // The square: kDirs[d] = 11 * ddr + ddf with ddr, ddf in -1..1.
-          int ddr = (kDirs[d] + 12) / 11 - 1, ddf = kDirs[d] - 11 * ddr;
+        for (int d = 0; d <= 8; ++d) {
+          // The square: kDirs[d] = 11 * ddr + ddf with ddr, ddf in -1..1; d = 8 is the king's.
+          int dir = d < 8 ? kDirs[d] : 0;
+          int ddr = (dir + 12) / 11 - 1, ddf = dir - 11 * ddr;
           int r = dr + ddr, f = df + ddf;  // from the piece
           bool hit = false;
           for (int k = 0; k < 8; ++k) {
@@ -63,21 +64,22 @@ constexpr Tables buildTables() {
             if (kr == r && kf == f && ((t.step[code] | t.slide[code]) >> k & 1)) hit = true;
           }
           if (pt == Knight && r == 2 * fwd && (f == 1 || f == -1)) hit = true;
-          if (hit) t.around[code][dr + 3][df + 2] |= uint8_t(1u << d);
+          if (hit) t.around[code][dr + 3][df + 2] |= uint16_t(1u << d);
         }
   }
   for (int code = 0; code < kCodes; ++code) {
     if (typeOf(uint8_t(code)) == NoPieceType || !t.slide[code]) continue;
     for (int dr = -8; dr <= 8; ++dr)
       for (int df = -8; df <= 8; ++df)
-        for (int d = 0; d < 8; ++d) {
-          int ddr = (kDirs[d] + 12) / 11 - 1, ddf = kDirs[d] - 11 * ddr;
+        for (int d = 0; d <= 8; ++d) {
+          int dir = d < 8 ? kDirs[d] : 0;
+          int ddr = (dir + 12) / 11 - 1, ddf = dir - 11 * ddr;
           int r = dr + ddr, f = df + ddf;  // the square, from the piece
           for (int k = 0; k < 8; ++k) {
             if (!(t.slide[code] >> k & 1)) continue;
             int kr = (kDirs[k] + 12) / 11 - 1, kf = kDirs[k] - 11 * kr;
             for (int n = 2; n <= 9; ++n)
-              if (r == n * kr && f == n * kf) t.lineAround[code][dr + 8][df + 8] |= uint8_t(1u << d);
+              if (r == n * kr && f == n * kf) t.lineAround[code][dr + 8][df + 8] |= uint16_t(1u << d);
           }
         }
   }

@@ -35,11 +35,12 @@ struct Tables {
   uint8_t promoted[16];  // type after promotion (unchanged when it cannot promote)
   int8_t file[kBoardSize], rank[kBoardSize];  // fileOf / rankOf without the division
   // around[code][dr + 3][df + 2], bit d: a piece `code` one step (or a knight's jump) from the
-  // square kDirs[d] off a king that stands dr ranks and df files from it.
-  uint8_t around[kCodes][7][5];
-  // lineAround[code][dr + 8][df + 8], bit d: the same square lies on a slide of the piece two or
-  // more squares away (whatever stands between).
-  uint8_t lineAround[kCodes][17][17];
+  // square kDirs[d] off a king that stands dr ranks and df files from it; bit 8: from the king's
+  // square itself.
+  uint16_t around[kCodes][7][5];
+  // lineAround[code][dr + 8][df + 8], the same bits: the square lies on a slide of the piece two
+  // or more squares away (whatever stands between).
+  uint16_t lineAround[kCodes][17][17];
   int8_t align[kBoardSize][kBoardSize];  // k if b lies on the ray from a in kDirs[k], else -1
   uint64_t zobrist[kBoardSize][kCodes];
   uint64_t handUnit[2][kHandKinds];

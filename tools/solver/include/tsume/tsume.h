@@ -150,13 +150,14 @@ class Position {
   bool pinned(int p, int k) const;
   bool slidesTo(int s, int idx) const;
   int attackers(int idx, Color by, int* out) const;  // up to 10, by direction, then knights
-  // Bit d: the square next to k in direction d is attacked by `by` (k itself counted empty).
-  uint8_t attackedAround(int k, Color by) const;
+  // The pieces of `by` attacking k (returned, on chk), and in `around` bit d: the square next to
+  // k in kDirs[d] is attacked by `by` with k itself counted empty.
+  int threats(int k, Color by, int* chk, uint8_t& around) const;
   void generatePseudo(MoveList& out) const;
   template <class Emit>
   void forEachCheck(Emit&& emit) const;
   template <class Emit>
-  bool forEachEvasion(const int* chk, int n, Emit&& emit) const;
+  bool forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emit) const;
   void place(int idx, uint8_t code);
   // Piece bookkeeping beside the board array (sets below); the board and keys are the caller's.
   void addPiece(int idx, uint8_t code);
