@@ -46,14 +46,14 @@ void Position::addPiece(int idx, uint8_t code) {
   Color c = colorOf(code);
   pieces_[c].set(idx);
   if (tables().slide[code]) sliders_[c].set(idx);
-  if (typeOf(code) == Pawn) ++pawns_[c][fileOf(idx)];
+  if (typeOf(code) == Pawn) ++pawns_[c][tables().file[idx]];
 }
 
 void Position::removePiece(int idx, uint8_t code) {
   Color c = colorOf(code);
   pieces_[c].reset(idx);
   sliders_[c].reset(idx);
-  if (typeOf(code) == Pawn) --pawns_[c][fileOf(idx)];
+  if (typeOf(code) == Pawn) --pawns_[c][tables().file[idx]];
 }
 
 void Position::place(int idx, uint8_t code) {
