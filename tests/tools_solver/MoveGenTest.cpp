@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "BoardText.h"
 #include "tsume/tsume.h"
 
 using namespace tsume;
@@ -245,22 +246,7 @@ std::string randomLinedProblem(std::mt19937& rng) {
     char c = kinds[rng() % 14];
     put(f, r, c, c != 'G' && c != 'g' && rng() % 5 == 0);
   }
-  std::string s;
-  for (int r = 1; r <= 9; ++r) {
-    int empty = 0;
-    for (int f = 9; f >= 1; --f) {
-      if (!board[f][r]) {
-        ++empty;
-        continue;
-      }
-      if (empty) s += char('0' + empty);
-      empty = 0;
-      if (plus[f][r]) s += '+';
-      s += board[f][r];
-    }
-    if (empty) s += char('0' + empty);
-    if (r < 9) s += '/';
-  }
+  std::string s = sfenBoard(board, plus);
   std::string hand;
   for (int i = int(rng() % 4); i > 0; --i) hand += "PPPLNSGBR"[rng() % 9];
   if (boxed) hand += 'P';

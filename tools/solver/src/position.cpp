@@ -640,47 +640,36 @@ bool Position::forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emi
   return false;
 }
 
-void Position::generateEvasions(MoveList& out) const {
-  out.clear();
-  if (!king_[side_]) return;
+template <class Emit>
+bool Position::forEachReply(Emit&& emit) const {
+  if (!king_[side_]) return false;
   int chk[10];
   uint8_t covered;
   int n = threats(king_[side_], opposite(side_), chk, covered);
-  if (n == 0) {  // not in check: every legal move (used by general callers only)
-    generateLegal(out);
-    return;
-  }
-  forEachEvasion(chk, n, covered, [&out](Move m) {
+  if (n) return forEachEvasion(chk, n, covered, emit);
+  // Not in check: every legal move (for general callers only).
+  MoveList all;
+  generateLegal(all);
+  for (Move m : all)
+    if (emit(m)) return true;
+  return false;
+}
+
+void Position::generateEvasions(MoveList& out) const {
+  out.clear();
+  forEachReply([&out](Move m) {
     out.push_back(m);
     return false;
   });
 }
 
 bool Position::hasEvasion() const {
-  if (!king_[side_]) return false;
-  int chk[10];
-  uint8_t covered;
-  int n = threats(king_[side_], opposite(side_), chk, covered);
-  if (n == 0) {
-    MoveList all;
-    generateLegal(all);
-    return !all.empty();
-  }
-  return forEachEvasion(chk, n, covered, [](Move) { return true; });
+  return forEachReply([](Move) { return true; });
 }
 
 int Position::countEvasions() const {
-  if (!king_[side_]) return 0;
-  int chk[10];
-  uint8_t covered;
-  int n = threats(king_[side_], opposite(side_), chk, covered);
-  if (n == 0) {
-    MoveList all;
-    generateLegal(all);
-    return int(all.size());
-  }
   int count = 0;
-  forEachEvasion(chk, n, covered, [&count](Move) {
+  forEachReply([&count](Move) {
     ++count;
     return false;
   });

@@ -158,6 +158,8 @@ class Position {
   void forEachCheck(Emit&& emit) const;
   template <class Emit>
   bool forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emit) const;
+  template <class Emit>
+  bool forEachReply(Emit&& emit) const;  // the moves generateEvasions gives, one by one
   void place(int idx, uint8_t code);
   // Piece bookkeeping beside the board array (sets below); the board and keys are the caller's.
   void addPiece(int idx, uint8_t code);
