@@ -1,10 +1,12 @@
 // Board, move generation and the shogi rules the solver needs.
 #include "tsume/tsume.h"
 
-#include <cassert>
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "tables.h"
 
@@ -570,15 +572,54 @@ void Position::forEachCheck(Emit&& emit) const {
   }
 }
 
-void Position::generateChecks(MoveList& out) const {
+// Move lists lately generated, by position: the search asks for the checks and the replies of the
+// same positions over and over (a node's children are counted when it is expanded, and expanded
+// again at each visit). A list is reused only for the very same board, hands and side to move.
+struct Position::ListCache {
+  static constexpr int kEntries = 2048;  // per thread, under 1 MB
+  static constexpr int kMaxMoves = 60;   // longer lists are not kept
+  struct Entry {
+    uint64_t key;
+    uint8_t kind;  // 0 unused, else a List
+    uint8_t side;
+    uint8_t n;
+    std::array<uint8_t, kBoardSize> board;
+    std::array<std::array<uint8_t, kHandKinds>, 2> hand;
+    Move moves[kMaxMoves];
+  };
+  Entry entries[kEntries];
+};
+
+template <class Generate>
+void Position::cachedList(List kind, MoveList& out, Generate&& generate) const {
+  thread_local std::unique_ptr<ListCache> cache;
+  if (!cache) cache = std::make_unique<ListCache>();  // value-initialised: every entry unused
+  uint64_t k = key();
+  ListCache::Entry& e = cache->entries[(k ^ (k >> 32) ^ uint64_t(kind)) & (ListCache::kEntries - 1)];
+  if (e.kind == kind && e.key == k && e.side == side_ && e.board == board_ && e.hand == hand_) {
+    out.assign(e.moves, e.moves + e.n);
+    return;
+  }
   out.clear();
-  forEachCheck([&out](Move m) { out.push_back(m); });
+  generate(out);
+  if (out.size() > size_t(ListCache::kMaxMoves)) return;
+  e.key = k;
+  e.kind = uint8_t(kind);
+  e.side = uint8_t(side_);
+  e.n = uint8_t(out.size());
+  e.board = board_;
+  e.hand = hand_;
+  std::copy(out.begin(), out.end(), e.moves);
+}
+
+void Position::generateChecks(MoveList& out) const {
+  cachedList(List::Checks, out, [this](MoveList& ml) { forEachCheck([&ml](Move m) { ml.push_back(m); }); });
 }
 
 int Position::countChecks() const {
-  int n = 0;
-  forEachCheck([&n](Move) { ++n; });
-  return n;
+  thread_local MoveList ml;
+  generateChecks(ml);
+  return int(ml.size());
 }
 
 // The replies to a check (the king in check on k by the n pieces on chk, `covered` the threats()
@@ -656,10 +697,11 @@ bool Position::forEachReply(Emit&& emit) const {
 }
 
 void Position::generateEvasions(MoveList& out) const {
-  out.clear();
-  forEachReply([&out](Move m) {
-    out.push_back(m);
-    return false;
+  cachedList(List::Evasions, out, [this](MoveList& ml) {
+    forEachReply([&ml](Move m) {
+      ml.push_back(m);
+      return false;
+    });
   });
 }
 
@@ -668,12 +710,9 @@ bool Position::hasEvasion() const {
 }
 
 int Position::countEvasions() const {
-  int count = 0;
-  forEachReply([&count](Move) {
-    ++count;
-    return false;
-  });
-  return count;
+  thread_local MoveList ml;
+  generateEvasions(ml);
+  return int(ml.size());
 }
 
 bool Position::pseudoLegal(Move m) const {
