@@ -532,10 +532,15 @@ void Position::forEachCheck(Emit&& emit) const {
       if (!ownKing || leavesKingSafe(m)) emit(m);
     };
     // Most destinations can be passed over before promotion is even considered.
-    auto dest = [&](int to) {
-      if (near[to] || discovers || (line >= 0 && t.align[k][to] == line)) addBoardMoves(add, code, from, to);
-    };
-    forEachDestination(board_, dest, code, st, sl, from, us);
+    if (line < 0) {
+      forEachDestination(board_, [&](int to) { if (near[to]) addBoardMoves(add, code, from, to); }, code, st, sl,
+                         from, us);
+    } else {
+      auto dest = [&](int to) {
+        if (near[to] || discovers || t.align[k][to] == line) addBoardMoves(add, code, from, to);
+      };
+      forEachDestination(board_, dest, code, st, sl, from, us);
+    }
     return false;
   });
   // Drops: only on squares from which the dropped piece attacks the king.
