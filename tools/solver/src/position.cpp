@@ -627,10 +627,10 @@ int Position::countChecks() const {
   return int(ml.size());
 }
 
-// The replies to a check (the king in check on k by the n pieces on chk, `covered` the threats()
-// of the squares around it): king steps, then
-// captures of a single checker and interpositions by pieces not pinned to the king, then drops
-// between. emit(m) returns true to stop; so does this function then.
+// The replies to a check (the king in check by the n pieces on chk; `covered`: the squares around
+// it that are attacked, as threats() gives them): king steps, then captures of a single checker
+// and interpositions by pieces not pinned to the king, then drops between. emit(m) returns true
+// to stop; so does this function then.
 template <class Emit>
 bool Position::forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emit) const {
   Color us = side_;
