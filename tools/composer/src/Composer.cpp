@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <cctype>
@@ -400,9 +401,15 @@ std::vector<Position> retroCandidates(const Position& p) {
 
 namespace {
 
+struct PoolWork {
+  int length = 0;
+  Position start;
+  std::string family;  // the closing plies' shape: backward extension keeps it
+};
+
 struct Shared {
   std::mutex mu;
-  std::vector<std::pair<int, Position>> pool;  // sound works found so far, by length
+  std::vector<PoolWork> pool;  // sound works to extend, the ones found so far included
   std::set<std::string> shapes;
   std::atomic<int> written{0};
   std::atomic<bool> stop{false};
@@ -412,6 +419,14 @@ struct Shared {
 std::string shapeKey(const Position& p, const std::vector<Move>& line) {
   std::string k;
   for (auto& s : lineShape(p, line)) k += s + ";";
+  return k;
+}
+
+// Works extended from one another share their last plies; seven of them name the family.
+std::string familyKey(const Position& p, const std::vector<Move>& line) {
+  auto shape = lineShape(p, line);
+  std::string k;
+  for (std::size_t i = shape.size() > 7 ? shape.size() - 7 : 0; i < shape.size(); ++i) k += shape[i] + ";";
   return k;
 }
 
@@ -528,7 +543,7 @@ class Worker {
     std::fprintf(stderr, "[%d] #%d L%d %s %s\n", id_, n, v.length, how, p.sfen().c_str());
     if (n >= opt_.count) sh_.stop = true;
     std::lock_guard<std::mutex> g(sh_.mu);
-    sh_.pool.push_back({v.length, p});
+    sh_.pool.push_back({v.length, p, familyKey(p, v.lines[0])});
   }
 
   // Node budgets for one evaluation: a sound work of that length needs far less, and an
@@ -568,6 +583,21 @@ class Worker {
     if (cur.accepted && cur.score > lastRecorded) record(p, cur, how);
   }
 
+  // A work to extend. Long targets take the families in turn, so one family that grows fast
+  // does not take every thread; within a family the longest works come first.
+  const PoolWork& pickBase() {
+    if (opt_.targetLength < 15) return sh_.pool[rng_() % sh_.pool.size()];
+    std::map<std::string, std::vector<std::size_t>> families;
+    for (std::size_t i = 0; i < sh_.pool.size(); ++i) families[sh_.pool[i].family].push_back(i);
+    auto it = families.begin();
+    std::advance(it, std::ptrdiff_t(rng_() % families.size()));
+    auto& members = it->second;
+    std::sort(members.begin(), members.end(),
+              [&](std::size_t a, std::size_t b) { return sh_.pool[a].length > sh_.pool[b].length; });
+    std::size_t top = std::min<std::size_t>(members.size(), rng_() % 2 ? 1 : 4);
+    return sh_.pool[members[rng_() % top]];
+  }
+
   bool done() const { return done_; }
   void run() {
     runLoop();
@@ -586,17 +616,9 @@ class Worker {
         std::lock_guard<std::mutex> g(sh_.mu);
         bool extend = opt_.targetLength >= 11 ? rng_() % 8 != 0 : rng_() % 3 == 0;
         if (!sh_.pool.empty() && extend) {
-          // Prefer the longest works: extending them is what reaches the long lengths.
-          std::vector<std::size_t> idx(sh_.pool.size());
-          for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
-          std::sort(idx.begin(), idx.end(),
-                    [&](std::size_t a, std::size_t b) { return sh_.pool[a].first > sh_.pool[b].first; });
-          // Long targets work on the longest few; shorter ones spread over every family.
-          std::size_t top = opt_.targetLength >= 15 ? std::min<std::size_t>(idx.size(), 30) : idx.size();
-          top = std::max<std::size_t>(1, top);
-          auto& chosen = sh_.pool[idx[rng_() % top]];
-          base = chosen.second;
-          baseL = chosen.first;
+          const PoolWork& chosen = pickBase();
+          base = chosen.start;
+          baseL = chosen.length;
           have = true;
         }
       }
@@ -611,7 +633,9 @@ class Worker {
           Eval e = evaluate(q, std::min(25, baseL + 4), budget(baseL + 2), baseL + 2);
           if (e.L >= baseL + 2) sh_.retroKept++;
           // Even a broken retro position is a good start: the climb often repairs it.
-          if (e.L >= baseL || rng_() % 4 == 0) climbFrom(q, e, opt_.targetLength >= 11 ? 40 : 80, "extend");
+          // A candidate already longer than its base earns a longer climb.
+          int iters = opt_.targetLength >= 11 ? (e.L >= baseL + 2 ? 80 : 40) : 80;
+          if (e.L >= baseL || rng_() % 4 == 0) climbFrom(q, e, iters, "extend");
         }
         continue;
       }
@@ -676,7 +700,7 @@ int compose(const ComposeOptions& opt) {
       sh.shapes.insert(shapeKey(p, line));
       bool isExtend = std::find(extendDirs.begin(), extendDirs.end(), dir) != extendDirs.end();
       if (isExtend && w.progressCnt >= std::max(5, opt.targetLength - 4))
-        sh.pool.push_back({w.progressCnt, p});
+        sh.pool.push_back({w.progressCnt, p, familyKey(p, line)});
     }
   }
   std::vector<std::unique_ptr<Worker>> workers;
