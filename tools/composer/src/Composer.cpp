@@ -524,6 +524,8 @@ class Worker {
     o.nodeLimit = 40'000'000;
     Verdict v = check(p, o, full_);
     if (!v.accepted) return;
+    // A king led along by one step played over and over is length without an idea.
+    if (repeatedSteps(lineShape(p, v.lines[0])) >= 3) return;
     std::string key = shapeKey(p, v.lines[0]);
     {
       std::lock_guard<std::mutex> g(sh_.mu);
@@ -699,7 +701,7 @@ int compose(const ComposeOptions& opt) {
       if (!ok) continue;
       sh.shapes.insert(shapeKey(p, line));
       bool isExtend = std::find(extendDirs.begin(), extendDirs.end(), dir) != extendDirs.end();
-      if (isExtend && w.progressCnt >= std::max(5, opt.targetLength - 4))
+      if (isExtend && w.progressCnt >= std::max(5, opt.targetLength - 4) && repeatedSteps(lineShape(p, line)) < 3)
         sh.pool.push_back({w.progressCnt, p, familyKey(p, line)});
     }
   }

@@ -35,6 +35,19 @@ struct ArrangeOptions {
   std::string worksDir;
   int total = 50;
 };
+// One way to name a work: the text and the kind of idea it names (a sacrifice on a square,
+// a non-promotion, the mate's shape...), so that the fifty titles can vary their ideas.
+struct TitleIdea {
+  std::string theme;
+  std::string text;
+};
+// The ideas of a main line worth a title, the rarest first; every text is 3 to 15 characters.
+std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>& line);
+
+// The most times a pair of plies (attacker move and reply, relative to the king as in
+// lineShape) is played in a row; 1 when no pair repeats.
+int repeatedSteps(const std::vector<std::string>& shape);
+
 // Picks the fifty works from a pool, orders them, names and grades them, and
 // writes worksDir/wNN.work. Returns the number written.
 int arrange(const ArrangeOptions& opt);
