@@ -61,11 +61,9 @@ int repeatedSteps(const std::vector<std::string>& shape) {
   return best;
 }
 
-namespace {
-
-bool nearDuplicate(const Candidate& a, const Candidate& b) {
-  const auto& x = a.shape.size() <= b.shape.size() ? a.shape : b.shape;
-  const auto& y = a.shape.size() <= b.shape.size() ? b.shape : a.shape;
+bool samePlay(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const auto& x = a.size() <= b.size() ? a : b;
+  const auto& y = a.size() <= b.size() ? b : a;
   if (isSuffix(x, y)) return true;
   // The same opening for five plies or more reads as the same work.
   std::size_t n = std::min<std::size_t>(x.size(), 5);
@@ -89,6 +87,13 @@ bool nearDuplicate(const Candidate& a, const Candidate& b) {
     std::vector<std::string> tx(x.end() - std::ptrdiff_t(k), x.end()), ty(y.end() - std::ptrdiff_t(k), y.end());
     if (tx == ty) return true;
   }
+  return false;
+}
+
+namespace {
+
+bool nearDuplicate(const Candidate& a, const Candidate& b) {
+  if (samePlay(a.shape, b.shape)) return true;
   // Nearly the same starting position around the king.
   std::size_t common = 0;
   for (const auto& f : a.features) common += b.features.count(f);

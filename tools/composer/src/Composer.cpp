@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <cctype>
@@ -404,12 +403,25 @@ namespace {
 struct PoolWork {
   int length = 0;
   Position start;
-  std::string family;  // the closing plies' shape: backward extension keeps it
+  std::vector<std::string> shape;
+  int family = 0;  // works that play the same idea (backward extension keeps it) share one
 };
 
 struct Shared {
   std::mutex mu;
   std::vector<PoolWork> pool;  // sound works to extend, the ones found so far included
+  int families = 0;
+  // The caller holds mu, or the workers have not started.
+  void add(int length, const Position& start, std::vector<std::string> shape) {
+    PoolWork w{length, start, std::move(shape), -1};
+    for (const PoolWork& o : pool)
+      if (samePlay(o.shape, w.shape)) {
+        w.family = o.family;
+        break;
+      }
+    if (w.family < 0) w.family = families++;
+    pool.push_back(std::move(w));
+  }
   std::set<std::string> shapes;
   std::atomic<int> written{0};
   std::atomic<bool> stop{false};
@@ -419,14 +431,6 @@ struct Shared {
 std::string shapeKey(const Position& p, const std::vector<Move>& line) {
   std::string k;
   for (auto& s : lineShape(p, line)) k += s + ";";
-  return k;
-}
-
-// Works extended from one another share their last plies; seven of them name the family.
-std::string familyKey(const Position& p, const std::vector<Move>& line) {
-  auto shape = lineShape(p, line);
-  std::string k;
-  for (std::size_t i = shape.size() > 7 ? shape.size() - 7 : 0; i < shape.size(); ++i) k += shape[i] + ";";
   return k;
 }
 
@@ -545,7 +549,7 @@ class Worker {
     std::fprintf(stderr, "[%d] #%d L%d %s %s\n", id_, n, v.length, how, p.sfen().c_str());
     if (n >= opt_.count) sh_.stop = true;
     std::lock_guard<std::mutex> g(sh_.mu);
-    sh_.pool.push_back({v.length, p, familyKey(p, v.lines[0])});
+    sh_.add(v.length, p, lineShape(p, v.lines[0]));
   }
 
   // Node budgets for one evaluation: a sound work of that length needs far less, and an
@@ -585,15 +589,25 @@ class Worker {
     if (cur.accepted && cur.score > lastRecorded) record(p, cur, how);
   }
 
-  // A work to extend. Long targets take the families in turn, so one family that grows fast
-  // does not take every thread; within a family the longest works come first.
+  // A work to extend. Long targets take the families in turn, the longer families more
+  // often, so that one family that grows fast does not take every thread; within a family
+  // the longest works come first.
   const PoolWork& pickBase() {
     if (opt_.targetLength < 15) return sh_.pool[rng_() % sh_.pool.size()];
-    std::map<std::string, std::vector<std::size_t>> families;
-    for (std::size_t i = 0; i < sh_.pool.size(); ++i) families[sh_.pool[i].family].push_back(i);
-    auto it = families.begin();
-    std::advance(it, std::ptrdiff_t(rng_() % families.size()));
-    auto& members = it->second;
+    std::vector<int> best(std::size_t(sh_.families), 0);
+    for (const PoolWork& w : sh_.pool) best[std::size_t(w.family)] = std::max(best[std::size_t(w.family)], w.length);
+    std::uint64_t total = 0;
+    for (int b : best) total += std::uint64_t(std::max(1, b - 9) * std::max(1, b - 9));
+    std::uint64_t x = rng_() % total;
+    int family = 0;
+    for (; family + 1 < sh_.families; ++family) {
+      std::uint64_t wgt = std::uint64_t(std::max(1, best[std::size_t(family)] - 9) * std::max(1, best[std::size_t(family)] - 9));
+      if (x < wgt) break;
+      x -= wgt;
+    }
+    std::vector<std::size_t> members;
+    for (std::size_t i = 0; i < sh_.pool.size(); ++i)
+      if (sh_.pool[i].family == family) members.push_back(i);
     std::sort(members.begin(), members.end(),
               [&](std::size_t a, std::size_t b) { return sh_.pool[a].length > sh_.pool[b].length; });
     std::size_t top = std::min<std::size_t>(members.size(), rng_() % 2 ? 1 : 4);
@@ -702,9 +716,10 @@ int compose(const ComposeOptions& opt) {
       sh.shapes.insert(shapeKey(p, line));
       bool isExtend = std::find(extendDirs.begin(), extendDirs.end(), dir) != extendDirs.end();
       if (isExtend && w.progressCnt >= std::max(5, opt.targetLength - 4) && repeatedSteps(lineShape(p, line)) < 3)
-        sh.pool.push_back({w.progressCnt, p, familyKey(p, line)});
+        sh.add(w.progressCnt, p, lineShape(p, line));
     }
   }
+  if (opt.verbose) std::fprintf(stderr, "%zu works to extend in %d families\n", sh.pool.size(), sh.families);
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::thread> threads;
   for (int i = 0; i < std::max(1, opt.threads); ++i) {

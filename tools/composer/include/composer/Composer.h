@@ -48,6 +48,10 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
 // lineShape) is played in a row; 1 when no pair repeats.
 int repeatedSteps(const std::vector<std::string>& shape);
 
+// Whether two main lines (as lineShape gives them) play the same idea: one ends the other, or
+// they share five plies in a row, or their closings agree.
+bool samePlay(const std::vector<std::string>& a, const std::vector<std::string>& b);
+
 // Picks the fifty works from a pool, orders them, names and grades them, and
 // writes worksDir/wNN.work. Returns the number written.
 int arrange(const ArrangeOptions& opt);
