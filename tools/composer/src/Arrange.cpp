@@ -538,7 +538,7 @@ int arrange(const ArrangeOptions& opt) {
     return a.quality > b.quality;
   });
   // Targets per length: 5, 7, 9, 11 and the long ones (13+).
-  std::map<int, int> target = {{5, 12}, {7, 10}, {9, 9}, {11, 8}, {13, 11}};
+  std::map<int, int> target = {{5, 12}, {7, 10}, {9, 8}, {11, 8}, {13, 12}};
   auto bucket = [](int L) { return L >= 13 ? 13 : L; };
   std::vector<Candidate*> chosen;
   auto take = [&](int b, int want) {
