@@ -92,6 +92,9 @@ TEST(Titles, RepeatedStepsCountsAWalkPlayedOverAndOver) {
   Story walk = story("9/7R1/7G1/8k/9/9/9/9/9 b r2b3g4s4n4l18p 1",
                      "2c2d 1d1e 2d2e 1e1f 2e2f 1f1g 2f2g 1g1h 2g2h 1h1i 2h2i");
   EXPECT_GE(repeatedSteps(lineShape(walk.start, walk.line)), 3);
+  // Two steps alike and a mate played the same way is a walk of three.
+  Story edge = story("5+B3/9/9/7N1/7Nk/9/9/7R1/9 b Grb3g4s2n4l18p 1", "4a1d 1e1d 2e1c+ 1d1c 2d1b+ 1c1d G*2d 1d1e 2d2e 1e1f 2e2f 1f1g 2f2g");
+  EXPECT_EQ(repeatedSteps(lineShape(edge.start, edge.line)), 3);
   Story plain = story("9/kP7/2+S6/1+B7/9/9/9/9/9 b 2rb4g3s4n4l17p 1", "8d8c 9b9a 8b8a+ 9a8a 7c8b");
   EXPECT_EQ(repeatedSteps(lineShape(plain.start, plain.line)), 1);
 }

@@ -55,7 +55,11 @@ int repeatedSteps(const std::vector<std::string>& shape) {
   int best = 1;
   for (std::size_t i = 0; i + 1 < shape.size(); i += 2) {
     int n = 1;
-    while (i + 2 * n + 1 < shape.size() && shape[i + 2 * n] == shape[i] && shape[i + 2 * n + 1] == shape[i + 1]) ++n;
+    // The mating move alone counts as one more step when it repeats the attacker's part.
+    auto again = [&](std::size_t j) {
+      return j < shape.size() && shape[j] == shape[i] && (j + 1 == shape.size() || shape[j + 1] == shape[i + 1]);
+    };
+    while (again(i + 2 * std::size_t(n))) ++n;
     best = std::max(best, n);
   }
   return best;

@@ -45,7 +45,8 @@ struct TitleIdea {
 std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>& line);
 
 // The most times a pair of plies (attacker move and reply, relative to the king as in
-// lineShape) is played in a row; 1 when no pair repeats.
+// lineShape) is played in a row, a last mating move like the pair's first counting too; 1 when
+// no pair repeats.
 int repeatedSteps(const std::vector<std::string>& shape);
 
 // Whether two main lines (as lineShape gives them) play the same idea: one ends the other, or
