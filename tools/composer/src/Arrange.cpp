@@ -412,7 +412,7 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   // One sacrifice, told by where it falls.
   for (const auto& sac : st.sacs) {
     std::string x = spokenName(sac.kind);
-    std::string at = squareName(sac.square) + moveName(sac.kind);
+    std::string at = squareName(sac.square) + (sac.kind == kProPawn ? spokenName(sac.kind) : moveName(sac.kind));
     if (sac.kingHead) add("head", "玉頭への" + x + "捨て");
     if (!mate.empty() && mate != "両王手" && mate != "開き王手") add("sac-mate", x + "捨てから" + mate);
     if (sac.dropped) add("sac-drop", at + "打ちの捨て駒");
