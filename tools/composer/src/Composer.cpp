@@ -593,18 +593,15 @@ class Worker {
   // often, so that one family that grows fast does not take every thread; within a family
   // the longest works come first.
   const PoolWork& pickBase() {
-    if (opt_.targetLength < 15) return sh_.pool[rng_() % sh_.pool.size()];
+    if (opt_.targetLength < 11) return sh_.pool[rng_() % sh_.pool.size()];
     std::vector<int> best(std::size_t(sh_.families), 0);
     for (const PoolWork& w : sh_.pool) best[std::size_t(w.family)] = std::max(best[std::size_t(w.family)], w.length);
+    auto weight = [&](int family) { return std::uint64_t(std::max(1, best[std::size_t(family)] - 9)); };
     std::uint64_t total = 0;
-    for (int b : best) total += std::uint64_t(std::max(1, b - 9) * std::max(1, b - 9));
+    for (int f = 0; f < sh_.families; ++f) total += weight(f);
     std::uint64_t x = rng_() % total;
     int family = 0;
-    for (; family + 1 < sh_.families; ++family) {
-      std::uint64_t wgt = std::uint64_t(std::max(1, best[std::size_t(family)] - 9) * std::max(1, best[std::size_t(family)] - 9));
-      if (x < wgt) break;
-      x -= wgt;
-    }
+    for (; family + 1 < sh_.families && x >= weight(family); ++family) x -= weight(family);
     std::vector<std::size_t> members;
     for (std::size_t i = 0; i < sh_.pool.size(); ++i)
       if (sh_.pool[i].family == family) members.push_back(i);
