@@ -65,9 +65,58 @@ int repeatedSteps(const std::vector<std::string>& shape) {
   return best;
 }
 
-bool samePlay(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  const auto& x = a.size() <= b.size() ? a : b;
-  const auto& y = a.size() <= b.size() ? b : a;
+namespace {
+
+// The same plies seen in the mirror: every file offset "df,dr" of a lineShape step negated.
+// lineShape folds a whole line to one side, so two lines played on one side can come out
+// folded differently.
+std::vector<std::string> mirrored(const std::vector<std::string>& shape) {
+  std::vector<std::string> out;
+  for (const std::string& step : shape) {
+    std::string t;
+    for (std::size_t i = 0; i < step.size(); ++i) {
+      // The file offset is the single digit before a comma, with its sign.
+      bool offset = i + 1 < step.size() && step[i + 1] == ',';
+      if (offset && step[i] != '0') {
+        if (!t.empty() && t.back() == '-')
+          t.pop_back();
+        else
+          t += '-';
+      }
+      t += step[i];
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+// The same plies with every piece that moves like a gold named a gold: a promoted silver
+// and a gold playing one pattern play one idea.
+std::vector<std::string> goldLike(const std::vector<std::string>& shape) {
+  std::vector<std::string> out;
+  for (const std::string& step : shape) {
+    // "side:kind" then "*" for a drop or the origin "df,dr" (df one digit, maybe signed).
+    std::size_t colon = step.find(':'), arrow = step.find('>');
+    std::size_t end = arrow;
+    if (colon == std::string::npos || arrow == std::string::npos) {
+      out.push_back(step);
+      continue;
+    }
+    if (step[arrow - 1] == '*') {
+      end = arrow - 1;
+    } else {
+      std::size_t comma = step.find(',', colon);
+      end = comma - 1;
+      if (end > colon + 1 && step[end - 1] == '-') --end;
+    }
+    std::string kind = step.substr(colon + 1, end - colon - 1);
+    if (kind == "9" || kind == "10" || kind == "11" || kind == "12") kind = "5";
+    out.push_back(step.substr(0, colon + 1) + kind + step.substr(end));
+  }
+  return out;
+}
+
+bool samePlayOneWay(const std::vector<std::string>& x, const std::vector<std::string>& y) {
   if (isSuffix(x, y)) return true;
   // The same opening for five plies or more reads as the same work.
   std::size_t n = std::min<std::size_t>(x.size(), 5);
@@ -92,6 +141,15 @@ bool samePlay(const std::vector<std::string>& a, const std::vector<std::string>&
     if (tx == ty) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool samePlay(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const auto& x = a.size() <= b.size() ? a : b;
+  const auto& y = a.size() <= b.size() ? b : a;
+  auto gx = goldLike(x), gy = goldLike(y);
+  return samePlayOneWay(gx, gy) || samePlayOneWay(gx, mirrored(gy));
 }
 
 namespace {

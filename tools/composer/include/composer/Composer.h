@@ -50,7 +50,8 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
 int repeatedSteps(const std::vector<std::string>& shape);
 
 // Whether two main lines (as lineShape gives them) play the same idea: one ends the other, or
-// they share five plies in a row, or their closings agree.
+// they share five plies in a row, or their closings agree; seen either way round, a promoted
+// minor piece counting as the gold it moves like.
 bool samePlay(const std::vector<std::string>& a, const std::vector<std::string>& b);
 
 // Picks the fifty works from a pool, orders them, names and grades them, and

@@ -98,3 +98,24 @@ TEST(Titles, RepeatedStepsCountsAWalkPlayedOverAndOver) {
   Story plain = story("9/kP7/2+S6/1+B7/9/9/9/9/9 b 2rb4g3s4n4l17p 1", "8d8c 9b9a 8b8a+ 9a8a 7c8b");
   EXPECT_EQ(repeatedSteps(lineShape(plain.start, plain.line)), 1);
 }
+
+// Two works that close alike, one mating with a promoted silver after giving up the gold, the
+// other the other way round: one idea.
+TEST(Arrange, SamePlayTakesGoldLikePiecesAndBothFoldingsAsOne) {
+  Story longer = story("1s3+B3/3p5/9/k2+S5/1N7/9/9/9/9 b GSN2rb3gs2n4l17p 1",
+                       "8e9c+ 9d9c S*8d 9c8d 4a7d 8d9e G*9f 9e9d 9f8e 9d9c 8e8d 9c8b 8d7c 8b7a N*8c 7a6a 7c6b "
+                       "6a6b 6d6c 6b6a P*6b 6a5a 6c5b");
+  Story shorter = story("1s3+B3/S2p5/k8/3G5/9/2+P6/9/9/9 b SN2rb3gs3n4l16p 1",
+                        "9b8c+ 9c8c 4a7d 8c9c S*8d 9c8b 8d7c+ 8b7a N*8c 7a6a 7c6b 6a6b 6d6c 6b6a P*6b 6a5a 6c5b");
+  auto a = lineShape(longer.start, longer.line), b = lineShape(shorter.start, shorter.line);
+  EXPECT_TRUE(samePlay(a, b));
+  EXPECT_TRUE(samePlay(b, a));
+  Story other = story("+R6+sk/7g1/5G3/9/8+B/9/9/9/9 b GPrbg3s4n4l17p 1",
+                      "P*1b 1a1b 9a2a 1b2a S*3b 2a1a G*2a 2b2a 1e3c 2a2b 3c2b 1a2b G*2c 2b1a 3b2a+ 1a2a 4c3b 2a1a 2c2b");
+  EXPECT_FALSE(samePlay(a, lineShape(other.start, other.line)));
+  // lineShape folds a whole line one way; a shared run must be found folded the other way too.
+  std::vector<std::string> left = {"0:5*>1,1", "1:80,0>-1,0", "0:51,2>0,1", "1:80,0>0,-1", "0:1*>0,1", "1:80,0>1,0"};
+  std::vector<std::string> right = {"0:4*>0,1",    "1:80,0>0,-1", "0:5*>-1,1", "1:80,0>1,0",
+                                    "0:5-1,2>0,1", "1:80,0>0,-1", "0:1*>0,1"};
+  EXPECT_TRUE(samePlay(left, right));
+}
