@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -265,7 +266,7 @@ struct LineStory {
   int kingMoves = 0;
   int kingStart = 0, kingEnd = 0;
   int firstKind = 0;
-  int chaseKind = 0;  // the first move's piece as it stands after the move
+  int chaseKind = 0;  // the kind that moves most often, when it moves three times or more
   int mateKind = 0;  // after any promotion
   bool mateDrop = false, matePromo = false, matePawnPush = false, mateDiscovered = false, mateDouble = false;
   int mateSq = 0;
@@ -278,6 +279,7 @@ LineStory tell(const Position& start, const std::vector<Move>& line) {
   st.kingStart = p.ksq;
   std::vector<std::pair<int, int>> vacated;  // square an attacker piece left, ply
   std::vector<int> checkers;
+  std::array<int, 16> movesByKind{};
   for (std::size_t i = 0; i < line.size(); ++i) {
     const Move& m = line[i];
     bool last = i + 1 == line.size();
@@ -300,7 +302,7 @@ LineStory tell(const Position& start, const std::vector<Move>& line) {
       Undo u;
       p.make(m, kAttacker, u);
       int nk = kindOf(p.board[m.to]);
-      if (i == 0) st.chaseKind = nk;
+      if (!m.isDrop()) ++movesByKind[std::size_t(nk)];
       checkers.clear();
       for (int s = 0; s < 81; ++s)
         if (p.board[s] && sideOf(p.board[s]) == kAttacker && pieceAttacks(p, kindOf(p.board[s]), kAttacker, s, p.ksq))
@@ -380,6 +382,9 @@ LineStory tell(const Position& start, const std::vector<Move>& line) {
     }
   }
   st.kingEnd = p.ksq;
+  for (int k = 1; k < 16; ++k)
+    if (movesByKind[std::size_t(k)] >= 3 && (!st.chaseKind || movesByKind[std::size_t(k)] > movesByKind[std::size_t(st.chaseKind)]))
+      st.chaseKind = k;
   return st;
 }
 
@@ -482,14 +487,14 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   if (st.retreatKind) add("retreat", moveName(st.retreatKind) + "を引く好手");
   // The king's journey.
   int r0 = rankOf(st.kingStart), r1 = rankOf(st.kingEnd), f1 = fileOf(st.kingEnd);
-  if (r0 >= 4) add("king", "中段玉を仕留める");
+  if (r0 >= 4 && r0 <= 6) add("king", "中段玉を仕留める");
   if (r1 >= r0 + 2) add("king", "玉を引きずり出す");
   if (r1 <= r0 - 2) add("king", "玉を下段へ落とす");
   if ((f1 == 1 || f1 == 9) && (r1 == 1 || r1 == 9) && st.kingEnd != st.kingStart) add("king", "玉を隅へ追い込む");
   if ((f1 == 1 || f1 == 9) && std::abs(fileOf(st.kingStart) - f1) >= 3) add("king", "玉を端へ追い詰める");
   if (st.kingMoves >= 4) {
     add("chase", "逃げる玉を追って");
-    add("chase", spokenName(st.chaseKind) + "で玉を追う");
+    if (st.chaseKind) add("chase", spokenName(st.chaseKind) + "で玉を追う");
   }
   // The mate and the first move.
   if (!mate.empty() && mate != "両王手" && mate != "開き王手") {
