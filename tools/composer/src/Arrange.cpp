@@ -452,7 +452,7 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   // Several pieces given away.
   if (nsac >= 3) {
     add("many", "捨て駒" + countName(nsac) + "連発");
-    add("many", countName(nsac) + "度の捨て駒");
+    add("sac-piece", countName(nsac) + "度の捨て駒");
   }
   bool majors = false;
   {
@@ -478,10 +478,11 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
     std::string at = squareName(sac.square) + (sac.kind == kProPawn ? spokenName(sac.kind) : moveName(sac.kind));
     if (sac.kingHead) add("head", "玉頭への" + x + "捨て");
     if (!mate.empty() && mate != "両王手" && mate != "開き王手") add("sac-mate", x + "捨てから" + mate);
-    if (sac.dropped) add("sac-drop", at + "打ちの捨て駒");
-    add("sac-square", at + "の捨て駒");
+    // Every "...の捨て駒" shares one theme, so that the phrase does not name half the works.
+    if (sac.dropped) add("sac-piece", at + "打ちの捨て駒");
+    add("sac-piece", at + "の捨て駒");
     add("sac-square", at + "捨ての妙");
-    add("sac", x + "の捨て駒");
+    add("sac-piece", x + "の捨て駒");
   }
   if (st.interposeKind && st.takesInterposition) add("interpose", moveName(st.interposeKind) + "合を取って");
   if (st.retreatKind) add("retreat", moveName(st.retreatKind) + "を引く好手");
@@ -532,11 +533,13 @@ std::vector<std::string> titles(const std::vector<std::vector<TitleIdea>>& ideas
                    [&](std::size_t a, std::size_t b) { return ideas[a].size() < ideas[b].size(); });
   std::set<std::string> used;
   std::map<std::string, int> themeUse;
-  for (int cap : {2, 4, 1 << 20})
+  // The first move and the mating piece say little: they name a work only when all else is taken.
+  auto weak = [](const TitleIdea& t) { return t.theme == "first" || t.theme == "last"; };
+  for (int cap : {3, 6, 1 << 20})
     for (std::size_t i : order) {
       if (!out[i].empty()) continue;
       for (const auto& t : ideas[i]) {
-        if (used.count(t.text) || themeUse[t.theme] >= cap) continue;
+        if (used.count(t.text) || themeUse[t.theme] >= cap || (cap < (1 << 20) && weak(t))) continue;
         out[i] = t.text;
         used.insert(t.text);
         themeUse[t.theme]++;
