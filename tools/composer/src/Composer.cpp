@@ -529,7 +529,8 @@ class Worker {
     Verdict v = check(p, o, full_);
     if (!v.accepted) return;
     // A king led along by one step played over and over is length without an idea.
-    if (repeatedSteps(lineShape(p, v.lines[0])) >= 3) return;
+    auto shape = lineShape(p, v.lines[0]);
+    if (repeatedSteps(shape) >= 3) return;
     std::string key = shapeKey(p, v.lines[0]);
     {
       std::lock_guard<std::mutex> g(sh_.mu);
@@ -549,7 +550,7 @@ class Worker {
     std::fprintf(stderr, "[%d] #%d L%d %s %s\n", id_, n, v.length, how, p.sfen().c_str());
     if (n >= opt_.count) sh_.stop = true;
     std::lock_guard<std::mutex> g(sh_.mu);
-    sh_.add(v.length, p, lineShape(p, v.lines[0]));
+    sh_.add(v.length, p, std::move(shape));
   }
 
   // Node budgets for one evaluation: a sound work of that length needs far less, and an
@@ -712,8 +713,9 @@ int compose(const ComposeOptions& opt) {
       if (!ok) continue;
       sh.shapes.insert(shapeKey(p, line));
       bool isExtend = std::find(extendDirs.begin(), extendDirs.end(), dir) != extendDirs.end();
-      if (isExtend && w.progressCnt >= std::max(5, opt.targetLength - 4) && repeatedSteps(lineShape(p, line)) < 3)
-        sh.add(w.progressCnt, p, lineShape(p, line));
+      auto shape = lineShape(p, line);
+      if (isExtend && w.progressCnt >= std::max(5, opt.targetLength - 4) && repeatedSteps(shape) < 3)
+        sh.add(w.progressCnt, p, std::move(shape));
     }
   }
   if (opt.verbose) std::fprintf(stderr, "%zu works to extend in %d families\n", sh.pool.size(), sh.families);
