@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "composer/Composer.h"
+#include "composer/Rules.h"
 #include "composer/WorkFile.h"
 
 namespace velmora::composer {
@@ -48,9 +50,74 @@ bool isSuffix(const std::vector<std::string>& shortV, const std::vector<std::str
   return std::equal(shortV.begin(), shortV.end(), longV.end() - std::ptrdiff_t(shortV.size()));
 }
 
-bool nearDuplicate(const Candidate& a, const Candidate& b) {
-  const auto& x = a.shape.size() <= b.shape.size() ? a.shape : b.shape;
-  const auto& y = a.shape.size() <= b.shape.size() ? b.shape : a.shape;
+}  // namespace
+
+int repeatedSteps(const std::vector<std::string>& shape) {
+  int best = 1;
+  for (std::size_t i = 0; i + 1 < shape.size(); i += 2) {
+    int n = 1;
+    // The mating move alone counts as one more step when it repeats the attacker's part.
+    auto again = [&](std::size_t j) {
+      return j < shape.size() && shape[j] == shape[i] && (j + 1 == shape.size() || shape[j + 1] == shape[i + 1]);
+    };
+    while (again(i + 2 * std::size_t(n))) ++n;
+    best = std::max(best, n);
+  }
+  return best;
+}
+
+namespace {
+
+// The same plies seen in the mirror: every file offset "df,dr" of a lineShape step negated.
+// lineShape folds a whole line to one side, so two lines played on one side can come out
+// folded differently.
+std::vector<std::string> mirrored(const std::vector<std::string>& shape) {
+  std::vector<std::string> out;
+  for (const std::string& step : shape) {
+    std::string t;
+    for (std::size_t i = 0; i < step.size(); ++i) {
+      // The file offset is the single digit before a comma, with its sign.
+      bool offset = i + 1 < step.size() && step[i + 1] == ',';
+      if (offset && step[i] != '0') {
+        if (!t.empty() && t.back() == '-')
+          t.pop_back();
+        else
+          t += '-';
+      }
+      t += step[i];
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+// The same plies with every piece that moves like a gold named a gold: a promoted silver
+// and a gold playing one pattern play one idea.
+std::vector<std::string> goldLike(const std::vector<std::string>& shape) {
+  std::vector<std::string> out;
+  for (const std::string& step : shape) {
+    // "side:kind" then "*" for a drop or the origin "df,dr" (df one digit, maybe signed).
+    std::size_t colon = step.find(':'), arrow = step.find('>');
+    std::size_t end = arrow;
+    if (colon == std::string::npos || arrow == std::string::npos) {
+      out.push_back(step);
+      continue;
+    }
+    if (step[arrow - 1] == '*') {
+      end = arrow - 1;
+    } else {
+      std::size_t comma = step.find(',', colon);
+      end = comma - 1;
+      if (end > colon + 1 && step[end - 1] == '-') --end;
+    }
+    std::string kind = step.substr(colon + 1, end - colon - 1);
+    if (kind == "9" || kind == "10" || kind == "11" || kind == "12") kind = "5";
+    out.push_back(step.substr(0, colon + 1) + kind + step.substr(end));
+  }
+  return out;
+}
+
+bool samePlayOneWay(const std::vector<std::string>& x, const std::vector<std::string>& y) {
   if (isSuffix(x, y)) return true;
   // The same opening for five plies or more reads as the same work.
   std::size_t n = std::min<std::size_t>(x.size(), 5);
@@ -74,6 +141,22 @@ bool nearDuplicate(const Candidate& a, const Candidate& b) {
     std::vector<std::string> tx(x.end() - std::ptrdiff_t(k), x.end()), ty(y.end() - std::ptrdiff_t(k), y.end());
     if (tx == ty) return true;
   }
+  return false;
+}
+
+}  // namespace
+
+bool samePlay(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const auto& x = a.size() <= b.size() ? a : b;
+  const auto& y = a.size() <= b.size() ? b : a;
+  auto gx = goldLike(x), gy = goldLike(y);
+  return samePlayOneWay(gx, gy) || samePlayOneWay(gx, mirrored(gy));
+}
+
+namespace {
+
+bool nearDuplicate(const Candidate& a, const Candidate& b) {
+  if (samePlay(a.shape, b.shape)) return true;
   // Nearly the same starting position around the king.
   std::size_t common = 0;
   for (const auto& f : a.features) common += b.features.count(f);
@@ -122,150 +205,357 @@ int utf8Length(const std::string& s) {
   return n;
 }
 
-// The kinds the defender takes from the attacker along the main line.
-std::vector<int> sacrificed(const Candidate& c) {
+// Names as a shogi player writes them in a move ("２二銀") and says them ("飛車捨て").
+std::string moveName(int kind) { return kind == kProPawn ? "と" : kindName(kind); }
+std::string spokenName(int kind) {
+  if (kind == kRook) return "飛車";
+  if (kind == kProPawn) return "と金";
+  return kindName(kind);
+}
+std::string squareName(int s) {
+  static const char* files[] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
+  static const char* ranks[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  return std::string(files[fileOf(s) - 1]) + ranks[rankOf(s) - 1];
+}
+std::string countName(std::size_t n) {
+  static const char* nums[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  return n < 10 ? nums[n] : std::to_string(n);
+}
+
+bool isSlider(int kind) {
+  return kind == kRook || kind == kBishop || kind == kLance || kind == kDragon || kind == kHorse;
+}
+
+int distance(int a, int b) { return std::max(std::abs(fileOf(a) - fileOf(b)), std::abs(rankOf(a) - rankOf(b))); }
+
+// The squares strictly between a and b on a rank, file or diagonal; empty when they are not aligned.
+std::vector<int> between(int a, int b) {
   std::vector<int> out;
-  Position p = c.start;
-  for (std::size_t i = 0; i < c.main.size(); ++i) {
-    int side = i % 2 ? kDefender : kAttacker;
-    if (side == kDefender && p.board[c.main[i].to]) out.push_back(kindOf(p.board[c.main[i].to]));
-    p.play(c.main[i], side);
-  }
+  int df = fileOf(b) - fileOf(a), dr = rankOf(b) - rankOf(a);
+  if (df && dr && std::abs(df) != std::abs(dr)) return out;
+  int n = std::max(std::abs(df), std::abs(dr));
+  int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+  for (int i = 1; i < n; ++i) out.push_back(sq(fileOf(a) + i * sf, rankOf(a) + i * sr));
   return out;
 }
 
-int finalKind(const Candidate& c) {
-  Position p = c.start;
-  for (std::size_t i = 0; i + 1 < c.main.size(); ++i) {
-    p.play(c.main[i], i % 2 ? kDefender : kAttacker);
-  }
-  const Move& m = c.main.back();
-  return m.isDrop() ? m.drop : kindOf(p.board[m.from]);
-}
+struct Sacrifice {
+  int kind = 0;      // as it stood when taken
+  int square = 0;
+  int ply = 0;       // the attacker's move that offered it
+  bool dropped = false;
+  bool byKing = false;
+  bool blocksFlight = false;  // the taker now stands next to its own king
+  bool focal = false;         // two defender pieces besides the king could take it
+  bool clears = false;        // it left a square that a later attacker move uses
+  bool kingHead = false;      // offered right in front of the king
+};
 
-int firstKind(const Candidate& c) {
-  const Move& m = c.main.front();
-  return m.isDrop() ? m.drop : kindOf(c.start.board[m.from]);
-}
+// What happens along a main line, as a player would tell it.
+struct LineStory {
+  std::vector<Sacrifice> sacs;
+  int nonPromoKind = 0, nonPromoSq = -1;
+  int discoveredKind = 0;
+  int doubleCheckPly = -1;
+  int distantKind = 0;
+  int pinnedKind = 0;       // a defender piece that could take the checker but is pinned
+  int middleInterpose = 0;  // a drop interposition away from the king
+  int interposeKind = 0;
+  bool takesInterposition = false;
+  int retreatKind = 0;      // a long-range piece drawn back with check
+  int kingMoves = 0;
+  int kingStart = 0, kingEnd = 0;
+  int firstKind = 0;
+  int chaseKind = 0;  // the kind that moves most often, when it moves three times or more
+  int mateKind = 0;  // after any promotion
+  bool mateDrop = false, matePromo = false, matePawnPush = false, mateDiscovered = false, mateDouble = false;
+  int mateSq = 0;
+  int mateDf = 0, mateDr = 0;  // the mating piece relative to the king
+};
 
-std::string titleName(int kind) { return kind == kProPawn ? "と金" : kindName(kind); }
-
-// The kind that declined a promotion it could take, or 0.
-int nonPromoted(const Candidate& c) {
-  Position p = c.start;
-  for (std::size_t i = 0; i < c.main.size(); ++i) {
-    const Move& m = c.main[i];
-    int side = i % 2 ? kDefender : kAttacker;
-    if (side == kAttacker && !m.isDrop() && !m.promo) {
-      int k = kindOf(p.board[m.from]);
-      bool deadIfNot = ((k == kPawn || k == kLance) && rankOf(m.to) == 1) || (k == kKnight && rankOf(m.to) <= 2);
-      if (canPromote(k) && !deadIfNot && (rankOf(m.from) <= 3 || rankOf(m.to) <= 3)) return k;
+LineStory tell(const Position& start, const std::vector<Move>& line) {
+  LineStory st;
+  Position p = start;
+  st.kingStart = p.ksq;
+  std::vector<std::pair<int, int>> vacated;  // square an attacker piece left, ply
+  std::vector<int> checkers;
+  std::array<int, 16> movesByKind{};
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const Move& m = line[i];
+    bool last = i + 1 == line.size();
+    if (i % 2 == 0) {
+      int k = m.isDrop() ? m.drop : kindOf(p.board[m.from]);
+      if (i == 0) st.firstKind = k;
+      if (!m.isDrop() && !m.promo && canPromote(k) && (rankOf(m.from) <= 3 || rankOf(m.to) <= 3)) {
+        bool deadIfNot = ((k == kPawn || k == kLance) && rankOf(m.to) == 1) || (k == kKnight && rankOf(m.to) <= 2);
+        if (!deadIfNot && !st.nonPromoKind) {
+          st.nonPromoKind = k;
+          st.nonPromoSq = m.to;
+        }
+      }
+      if (m.isDrop() && (k == kRook || k == kBishop || k == kLance) && distance(m.to, p.ksq) >= 3) {
+        bool open = true;
+        for (int b : between(m.to, p.ksq)) open &= p.board[b] == 0;
+        if (open && !between(m.to, p.ksq).empty() && !st.distantKind) st.distantKind = k;
+      }
+      int from = m.from;
+      std::vector<Move> ev;  // the defender's replies to m
+      repliesTo(p, m, ev);
+      p.play(m, kAttacker);
+      int nk = kindOf(p.board[m.to]);
+      if (!m.isDrop()) ++movesByKind[std::size_t(nk)];
+      checkers.clear();
+      for (int s = 0; s < 81; ++s)
+        if (p.board[s] && sideOf(p.board[s]) == kAttacker && pieceAttacks(p, kindOf(p.board[s]), kAttacker, s, p.ksq))
+          checkers.push_back(s);
+      bool movedChecks = std::find(checkers.begin(), checkers.end(), int(m.to)) != checkers.end();
+      if (!m.isDrop()) {
+        vacated.push_back({from, int(i)});
+        if (!movedChecks && !st.discoveredKind) st.discoveredKind = k;
+        if (isSlider(nk) && movedChecks && rankOf(m.to) > rankOf(from) && !st.retreatKind) st.retreatKind = nk;
+      }
+      if (checkers.size() >= 2 && st.doubleCheckPly < 0) st.doubleCheckPly = int(i);
+      // A square an earlier sacrificed piece left, that a long-range piece now moves or checks
+      // through: that piece was in the way.
+      for (auto& [s, ply] : vacated) {
+        if (ply == int(i)) continue;
+        bool through = false;
+        if (!m.isDrop() && isSlider(k))
+          for (int b : between(from, m.to)) through |= b == s;
+        for (int c : checkers)
+          if (isSlider(kindOf(p.board[c])))
+            for (int b : between(c, p.ksq)) through |= b == s;
+        if (!through) continue;
+        for (auto& sac : st.sacs)
+          if (sac.ply == ply) sac.clears = true;
+      }
+      // Only a single check by the moved piece makes a refused capture a pin.
+      if (!last && checkers.size() == 1 && movedChecks) {
+        for (int s = 0; s < 81 && !st.pinnedKind; ++s) {
+          std::uint8_t c = p.board[s];
+          if (!c || sideOf(c) != kDefender || kindOf(c) == kKing) continue;
+          if (!pieceAttacks(p, kindOf(c), kDefender, s, m.to)) continue;
+          bool legal = false;
+          for (const Move& e : ev) legal |= !e.isDrop() && e.from == s && e.to == m.to;
+          if (!legal) st.pinnedKind = kindOf(c);
+        }
+      }
+      if (last) {
+        st.mateKind = nk;
+        st.mateDrop = m.isDrop();
+        st.matePromo = m.promo != 0;
+        st.matePawnPush = !m.isDrop() && k == kPawn;
+        st.mateDiscovered = !m.isDrop() && !movedChecks;
+        st.mateDouble = checkers.size() >= 2;
+        st.mateSq = m.to;
+        st.mateDf = fileOf(m.to) - fileOf(p.ksq);
+        st.mateDr = rankOf(m.to) - rankOf(p.ksq);
+      }
+    } else {
+      int ksqBefore = p.ksq;
+      if (p.board[m.to]) {
+        Sacrifice sac;
+        sac.kind = kindOf(p.board[m.to]);
+        sac.square = m.to;
+        sac.ply = int(i) - 1;
+        sac.dropped = line[i - 1].isDrop();
+        sac.byKing = m.from == ksqBefore;
+        sac.blocksFlight = !sac.byKing && distance(m.from, ksqBefore) >= 2 && distance(m.to, ksqBefore) == 1;
+        sac.kingHead = fileOf(m.to) == fileOf(ksqBefore) && rankOf(m.to) == rankOf(ksqBefore) + 1;
+        int takers = 0;
+        for (int s = 0; s < 81; ++s) {
+          std::uint8_t c = p.board[s];
+          if (c && sideOf(c) == kDefender && kindOf(c) != kKing && pieceAttacks(p, kindOf(c), kDefender, s, m.to))
+            ++takers;
+        }
+        sac.focal = takers >= 2;
+        st.sacs.push_back(sac);
+      } else if (m.isDrop()) {
+        st.interposeKind = m.drop;
+        if (distance(m.to, ksqBefore) >= 2 && !st.middleInterpose) st.middleInterpose = m.drop;
+        if (i + 1 < line.size() && line[i + 1].to == m.to) st.takesInterposition = true;
+      }
+      if (m.from == ksqBefore) ++st.kingMoves;
+      p.play(m, kDefender);
     }
-    p.play(m, side);
   }
-  return 0;
+  st.kingEnd = p.ksq;
+  for (int k = 1; k < 16; ++k)
+    if (movesByKind[std::size_t(k)] >= 3 && (!st.chaseKind || movesByKind[std::size_t(k)] > movesByKind[std::size_t(st.chaseKind)]))
+      st.chaseKind = k;
+  return st;
 }
 
-// A name for the shape of the mate: the piece and where it lands next to the king.
-std::string matePattern(const Candidate& c) {
-  Position p = c.start;
-  for (std::size_t i = 0; i + 1 < c.main.size(); ++i) {
-    p.play(c.main[i], i % 2 ? kDefender : kAttacker);
-  }
-  const Move& m = c.main.back();
-  int k = m.isDrop() ? m.drop : kindOf(p.board[m.from]);
-  if (m.promo) k = promoted(k);
-  int df = fileOf(m.to) - fileOf(p.ksq), dr = rankOf(m.to) - rankOf(p.ksq);
-  bool dropped = m.isDrop();
-  if (k == kGold && df == 0 && dr == 1) return dropped ? "頭金の詰み" : "頭金で仕留める";
-  if (k == kGold && df == 0 && dr == -1) return "尻金の詰み";
-  if (k == kSilver && std::abs(df) == 1 && dr == 0) return "腹銀の詰み";
-  if (k == kGold && std::abs(df) == 1 && dr == 0) return "腹金の詰み";
-  if (k == kKnight) return "桂の一撃";
-  if (k == kDragon && (std::abs(df) + std::abs(dr) == 1)) return "龍の一間詰め";
-  if (k == kHorse) return "馬の利きで詰み";
-  if (k == kLance) return "香の串刺し";
-  return "";
-}
+}  // namespace
 
-std::string title(const Candidate& c, std::set<std::string>& used) {
-  std::vector<std::string> options;
-  std::string pattern = matePattern(c);
-  auto sac = sacrificed(c);
-  std::string first = titleName(firstKind(c));
-  std::string last = titleName(finalKind(c));
-  bool firstDrop = c.main.front().isDrop();
-  if (int k = nonPromoted(c)) {
-    std::string n = titleName(k);
-    options.push_back(n + "不成の妙");
-    options.push_back("不成の" + n);
-    options.push_back("成らずの" + n);
+std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>& line) {
+  std::vector<TitleIdea> out;
+  if (line.empty()) return out;
+  LineStory st = tell(start, line);
+  auto add = [&](const std::string& theme, const std::string& text) { out.push_back({theme, text}); };
+  // The mate itself, when it has a name.
+  std::string mate;
+  {
+    int k = st.mateKind, df = st.mateDf, dr = st.mateDr;
+    if (st.mateDouble) mate = "両王手";
+    else if (st.mateDiscovered) mate = "開き王手";
+    else if (k == kGold && df == 0 && dr == 1) mate = "頭金";
+    else if (k == kGold && df == 0 && dr == -1) mate = "尻金";
+    else if (k == kGold && std::abs(df) == 1 && dr == 0) mate = "腹金";
+    else if (k == kDragon && ((df == 0 && std::abs(dr) == 2) || (dr == 0 && std::abs(df) == 2))) mate = "一間龍";
   }
-  if (sac.size() >= 3) {
-    options.push_back("連続捨て駒");
-    options.push_back("捨て駒の連打");
-    options.push_back(titleName(sac[0]) + "から捨て駒の嵐");
-  }
-  if (!sac.empty()) {
-    std::string x = titleName(sac[0]);
-    if (sac[0] == kPawn && c.main.front().isDrop()) options.push_back("焦点の歩");
-    options.push_back(x + "の捨て駒");
-    for (const char* shape : {"頭金", "尻金", "腹銀", "腹金"})
-      if (pattern.rfind(shape, 0) == 0) options.push_back(x + "捨てから" + shape);
-    options.push_back(x + "捨ての妙");
-    options.push_back("捨て" + x + "の一手");
-    options.push_back(x + "を捨てて");
-    if (sac.size() >= 2 && sac[1] != sac[0]) options.push_back(x + "と" + titleName(sac[1]) + "の捨て駒");
-    options.push_back(x + "を捧げて");
-  }
-  if (hasTheme(c.w, "discovered")) {
-    options.push_back("開き王手");
-    options.push_back("開き王手の筋");
-    options.push_back(first + "の開き王手");
-  }
-  if (hasTheme(c.w, "interposition")) {
-    options.push_back("合駒の攻防");
-    options.push_back("合駒を読む");
-    options.push_back("合駒を越えて");
-  }
-  if (hasTheme(c.w, "king-chase")) {
-    options.push_back("玉を追って");
-    options.push_back("逃げる玉を追う");
-    options.push_back(first + "で追う");
-    options.push_back("追い詰めて" + last);
-  }
-  if (firstDrop) {
-    options.push_back(first + "打ちから");
-    options.push_back("初手" + first + "打ち");
-    options.push_back(first + "打ちの一手");
-  } else {
-    options.push_back(first + "の活用");
-    options.push_back("初手" + first + "の王手");
-    options.push_back(first + "が動いて");
-  }
-  if (!pattern.empty()) options.push_back(pattern);
-  options.push_back("最後は" + last);
-  options.push_back(last + "で仕留める");
-  options.push_back(last + "で締める");
-  if (first != last) options.push_back(first + "と" + last + "の連携");
-  for (const auto& o : options) {
-    int n = utf8Length(o);
-    if (n < 3 || n > 15 || used.count(o)) continue;
-    used.insert(o);
-    return o;
-  }
-  static const char* nums[] = {"二", "三", "四", "五", "六", "七", "八", "九", "十"};
-  for (const auto& o : options)
-    for (const char* k : nums) {
-      std::string t = o + "・" + k;
-      int n = utf8Length(t);
-      if (n < 3 || n > 15 || used.count(t)) continue;
-      used.insert(t);
-      return t;
+  std::size_t nsac = st.sacs.size();
+  // The rarest ideas first.
+  if (st.doubleCheckPly >= 0 && !st.mateDouble) add("double", "両王手の妙");
+  for (const auto& sac : st.sacs)
+    if (sac.clears) {
+      add("clear", spokenName(sac.kind) + "の邪魔駒消去");
+      add("clear", "邪魔駒の" + spokenName(sac.kind) + "を捨てる");
+      break;
     }
-  std::string t = "詰将棋" + std::to_string(used.size() + 1);
-  used.insert(t);
-  return t;
+  if (st.distantKind) {
+    add("distant", moveName(st.distantKind) + "の遠打ち");
+    add("distant", "遠打ちの" + spokenName(st.distantKind));
+  }
+  if (st.nonPromoKind) {
+    add("nonpromo", squareName(st.nonPromoSq) + moveName(st.nonPromoKind) + "不成");
+    add("nonpromo", moveName(st.nonPromoKind) + "不成の妙");
+    add("nonpromo", "成らずの" + spokenName(st.nonPromoKind));
+  }
+  if (st.middleInterpose) {
+    add("middle", moveName(st.middleInterpose) + "の中合い");
+    add("middle", "中合いを読む");
+  }
+  for (const auto& sac : st.sacs)
+    if (sac.focal) {
+      add("focal", "焦点の" + spokenName(sac.kind));
+      add("focal", squareName(sac.square) + moveName(sac.kind) + "は焦点");
+      break;
+    }
+  if (st.pinnedKind) {
+    add("pin", kindName(st.pinnedKind) + "を釘付けにして");
+    add("pin", "ピンを生かして");
+  }
+  for (const auto& sac : st.sacs)
+    if (sac.blocksFlight) {
+      add("block", spokenName(sac.kind) + "捨てで退路封鎖");
+      add("block", "玉の退路を塞ぐ" + moveName(sac.kind));
+      break;
+    }
+  if (st.discoveredKind && !st.mateDiscovered) {
+    add("discovered", moveName(st.discoveredKind) + "の開き王手");
+    add("discovered", "開き王手の筋");
+  }
+  if (mate == "両王手" || mate == "開き王手") add("mate-" + mate, mate + "で決める");
+  // Several pieces given away.
+  if (nsac >= 3) {
+    add("many", "捨て駒" + countName(nsac) + "連発");
+    add("sac-piece", countName(nsac) + "度の捨て駒");
+  }
+  bool majors = false;
+  {
+    bool rook = false, bishop = false;
+    for (const auto& sac : st.sacs) {
+      rook |= baseKind(sac.kind) == kRook;
+      bishop |= baseKind(sac.kind) == kBishop;
+    }
+    majors = rook && bishop;
+    if (majors) add("majors", "大駒二枚を捨てて");
+  }
+  if (nsac >= 2 && st.sacs[0].kind != st.sacs[1].kind) {
+    int a = st.sacs[0].kind, b = st.sacs[1].kind;
+    std::string pair = (a == kGold && b == kSilver) || (a == kSilver && b == kGold)
+                           ? std::string("金銀")
+                           : moveName(a) + "と" + moveName(b);
+    add("pair", pair + "の連続捨て");
+    if (!mate.empty()) add("pair", pair + "を捨てて" + mate);
+  }
+  // One sacrifice, told by where it falls.
+  for (const auto& sac : st.sacs) {
+    std::string x = spokenName(sac.kind);
+    std::string at = squareName(sac.square) + (sac.kind == kProPawn ? spokenName(sac.kind) : moveName(sac.kind));
+    if (sac.kingHead) add("head", "玉頭への" + x + "捨て");
+    if (!mate.empty() && mate != "両王手" && mate != "開き王手") add("sac-mate", x + "捨てから" + mate);
+    // Every "...の捨て駒" shares one theme, so that the phrase does not name half the works.
+    if (sac.dropped) add("sac-piece", at + "打ちの捨て駒");
+    add("sac-piece", at + "の捨て駒");
+    add("sac-square", at + "捨ての妙");
+    add("sac-piece", x + "の捨て駒");
+  }
+  if (st.interposeKind && st.takesInterposition) add("interpose", moveName(st.interposeKind) + "合を取って");
+  if (st.retreatKind) add("retreat", moveName(st.retreatKind) + "を引く好手");
+  // The king's journey.
+  int r0 = rankOf(st.kingStart), r1 = rankOf(st.kingEnd), f1 = fileOf(st.kingEnd);
+  if (r0 >= 4 && r0 <= 6) add("king", "中段玉を仕留める");
+  if (r1 >= r0 + 2) add("king", "玉を引きずり出す");
+  if (r1 <= r0 - 2) add("king", "玉を下段へ落とす");
+  if ((f1 == 1 || f1 == 9) && (r1 == 1 || r1 == 9) && st.kingEnd != st.kingStart) add("king", "玉を隅へ追い込む");
+  if ((f1 == 1 || f1 == 9) && std::abs(fileOf(st.kingStart) - f1) >= 3) add("king", "玉を端へ追い詰める");
+  if (st.kingMoves >= 4) {
+    add("chase", "逃げる玉を追って");
+    if (st.chaseKind) add("chase", spokenName(st.chaseKind) + "で玉を追う");
+  }
+  // The mate and the first move.
+  if (!mate.empty() && mate != "両王手" && mate != "開き王手") {
+    add("mate-" + mate, mate + "で詰み");
+    add("mate-" + mate, "最後は" + mate);
+  }
+  if (st.matePawnPush) add("mate-push", "最後は突き歩詰め");
+  if (st.matePromo) add("mate-promo", squareName(st.mateSq) + moveName(baseKind(st.mateKind)) + "成まで");
+  {
+    const Move& m = line.front();
+    std::string first = "初手" + squareName(m.to) + moveName(st.firstKind);
+    if (m.isDrop()) first += "打";
+    if (m.promo) first += "成";
+    add("first", first);
+  }
+  add("last", spokenName(st.mateKind) + "で仕留める");
+  add("last", "最後は" + spokenName(st.mateKind));
+  std::vector<TitleIdea> fit;
+  for (auto& t : out) {
+    int n = utf8Length(t.text);
+    if (n >= 3 && n <= 15) fit.push_back(t);
+  }
+  return fit;
+}
+
+namespace {
+
+// Titles for the chosen works: each its own, and no theme used more than a few times while
+// another idea of the work is free. Works with fewer ideas choose first.
+std::vector<std::string> titles(const std::vector<std::vector<TitleIdea>>& ideas) {
+  std::vector<std::string> out(ideas.size());
+  std::vector<std::size_t> order(ideas.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return ideas[a].size() < ideas[b].size(); });
+  std::set<std::string> used;
+  std::map<std::string, int> themeUse;
+  // The first move and the mating piece say little: they name a work only when all else is taken.
+  auto weak = [](const TitleIdea& t) { return t.theme == "first" || t.theme == "last"; };
+  for (int cap : {3, 6, 1 << 20})
+    for (std::size_t i : order) {
+      if (!out[i].empty()) continue;
+      for (const auto& t : ideas[i]) {
+        if (used.count(t.text) || themeUse[t.theme] >= cap || (cap < (1 << 20) && weak(t))) continue;
+        out[i] = t.text;
+        used.insert(t.text);
+        themeUse[t.theme]++;
+        break;
+      }
+    }
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (out[i].empty()) {
+      // Every idea of this work is taken: number the first one.
+      std::string base = ideas[i].empty() ? std::string("詰将棋") : ideas[i][0].text;
+      for (std::size_t n = 2; out[i].empty() && n <= 9; ++n) {
+        std::string t = base + "・" + countName(n);
+        if (!used.count(t) && utf8Length(t) <= 15) out[i] = t;
+      }
+      if (out[i].empty()) out[i] = "詰将棋" + std::to_string(i + 1);
+      used.insert(out[i]);
+    }
+  return out;
 }
 
 }  // namespace
@@ -290,6 +580,9 @@ int arrange(const ArrangeOptions& opt) {
     if (!c.start.fromSfen(c.w.sfen) || !replay(c.start, c.w.lines[0], c.main)) continue;
     if (c.w.progressCnt < 5 || c.w.progressCnt > 25 || c.w.lines.size() > 7) continue;
     c.shape = lineShape(c.start, c.main);
+    // The king walked along by one step played over and over is length without an idea.
+    int repeats = repeatedSteps(c.shape);
+    if (repeats >= 3) continue;
     positionFeatures(c);
     c.file = path.filename().string();
     double q = 0;
@@ -302,6 +595,7 @@ int arrange(const ArrangeOptions& opt) {
     q -= 1.0 * double(c.w.lines.size() - 1);
     if (c.start.board[c.main.front().to]) q -= 1.5;  // a first move that captures is too easy to find
     if (!c.w.wrong.empty()) q += 0.5;
+    if (repeats == 2) q -= 2;
     c.quality = q;
     c.difficulty = c.w.progressCnt + 0.7 * std::log10(double(std::max<std::uint64_t>(c.w.nodes, 10)));
     all.push_back(std::move(c));
@@ -312,7 +606,7 @@ int arrange(const ArrangeOptions& opt) {
     return a.quality > b.quality;
   });
   // Targets per length: 5, 7, 9, 11 and the long ones (13+).
-  std::map<int, int> target = {{5, 12}, {7, 10}, {9, 9}, {11, 8}, {13, 11}};
+  std::map<int, int> target = {{5, 12}, {7, 10}, {9, 8}, {11, 8}, {13, 12}};
   auto bucket = [](int L) { return L >= 13 ? 13 : L; };
   std::vector<Candidate*> chosen;
   auto take = [&](int b, int want) {
@@ -345,14 +639,16 @@ int arrange(const ArrangeOptions& opt) {
   double lo = 1e9, hi = -1e9;
   for (auto* c : chosen) lo = std::min(lo, c->difficulty), hi = std::max(hi, c->difficulty);
   fs::create_directories(opt.worksDir);
-  std::set<std::string> used;
+  std::vector<std::vector<TitleIdea>> ideas;
+  for (auto* c : chosen) ideas.push_back(titleIdeas(c->start, c->main));
+  std::vector<std::string> names = titles(ideas);
   int level = 1;
   int id = 0;
   for (auto* c : chosen) {
     ++id;
     WorkSource w = c->w;
     w.id = id;
-    w.title = title(*c, used);
+    w.title = names[std::size_t(id - 1)];
     int l = hi > lo ? 1 + int(std::lround(9.0 * (c->difficulty - lo) / (hi - lo))) : 1;
     level = std::max(level, std::clamp(l, 1, 10));
     w.level = level;

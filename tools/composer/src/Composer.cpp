@@ -397,9 +397,28 @@ std::vector<Position> retroCandidates(const Position& p) {
 
 namespace {
 
+struct PoolWork {
+  int length = 0;
+  Position start;
+  std::vector<std::string> shape;
+  int family = 0;  // works that play the same idea (backward extension keeps it) share one
+};
+
 struct Shared {
   std::mutex mu;
-  std::vector<std::pair<int, Position>> pool;  // sound works found so far, by length
+  std::vector<PoolWork> pool;  // sound works to extend, the ones found so far included
+  int families = 0;
+  // The caller holds mu, or the workers have not started.
+  void add(int length, const Position& start, std::vector<std::string> shape) {
+    PoolWork w{length, start, std::move(shape), -1};
+    for (const PoolWork& o : pool)
+      if (samePlay(o.shape, w.shape)) {
+        w.family = o.family;
+        break;
+      }
+    if (w.family < 0) w.family = families++;
+    pool.push_back(std::move(w));
+  }
   std::set<std::string> shapes;
   std::atomic<int> written{0};
   std::atomic<bool> stop{false};
@@ -506,6 +525,9 @@ class Worker {
     o.nodeLimit = 40'000'000;
     Verdict v = check(p, o, full_);
     if (!v.accepted) return;
+    // A king led along by one step played over and over is length without an idea.
+    auto shape = lineShape(p, v.lines[0]);
+    if (repeatedSteps(shape) >= 3) return;
     std::string key = shapeKey(p, v.lines[0]);
     {
       std::lock_guard<std::mutex> g(sh_.mu);
@@ -525,7 +547,7 @@ class Worker {
     std::fprintf(stderr, "[%d] #%d L%d %s %s\n", id_, n, v.length, how, p.sfen().c_str());
     if (n >= opt_.count) sh_.stop = true;
     std::lock_guard<std::mutex> g(sh_.mu);
-    sh_.pool.push_back({v.length, p});
+    sh_.add(v.length, p, std::move(shape));
   }
 
   // Node budgets for one evaluation: a sound work of that length needs far less, and an
@@ -565,6 +587,28 @@ class Worker {
     if (cur.accepted && cur.score > lastRecorded) record(p, cur, how);
   }
 
+  // A work to extend. Long targets take the families in turn, the longer families more
+  // often, so that one family that grows fast does not take every thread; within a family
+  // the longest works come first.
+  const PoolWork& pickBase() {
+    if (opt_.targetLength < 11) return sh_.pool[rng_() % sh_.pool.size()];
+    std::vector<int> best(std::size_t(sh_.families), 0);
+    for (const PoolWork& w : sh_.pool) best[std::size_t(w.family)] = std::max(best[std::size_t(w.family)], w.length);
+    auto weight = [&](int family) { return std::uint64_t(std::max(1, best[std::size_t(family)] - 9)); };
+    std::uint64_t total = 0;
+    for (int f = 0; f < sh_.families; ++f) total += weight(f);
+    std::uint64_t x = rng_() % total;
+    int family = 0;
+    for (; family + 1 < sh_.families && x >= weight(family); ++family) x -= weight(family);
+    std::vector<std::size_t> members;
+    for (std::size_t i = 0; i < sh_.pool.size(); ++i)
+      if (sh_.pool[i].family == family) members.push_back(i);
+    std::sort(members.begin(), members.end(),
+              [&](std::size_t a, std::size_t b) { return sh_.pool[a].length > sh_.pool[b].length; });
+    std::size_t top = std::min<std::size_t>(members.size(), rng_() % 2 ? 1 : 4);
+    return sh_.pool[members[rng_() % top]];
+  }
+
   bool done() const { return done_; }
   void run() {
     runLoop();
@@ -583,17 +627,9 @@ class Worker {
         std::lock_guard<std::mutex> g(sh_.mu);
         bool extend = opt_.targetLength >= 11 ? rng_() % 8 != 0 : rng_() % 3 == 0;
         if (!sh_.pool.empty() && extend) {
-          // Prefer the longest works: extending them is what reaches the long lengths.
-          std::vector<std::size_t> idx(sh_.pool.size());
-          for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
-          std::sort(idx.begin(), idx.end(),
-                    [&](std::size_t a, std::size_t b) { return sh_.pool[a].first > sh_.pool[b].first; });
-          // Long targets work on the longest few; shorter ones spread over every family.
-          std::size_t top = opt_.targetLength >= 15 ? std::min<std::size_t>(idx.size(), 30) : idx.size();
-          top = std::max<std::size_t>(1, top);
-          auto& chosen = sh_.pool[idx[rng_() % top]];
-          base = chosen.second;
-          baseL = chosen.first;
+          const PoolWork& chosen = pickBase();
+          base = chosen.start;
+          baseL = chosen.length;
           have = true;
         }
       }
@@ -608,7 +644,9 @@ class Worker {
           Eval e = evaluate(q, std::min(25, baseL + 4), budget(baseL + 2), baseL + 2);
           if (e.L >= baseL + 2) sh_.retroKept++;
           // Even a broken retro position is a good start: the climb often repairs it.
-          if (e.L >= baseL || rng_() % 4 == 0) climbFrom(q, e, opt_.targetLength >= 11 ? 40 : 80, "extend");
+          // A candidate already longer than its base earns a longer climb.
+          int iters = opt_.targetLength >= 11 ? (e.L >= baseL + 2 ? 80 : 40) : 80;
+          if (e.L >= baseL || rng_() % 4 == 0) climbFrom(q, e, iters, "extend");
         }
         continue;
       }
@@ -671,10 +709,12 @@ int compose(const ComposeOptions& opt) {
       if (!ok) continue;
       sh.shapes.insert(shapeKey(p, line));
       bool isExtend = std::find(extendDirs.begin(), extendDirs.end(), dir) != extendDirs.end();
-      if (isExtend && w.progressCnt >= std::max(5, opt.targetLength - 4))
-        sh.pool.push_back({w.progressCnt, p});
+      auto shape = lineShape(p, line);
+      if (isExtend && w.progressCnt >= std::max(5, opt.targetLength - 4) && repeatedSteps(shape) < 3)
+        sh.add(w.progressCnt, p, std::move(shape));
     }
   }
+  if (opt.verbose) std::fprintf(stderr, "%zu works to extend in %d families\n", sh.pool.size(), sh.families);
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::thread> threads;
   for (int i = 0; i < std::max(1, opt.threads); ++i) {

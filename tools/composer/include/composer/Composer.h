@@ -35,6 +35,25 @@ struct ArrangeOptions {
   std::string worksDir;
   int total = 50;
 };
+// One way to name a work: the text and the kind of idea it names (a sacrifice on a square,
+// a non-promotion, the mate's shape...), so that the fifty titles can vary their ideas.
+struct TitleIdea {
+  std::string theme;
+  std::string text;
+};
+// The ideas of a main line worth a title, the rarest first; every text is 3 to 15 characters.
+std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>& line);
+
+// The most times a pair of plies (attacker move and reply, relative to the king as in
+// lineShape) is played in a row, a last mating move like the pair's first counting too; 1 when
+// no pair repeats.
+int repeatedSteps(const std::vector<std::string>& shape);
+
+// Whether two main lines (as lineShape gives them) play the same idea: one ends the other, or
+// they share five plies in a row, or their closings agree; seen either way round, a promoted
+// minor piece counting as the gold it moves like.
+bool samePlay(const std::vector<std::string>& a, const std::vector<std::string>& b);
+
 // Picks the fifty works from a pool, orders them, names and grades them, and
 // writes worksDir/wNN.work. Returns the number written.
 int arrange(const ArrangeOptions& opt);
