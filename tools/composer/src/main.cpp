@@ -27,12 +27,13 @@ bool confirmWithSolver(const Position& p, int L, const std::vector<Move>& main) 
   tsume::SolveOptions o;
   o.nodeLimit = 20'000'000;
   auto r = tsume::mateLength(*pos, o);
-  if (r.status == tsume::Status::Mate && r.length == L) return true;
-  if (r.status != tsume::Status::Mate) return false;
-  // Its length and its line can differ; a line of our length with our first move agrees.
+  if (r.status != tsume::Status::Mate || r.length != L) return false;
+  // The full solve is what velmora-tsume and the content report run: it must settle the length
+  // too, and find our first move as the only one that keeps it.
   auto sr = tsume::solve(*pos, o);
-  return sr.status == tsume::Status::Mate && int(sr.mainLine.size()) == L &&
-         tsume::toUsi(sr.mainLine.front()) == p.usi(main.front());
+  return sr.status == tsume::Status::Mate && sr.lengthExact && sr.length == L &&
+         int(sr.mainLine.size()) == L && sr.firstMovesKeepingLength.size() == 1 &&
+         tsume::toUsi(sr.firstMovesKeepingLength.front()) == p.usi(main.front());
 }
 
 int usage() {
