@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
 
+#include "BoardText.h"
 #include "tsume/tsume.h"
 
 using namespace tsume;
@@ -185,4 +188,168 @@ TEST(Rules, ChecksAreTheCheckingLegalMoves) {
     std::sort(b.begin(), b.end());
     EXPECT_EQ(a, b) << s;
   }
+}
+
+namespace {
+
+std::vector<uint32_t> sortedRaw(const MoveList& ml) {
+  std::vector<uint32_t> v;
+  for (Move m : ml) v.push_back(m.raw());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The legal moves of the side to move that check the other king, by apply and test.
+std::vector<uint32_t> checkingLegalMoves(Position& p) {
+  MoveList legal, out;
+  p.generateLegal(legal);
+  Color them = opposite(p.sideToMove());
+  for (Move m : legal) {
+    p.apply(m);
+    if (p.inCheck(them)) out.push_back(m);
+    p.undo();
+  }
+  return sortedRaw(out);
+}
+
+// A mating-problem position built to have lines through the king: each line holds a piece of
+// either side near the king and an attacker's slider behind it (pins, discovered checks), among a
+// few random pieces, with a random attacker's hand rich in pawns (pawn-drop mates).
+std::string randomLinedProblem(std::mt19937& rng) {
+  char board[10][10] = {};
+  bool plus[10][10] = {};
+  bool boxed = rng() % 3 == 0;  // on the edge between two of its own: pawn drops may mate
+  int kf = 1 + int(rng() % 9), kr = boxed ? 1 : 1 + int(rng() % 4);
+  board[kf][kr] = 'k';
+  auto put = [&](int f, int r, char c, bool promoted) {
+    if (f < 1 || f > 9 || r < 1 || r > 9 || board[f][r]) return;
+    board[f][r] = c;
+    plus[f][r] = promoted;
+  };
+  if (boxed) {
+    put(kf - 1, 1, "lpsgn"[rng() % 5], false);
+    put(kf + 1, 1, "lpsgn"[rng() % 5], false);
+    put(kf, 3, "GSNL"[rng() % 4], false);  // guards the square in front of the king
+  }
+  const int df[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, dr[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+  for (int lines = int(rng() % 3); lines >= 0; --lines) {
+    int d = int(rng() % 8);
+    int near = 1 + int(rng() % 2), far = near + 1 + int(rng() % 3);
+    put(kf + near * df[d], kr + near * dr[d], "GSPNglsbrpGS"[rng() % 12], rng() % 4 == 0);
+    bool diag = df[d] != 0 && dr[d] != 0;
+    char slider = diag ? 'B' : (dr[d] == 1 && rng() % 3 == 0 ? 'L' : 'R');
+    put(kf + far * df[d], kr + far * dr[d], slider, slider != 'L' && rng() % 3 == 0);
+  }
+  const char* kinds = "PLNSGBRplnsgbr";
+  for (int i = int(rng() % 6); i > 0; --i) {
+    int f = std::clamp(kf - 2 + int(rng() % 5), 1, 9), r = 1 + int(rng() % 6);
+    char c = kinds[rng() % 14];
+    put(f, r, c, c != 'G' && c != 'g' && rng() % 5 == 0);
+  }
+  std::string s = sfenBoard(board, plus);
+  std::string hand;
+  for (int i = int(rng() % 4); i > 0; --i) hand += "PPPLNSGBR"[rng() % 9];
+  if (boxed) hand += 'P';
+  return s + " b " + (hand.empty() ? "-" : hand) + " 1";
+}
+
+}  // namespace
+
+TEST(Generators, AgreeWithFilteredLegalMovesOnRandomProblems) {
+  // The direct check and evasion generators (and their counting forms) against apply-and-test
+  // filtering of every legal move. A pawn drop in front of the king is judged here on its own:
+  // it is refused exactly when the defender then has no legal move at all.
+  std::mt19937 rng(2026);
+  int positions = 0, discovered = 0, promotions = 0, pawnDropMates = 0, blocks = 0, doubles = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string sfen = randomLinedProblem(rng);
+    auto parsed = fromSfen(sfen, nullptr);
+    if (!parsed) continue;  // too many of a kind, a dead piece, two pawns on a file, in check
+    Position p = *parsed;
+    ++positions;
+    MoveList checks;
+    p.generateChecks(checks);
+    EXPECT_EQ(p.countChecks(), int(checks.size())) << sfen;
+    std::vector<uint32_t> expected;
+    for (uint32_t raw : checkingLegalMoves(p))
+      if (!(Move::fromRaw(raw).isDrop() && Move::fromRaw(raw).dropped() == Pawn)) expected.push_back(raw);
+    Square k = p.kingSquare(White);
+    Square front{k.file, k.rank + 1};
+    bool pawnOnFile = false;
+    for (int r = 1; r <= 9; ++r) pawnOnFile |= p.pieceAt({k.file, r}) == Piece{Pawn, Black};
+    if (p.handCount(Black, Pawn) && front.valid() && p.pieceAt(front).empty() && !pawnOnFile) {
+      Move drop = Move::drop(Pawn, front);
+      p.apply(drop);
+      MoveList replies;
+      p.generateLegal(replies);
+      p.undo();
+      if (replies.empty())
+        ++pawnDropMates;
+      else
+        expected.push_back(drop.raw());
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(sortedRaw(checks), expected) << sfen;
+
+    for (Move m : checks) {
+      promotions += m.promote();
+      p.apply(m);
+      int chk[4];
+      int n = p.checkers(chk, 4);
+      doubles += n == 2;
+      if (n == 1 && !m.isDrop() && chk[0] != squareIndex(m.to().file, m.to().rank)) ++discovered;
+      MoveList ev, legal;
+      p.generateEvasions(ev);
+      p.generateLegal(legal);
+      EXPECT_EQ(sortedRaw(ev), sortedRaw(legal)) << sfen << " after " << toUsi(m);
+      EXPECT_EQ(p.countEvasions(), int(legal.size())) << sfen << " after " << toUsi(m);
+      EXPECT_EQ(p.hasEvasion(), !legal.empty()) << sfen << " after " << toUsi(m);
+      for (Move e : ev) blocks += e.isDrop();
+      p.undo();
+    }
+  }
+  std::printf("%d positions: %d discovered, %d double checks, %d promotions, %d pawn-drop mates, %d drops between\n",
+              positions, discovered, doubles, promotions, pawnDropMates, blocks);
+  // The fixtures must reach the cases the generators treat specially.
+  EXPECT_GT(positions, 1000);
+  EXPECT_GT(discovered, 100);
+  EXPECT_GT(doubles, 20);
+  EXPECT_GT(promotions, 100);
+  EXPECT_GT(pawnDropMates, 30);
+  EXPECT_GT(blocks, 1000);
+}
+
+TEST(Generators, AgreeWithFilteredLegalMovesAlongRandomGames) {
+  // Two-king mode, either side to move: a check may not expose the checker's own king, and the
+  // king in check may have pinned defenders.
+  std::mt19937 rng(5);
+  int inCheck = 0;
+  for (int game = 0; game < 20; ++game) {
+    Position p = general("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1");
+    for (int ply = 0; ply < 120; ++ply) {
+      MoveList legal, checks, ev;
+      p.generateLegal(legal);
+      p.generateChecks(checks);
+      ASSERT_EQ(sortedRaw(checks), checkingLegalMoves(p)) << p.toSfen();
+      EXPECT_EQ(p.countChecks(), int(checks.size())) << p.toSfen();
+      if (p.inCheck(p.sideToMove())) {
+        ++inCheck;
+        p.generateEvasions(ev);
+        ASSERT_EQ(sortedRaw(ev), sortedRaw(legal)) << p.toSfen();
+        EXPECT_EQ(p.countEvasions(), int(legal.size())) << p.toSfen();
+        EXPECT_EQ(p.hasEvasion(), !legal.empty()) << p.toSfen();
+      }
+      if (legal.empty()) break;
+      // Checks and captures first, so that kings come under fire and hands fill.
+      std::vector<Move> pool;
+      for (Move m : legal)
+        if (!p.capturedBy(m).empty() && p.capturedBy(m).type != King) pool.push_back(m);
+      if (!checks.empty() && rng() % 2) pool.assign(checks.begin(), checks.end());
+      if (pool.empty() || rng() % 4 == 0) pool.assign(legal.begin(), legal.end());
+      Move m = pool[rng() % pool.size()];
+      if (!p.capturedBy(m).empty() && p.capturedBy(m).type == King) break;
+      p.apply(m);
+    }
+  }
+  EXPECT_GT(inCheck, 200);
 }

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "BoardText.h"
 #include "OslOracle.h"
 #include "tsume/tsume.h"
 
@@ -66,22 +67,7 @@ std::string randomProblem(std::mt19937& rng) {
     board[f][r] = c;
     plus[f][r] = rng() % 5 == 0 && c != 'G' && c != 'g';
   }
-  std::string s;
-  for (int r = 1; r <= 9; ++r) {
-    int empty = 0;
-    for (int f = 9; f >= 1; --f) {
-      if (!board[f][r]) {
-        ++empty;
-        continue;
-      }
-      if (empty) s += char('0' + empty);
-      empty = 0;
-      if (plus[f][r]) s += '+';
-      s += board[f][r];
-    }
-    if (empty) s += char('0' + empty);
-    if (r < 9) s += '/';
-  }
+  std::string s = sfenBoard(board, plus);
   std::string hand;
   for (int i = int(rng() % 4); i > 0; --i) hand += "PLNSGGSBR"[rng() % 9];
   return s + " b " + (hand.empty() ? "-" : hand) + " 1";

@@ -2,6 +2,8 @@
 #include "tsume/tsume.h"
 
 #include <cassert>
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "tables.h"
@@ -40,12 +42,30 @@ Position::Position() {
     for (int f = 1; f <= 9; ++f) board_[squareIndex(f, r)] = kEmpty;
 }
 
+void Position::addPiece(int idx, uint8_t code) {
+  Color c = colorOf(code);
+  pieces_[c].set(idx);
+  if (tables().slide[code]) sliders_[c].set(idx);
+  if (typeOf(code) == Pawn) ++pawns_[c][tables().file[idx]];
+}
+
+void Position::removePiece(int idx, uint8_t code) {
+  Color c = colorOf(code);
+  pieces_[c].reset(idx);
+  sliders_[c].reset(idx);
+  if (typeOf(code) == Pawn) --pawns_[c][tables().file[idx]];
+}
+
 void Position::place(int idx, uint8_t code) {
   const Tables& t = tables();
-  if (board_[idx] != kEmpty) boardKey_ ^= t.zobrist[idx][board_[idx]];
+  if (board_[idx] != kEmpty) {
+    boardKey_ ^= t.zobrist[idx][board_[idx]];
+    removePiece(idx, board_[idx]);
+  }
   board_[idx] = code;
   if (code != kEmpty) {
     boardKey_ ^= t.zobrist[idx][code];
+    addPiece(idx, code);
     if (typeOf(code) == King) king_[colorOf(code)] = idx;
   }
 }
@@ -62,29 +82,87 @@ Square Position::kingSquare(Color c) const {
   return {fileOf(king_[c]), rankOf(king_[c])};
 }
 
+namespace {
+// Calls f(square index) for each set member, lowest first; stops when f returns true.
+template <class F>
+inline bool forEachSquare(const std::array<uint64_t, 3>& w, F&& f) {
+  for (int i = 0; i < 3; ++i)
+    for (uint64_t b = w[i]; b; b &= b - 1)
+      if (f(i * 64 + std::countr_zero(b))) return true;
+  return false;
+}
+}  // namespace
+
+// Does the slider on s reach idx along its line (the squares between empty)?
+inline bool Position::slidesTo(int s, int idx) const {
+  const Tables& t = tables();
+  int d = t.align[s][idx];
+  if (d < 0 || !(t.slide[board_[s]] >> d & 1)) return false;
+  int p = s + kDirs[d];
+  while (p != idx && board_[p] == kEmpty) p += kDirs[d];
+  return p == idx;
+}
+
 bool Position::attacked(int idx, Color by) const {
   const Tables& t = tables();
-  for (int k = 0; k < 8; ++k) {
-    int s = idx + kDirs[k];
-    uint8_t c = board_[s];
-    if (c == kWall) continue;
-    int back = 7 - k;  // direction from s toward idx
-    if (c != kEmpty) {
-      if (colorOf(c) == by && ((t.step[c] | t.slide[c]) >> back & 1)) return true;
-      continue;
-    }
-    for (s += kDirs[k];; s += kDirs[k]) {
-      c = board_[s];
-      if (c == kEmpty) continue;
-      if (c != kWall && colorOf(c) == by && (t.slide[c] >> back & 1)) return true;
-      break;
-    }
-  }
+  for (int k = 0; k < 8; ++k)
+    if (t.reach[by][board_[idx + kDirs[k]]] >> (7 - k) & 1) return true;
   // Knights of `by` jump forward (for by): the attacker of idx stands two ranks behind it.
   int fwd = by == Black ? -kBoardWidth : kBoardWidth;
   uint8_t knight = makeCode(Knight, by);
   if (board_[idx - 2 * fwd - 1] == knight || board_[idx - 2 * fwd + 1] == knight) return true;
-  return false;
+  return forEachSquare(sliders_[by].w, [&](int s) { return slidesTo(s, idx); });
+}
+
+int Position::attackers(int idx, Color by, int* out) const {
+  const Tables& t = tables();
+  int byDir[8] = {};  // the attacker found in each direction from idx, or 0
+  for (int k = 0; k < 8; ++k) {
+    int s = idx + kDirs[k];
+    if (t.reach[by][board_[s]] >> (7 - k) & 1) byDir[k] = s;
+  }
+  forEachSquare(sliders_[by].w, [&](int s) {
+    if (slidesTo(s, idx)) byDir[7 - t.align[s][idx]] = s;  // an adjacent one is found twice
+    return false;
+  });
+  int n = 0;
+  for (int k = 0; k < 8; ++k)
+    if (byDir[k]) out[n++] = byDir[k];
+  int fwd = by == Black ? -kBoardWidth : kBoardWidth;
+  uint8_t knight = makeCode(Knight, by);
+  for (int s : {idx - 2 * fwd - 1, idx - 2 * fwd + 1})
+    if (board_[s] == knight) out[n++] = s;
+  return n;
+}
+
+int Position::threats(int k, Color by, int* chk, uint8_t& around) const {
+  const Tables& t = tables();
+  uint32_t mask = 0;
+  int n = 0;
+  const int kr = t.rank[k], kf = t.file[k];
+  forEachSquare(pieces_[by].w, [&](int p) {
+    uint8_t code = board_[p];
+    int dr = kr - t.rank[p], df = kf - t.file[p];
+    uint32_t m = dr >= -3 && dr <= 3 && df >= -2 && df <= 2 ? t.around[code][dr + 3][df + 2] : 0;
+    if (t.slide[code]) {
+      // Slides of two squares or more; the king's own square counts as empty beyond it.
+      // (every checker counts: the king's own bit is never taken as known)
+      for (uint32_t l = t.lineAround[code][dr + 8][df + 8] & ~((mask & 0xFF) | m); l; l &= l - 1) {
+        int d = std::countr_zero(l);
+        int s = d < 8 ? k + kDirs[d] : k;
+        if (board_[s] == kWall) continue;
+        int dd = t.align[p][s];
+        int q = p + kDirs[dd];
+        while (q != s && (board_[q] == kEmpty || q == k)) q += kDirs[dd];
+        if (q == s) m |= 1u << d;
+      }
+    }
+    if (m >> 8 & 1) chk[n++] = p;
+    mask |= m;
+    return false;
+  });
+  around = uint8_t(mask);
+  return n;
 }
 
 bool Position::inCheck(Color c) const { return king_[c] && attacked(king_[c], opposite(c)); }
@@ -93,29 +171,9 @@ int Position::checkers(int* out, int max) const {
   Color us = side_;
   int k = king_[us];
   if (!k) return 0;
-  const Tables& t = tables();
-  Color them = opposite(us);
-  int n = 0;
-  for (int d = 0; d < 8; ++d) {
-    int back = 7 - d;
-    int s = k + kDirs[d];
-    uint8_t c = board_[s];
-    if (c == kWall) continue;
-    if (c != kEmpty) {
-      if (colorOf(c) == them && ((t.step[c] | t.slide[c]) >> back & 1) && n < max) out[n++] = s;
-      continue;
-    }
-    for (s += kDirs[d];; s += kDirs[d]) {
-      c = board_[s];
-      if (c == kEmpty) continue;
-      if (c != kWall && colorOf(c) == them && (t.slide[c] >> back & 1) && n < max) out[n++] = s;
-      break;
-    }
-  }
-  int fwd = them == Black ? -kBoardWidth : kBoardWidth;
-  uint8_t knight = makeCode(Knight, them);
-  if (board_[k - 2 * fwd - 1] == knight && n < max) out[n++] = k - 2 * fwd - 1;
-  if (board_[k - 2 * fwd + 1] == knight && n < max) out[n++] = k - 2 * fwd + 1;
+  int all[10];
+  int n = std::min(attackers(k, opposite(us), all), max);
+  std::copy(all, all + n, out);
   return n;
 }
 
@@ -175,7 +233,12 @@ bool Position::givesCheck(Move m) const {
 
 void Position::apply(Move m) {
   const Tables& t = tables();
-  Undo u{m.raw(), kEmpty, kEmpty, boardKey_, handKey_};
+  // Filled in place: an Undo assembled on the stack and copied stalls on its partial writes.
+  Undo& u = history_.emplace_back();
+  u.move = m.raw();
+  u.captured = kEmpty;
+  u.boardKey = boardKey_;
+  u.handKey = handKey_;
   Color us = side_;
   int to = m.toIndex();
   if (m.isDrop()) {
@@ -186,6 +249,7 @@ void Position::apply(Move m) {
     uint8_t code = makeCode(pt, us);
     board_[to] = code;
     boardKey_ ^= t.zobrist[to][code];
+    addPiece(to, code);
     u.moved = code;
   } else {
     int from = m.fromIndex();
@@ -195,6 +259,7 @@ void Position::apply(Move m) {
     u.captured = cap;
     if (cap != kEmpty) {
       boardKey_ ^= t.zobrist[to][cap];
+      removePiece(to, cap);
       PieceType ct = unpromoted(typeOf(cap));
       if (ct == King) {
         king_[opposite(us)] = 0;  // only in perft-like probing; never in real play
@@ -205,14 +270,15 @@ void Position::apply(Move m) {
     }
     boardKey_ ^= t.zobrist[from][code];
     board_[from] = kEmpty;
-    uint8_t nc = m.promote() ? makeCode(promoted(typeOf(code)), us) : code;
+    removePiece(from, code);
+    uint8_t nc = m.promote() ? makeCode(PieceType(t.promoted[typeOf(code)]), us) : code;
     board_[to] = nc;
     boardKey_ ^= t.zobrist[to][nc];
+    addPiece(to, nc);
     if (typeOf(code) == King) king_[us] = to;
   }
   side_ = opposite(us);
   boardKey_ ^= t.sideKey;
-  history_.push_back(u);
 }
 
 void Position::undo() {
@@ -225,13 +291,17 @@ void Position::undo() {
   int to = m.toIndex();
   if (m.isDrop()) {
     ++hand_[us][m.dropped()];
+    removePiece(to, board_[to]);
     board_[to] = kEmpty;
   } else {
     int from = m.fromIndex();
+    removePiece(to, board_[to]);
     board_[from] = u.moved;
+    addPiece(from, u.moved);
     board_[to] = u.captured;
     if (typeOf(u.moved) == King) king_[us] = from;
     if (u.captured != kEmpty) {
+      addPiece(to, u.captured);
       PieceType ct = unpromoted(typeOf(u.captured));
       if (ct == King)
         king_[opposite(us)] = to;
@@ -262,35 +332,38 @@ inline bool deadEnd(PieceType t, int idx, Color c) {
   return false;
 }
 
-inline void addBoardMoves(MoveList& out, uint8_t code, int from, int to) {
+// Hands `add(from, to, promote)` the one or two moves of piece `code` from `from` to `to`.
+template <class Add>
+inline void addBoardMoves(Add& add, uint8_t code, int from, int to) {
   PieceType t = typeOf(code);
   Color c = colorOf(code);
   if (canPromote(t) && (inZone(from, c) || inZone(to, c))) {
-    out.push_back(Move::make(from, to, true));
-    if (!deadEnd(t, to, c)) out.push_back(Move::make(from, to, false));
+    add(from, to, true);
+    if (!deadEnd(t, to, c)) add(from, to, false);
   } else {
-    out.push_back(Move::make(from, to, false));
+    add(from, to, false);
   }
 }
 
-// Every pseudo-legal board move of the piece `code` on `from`, by its step and slide masks.
-template <class Board>
-void addPieceMoves(const Board& board, MoveList& out, uint8_t code, uint8_t st, uint8_t sl, int from,
-                   Color us) {
+// Every square the piece `code` on `from` may move to (by its step and slide masks), handed to
+// dest(to) in a fixed order: by direction, nearest first, then the knight's jumps.
+template <class Board, class Dest>
+void forEachDestination(const Board& board, Dest&& dest, uint8_t code, uint8_t st, uint8_t sl, int from,
+                        Color us) {
   for (int d = 0; d < 8; ++d) {
     if (sl >> d & 1) {
       for (int s = from + kDirs[d];; s += kDirs[d]) {
         uint8_t c = board[s];
         if (c == kWall) break;
         if (c != kEmpty && colorOf(c) == us) break;
-        addBoardMoves(out, code, from, s);
+        dest(s);
         if (c != kEmpty) break;
       }
     } else if (st >> d & 1) {
       int s = from + kDirs[d];
       uint8_t c = board[s];
       if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-      addBoardMoves(out, code, from, s);
+      dest(s);
     }
   }
   if (typeOf(code) == Knight) {
@@ -298,7 +371,7 @@ void addPieceMoves(const Board& board, MoveList& out, uint8_t code, uint8_t st, 
     for (int s : {from + 2 * fwd - 1, from + 2 * fwd + 1}) {
       uint8_t c = board[s];
       if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-      addBoardMoves(out, code, from, s);
+      dest(s);
     }
   }
 }
@@ -308,20 +381,14 @@ void addPieceMoves(const Board& board, MoveList& out, uint8_t code, uint8_t st, 
 void Position::generatePseudo(MoveList& out) const {
   const Tables& t = tables();
   Color us = side_;
-  for (int r = 1; r <= 9; ++r) {
-    for (int f = 1; f <= 9; ++f) {
-      int from = squareIndex(f, r);
-      uint8_t code = board_[from];
-      if (code == kEmpty || colorOf(code) != us) continue;
-      uint8_t st = t.step[code], sl = t.slide[code];
-      addPieceMoves(board_, out, code, st, sl, from, us);
-    }
-  }
+  auto add = [&out](int from, int to, bool promote) { out.push_back(Move::make(from, to, promote)); };
+  forEachSquare(pieces_[us].w, [&](int from) {
+    uint8_t code = board_[from];
+    forEachDestination(board_, [&](int to) { addBoardMoves(add, code, from, to); }, code, t.step[code],
+                       t.slide[code], from, us);
+    return false;
+  });
   // Drops.
-  uint16_t pawnFiles = 0;  // files holding one of our unpromoted pawns
-  for (int f = 1; f <= 9; ++f)
-    for (int r = 1; r <= 9; ++r)
-      if (board_[squareIndex(f, r)] == makeCode(Pawn, us)) pawnFiles |= uint16_t(1u << f);
   for (int pt = Pawn; pt <= Rook; ++pt) {
     if (!hand_[us][pt]) continue;
     for (int r = 1; r <= 9; ++r) {
@@ -329,7 +396,7 @@ void Position::generatePseudo(MoveList& out) const {
         int s = squareIndex(f, r);
         if (board_[s] != kEmpty) continue;
         if (deadEnd(PieceType(pt), s, us)) continue;
-        if (pt == Pawn && (pawnFiles >> f & 1)) continue;
+        if (pt == Pawn && pawns_[us][f]) continue;
         out.push_back(Move::makeDrop(PieceType(pt), s));
       }
     }
@@ -349,16 +416,35 @@ bool Position::leavesKingSafe(Move m) const {
 // A pawn drop that gives check is illegal when the opponent has no legal reply.
 bool Position::pawnDropMate(Move m) const {
   if (!m.isDrop() || m.dropped() != Pawn) return false;
-  Color them = opposite(side_);
-  int k = king_[them];
-  int fwd = side_ == Black ? -kBoardWidth : kBoardWidth;
-  if (!k || m.toIndex() + fwd != k) return false;
+  Color us = side_;
+  int k = king_[opposite(us)];
+  int fwd = us == Black ? -kBoardWidth : kBoardWidth;
+  int to = m.toIndex();
+  if (!k || to + fwd != k) return false;
+  // The replies read the board, the piece sets and the side to move; a check from next to the king
+  // leaves no square to drop on, so the hands can stay as they are.
   Position& self = const_cast<Position&>(*this);
-  self.apply(m);
-  MoveList ev;
-  self.generateEvasions(ev);
-  self.undo();
-  return ev.empty();
+  self.board_[to] = makeCode(Pawn, us);
+  self.addPiece(to, makeCode(Pawn, us));
+  self.side_ = opposite(us);
+  bool mate = !hasEvasion();
+  self.side_ = us;
+  self.removePiece(to, makeCode(Pawn, us));
+  self.board_[to] = kEmpty;
+  return mate;
+}
+
+// Is our piece on p the only thing between our king k and an enemy slider aimed at it?
+bool Position::pinned(int p, int k) const {
+  const Tables& t = tables();
+  int d = t.align[k][p];
+  if (d < 0) return false;
+  for (int s = k + kDirs[d]; s != p; s += kDirs[d])
+    if (board_[s] != kEmpty) return false;
+  int s = p + kDirs[d];
+  while (board_[s] == kEmpty) s += kDirs[d];
+  uint8_t c = board_[s];
+  return c != kWall && colorOf(c) != colorOf(board_[p]) && (t.slide[c] >> (7 - d) & 1);
 }
 
 void Position::generateLegal(MoveList& out) const {
@@ -373,38 +459,88 @@ void Position::generateLegal(MoveList& out) const {
   }
 }
 
-void Position::generateChecks(MoveList& out) const {
-  out.clear();
+// The checking moves, without building the quiet ones: a board move checks when the moved piece
+// attacks the king from its new square, or when it uncovers one of our sliders; a drop checks
+// only on the squares from which the dropped piece attacks the king.
+template <class Emit>
+void Position::forEachCheck(Emit&& emit) const {
   const Tables& t = tables();
   Color us = side_;
   Color them = opposite(us);
   int k = king_[them];
   if (!k) return;
-  // Board moves: every pseudo-legal move, kept when it checks.
-  for (int r = 1; r <= 9; ++r) {
-    for (int f = 1; f <= 9; ++f) {
-      int from = squareIndex(f, r);
-      uint8_t code = board_[from];
-      if (code == kEmpty || colorOf(code) != us) continue;
-      uint8_t st = t.step[code], sl = t.slide[code];
-      // A stepping piece off every line through the king can only check from next to it.
-      if (!sl && t.align[k][from] < 0) {
-        int df = std::abs(fileOf(from) - fileOf(k)), dr = std::abs(rankOf(from) - rankOf(k));
-        if (typeOf(code) == Knight ? (df > 2 || dr > 4) : (df > 2 || dr > 2)) continue;
+  const bool ownKing = king_[us] != 0;  // two-king mode: a check may not expose our own king
+  // near[s], bit pt: a piece of ours of type pt on s would attack the king (with the board as it
+  // is). first[d]: the first occupied square on the ray from the king in kDirs[d], or 0.
+  uint16_t near[kBoardSize] = {};
+  int first[8];
+  for (int d = 0; d < 8; ++d) {
+    first[d] = 0;
+    int back = 7 - d;
+    int s = k + kDirs[d];
+    uint8_t c = board_[s];
+    if (c == kWall) continue;
+    near[s] = t.nearTypes[us][back];
+    if (c != kEmpty) {
+      first[d] = s;
+      continue;
+    }
+    for (s += kDirs[d];; s += kDirs[d]) {
+      c = board_[s];
+      if (c == kWall) break;
+      near[s] = t.farTypes[us][back];
+      if (c != kEmpty) {
+        first[d] = s;
+        break;
       }
-      size_t first = out.size();
-      addPieceMoves(board_, out, code, st, sl, from, us);
-      size_t w = first;
-      for (size_t i = first; i < out.size(); ++i)
-        if (givesCheck(out[i]) && leavesKingSafe(out[i])) out[w++] = out[i];
-      out.resize(w);
     }
   }
+  const int fwd = us == Black ? -kBoardWidth : kBoardWidth;
+  near[k - 2 * fwd - 1] |= 1u << Knight;  // a wall may be marked: it is never a destination
+  near[k - 2 * fwd + 1] |= 1u << Knight;
+
+  forEachSquare(pieces_[us].w, [&](int from) {
+    uint8_t code = board_[from];
+    uint8_t st = t.step[code], sl = t.slide[code];
+    // line: the ray from the king on which this piece stands first; leaving it may uncover a
+    // slider of ours (discovers), and moving along it changes what lies between.
+    int line = t.align[k][from];
+    if (line >= 0 && first[line] != from) line = -1;
+    bool discovers = false;
+    if (line >= 0) {
+      int s = from + kDirs[line];
+      while (board_[s] == kEmpty) s += kDirs[line];
+      uint8_t c = board_[s];
+      discovers = c != kWall && colorOf(c) == us && (t.slide[c] >> (7 - line) & 1);
+    }
+    // A stepping piece can then only check from next to the king (or a knight's jump away).
+    if (!sl && !discovers) {
+      int df = std::abs(fileOf(from) - fileOf(k)), dr = std::abs(rankOf(from) - rankOf(k));
+      if (typeOf(code) == Knight ? (df > 2 || dr > 4) : (df > 2 || dr > 2)) return false;
+    }
+    auto add = [&](int fromIdx, int to, bool promote) {
+      int nt = promote ? int(t.promoted[typeOf(code)]) : int(typeOf(code));
+      bool gives;
+      if (line >= 0 && t.align[k][to] == line)
+        gives = attacksSquare(board_, makeCode(PieceType(nt), us), to, k, fromIdx);
+      else
+        gives = discovers || (near[to] >> nt & 1);
+      if (!gives) return;
+      Move m = Move::make(fromIdx, to, promote);
+      if (!ownKing || leavesKingSafe(m)) emit(m);
+    };
+    // Most destinations can be passed over before promotion is even considered.
+    auto dest = [&](int to) {
+      if (near[to] || discovers || (line >= 0 && t.align[k][to] == line)) addBoardMoves(add, code, from, to);
+    };
+    forEachDestination(board_, dest, code, st, sl, from, us);
+    return false;
+  });
   // Drops: only on squares from which the dropped piece attacks the king.
-  bool pawnOnFile = false;
-  int kf = fileOf(k);
-  for (int r = 1; r <= 9; ++r)
-    if (board_[squareIndex(kf, r)] == makeCode(Pawn, us)) pawnOnFile = true;
+  bool pawnOnFile = pawns_[us][fileOf(k)] != 0;
+  auto drop = [&](Move m) {
+    if (!ownKing || leavesKingSafe(m)) emit(m);
+  };
   for (int pt = Pawn; pt <= Rook; ++pt) {
     if (!hand_[us][pt]) continue;
     uint8_t code = makeCode(PieceType(pt), us);
@@ -414,7 +550,7 @@ void Position::generateChecks(MoveList& out) const {
       if (t.slide[code] >> back & 1) {
         for (int s = k + kDirs[d]; board_[s] == kEmpty; s += kDirs[d]) {
           if (deadEnd(PieceType(pt), s, us)) continue;
-          out.push_back(Move::makeDrop(PieceType(pt), s));
+          drop(Move::makeDrop(PieceType(pt), s));
         }
       } else if (t.step[code] >> back & 1) {
         int s = k + kDirs[d];
@@ -422,56 +558,46 @@ void Position::generateChecks(MoveList& out) const {
         if (pt == Pawn && pawnOnFile) continue;
         Move m = Move::makeDrop(PieceType(pt), s);
         if (pt == Pawn && pawnDropMate(m)) continue;
-        out.push_back(m);
+        drop(m);
       }
     }
     if (pt == Knight) {
-      int fwd = us == Black ? -kBoardWidth : kBoardWidth;
       for (int s : {k - 2 * fwd - 1, k - 2 * fwd + 1}) {
         if (board_[s] != kEmpty || deadEnd(Knight, s, us)) continue;
-        out.push_back(Move::makeDrop(Knight, s));
+        drop(Move::makeDrop(Knight, s));
       }
     }
   }
-  // Self-check for drops matters only in the two-king mode.
-  if (king_[us]) {
-    size_t w = 0;
-    for (size_t i = 0; i < out.size(); ++i)
-      if (!out[i].isDrop() || leavesKingSafe(out[i])) out[w++] = out[i];
-    out.resize(w);
-  }
 }
 
-void Position::generateEvasions(MoveList& out) const {
+void Position::generateChecks(MoveList& out) const {
   out.clear();
+  forEachCheck([&out](Move m) { out.push_back(m); });
+}
+
+int Position::countChecks() const {
+  int n = 0;
+  forEachCheck([&n](Move) { ++n; });
+  return n;
+}
+
+// The replies to a check (the king in check on k by the n pieces on chk, `covered` the threats()
+// of the squares around it): king steps, then
+// captures of a single checker and interpositions by pieces not pinned to the king, then drops
+// between. emit(m) returns true to stop; so does this function then.
+template <class Emit>
+bool Position::forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emit) const {
   Color us = side_;
-  Color them = opposite(us);
   int k = king_[us];
-  if (!k) return;
   const Tables& t = tables();
-  int chk[4];
-  int n = checkers(chk, 4);
-  Position& self = const_cast<Position&>(*this);
-  // King steps: test with the king lifted so sliders see through its old square.
-  uint8_t kingCode = board_[k];
-  self.board_[k] = kEmpty;
+  // King steps.
   for (int d = 0; d < 8; ++d) {
     int s = k + kDirs[d];
     uint8_t c = board_[s];
-    if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-    self.board_[s] = kingCode;  // a captured piece cannot defend itself from there
-    bool bad = attacked(s, them);
-    self.board_[s] = c;
-    if (!bad) out.push_back(Move::make(k, s, false));
+    if (c == kWall || (c != kEmpty && colorOf(c) == us) || (covered >> d & 1)) continue;
+    if (emit(Move::make(k, s, false))) return true;
   }
-  self.board_[k] = kingCode;
-  if (n >= 2 || n == 0) {
-    if (n == 0) {  // not in check: every legal move (used by general callers only)
-      out.clear();
-      generateLegal(out);
-    }
-    return;
-  }
+  if (n >= 2) return false;
   int c0 = chk[0];
   // Targets: the checker's square, then the squares between it and the king.
   int targets[9];
@@ -480,53 +606,74 @@ void Position::generateEvasions(MoveList& out) const {
   int d = t.align[c0][k];
   if (d >= 0)
     for (int s = c0 + kDirs[d]; s != k; s += kDirs[d]) targets[nt++] = s;
-  MoveList cand;
+  // A pinned piece never answers a single check: its line and the checking line meet only at the
+  // king, and a knight's square lies on no line through the king.
+  bool stop = false;
+  auto add = [&](int from, int to, bool promote) {
+    if (!stop) stop = emit(Move::make(from, to, promote));
+  };
   for (int i = 0; i < nt; ++i) {
     int s = targets[i];
-    // Our non-king pieces that can reach s.
-    for (int dd = 0; dd < 8; ++dd) {
-      int back = 7 - dd;
-      int p = s + kDirs[dd];
-      uint8_t c = board_[p];
-      if (c == kWall) continue;
-      if (c != kEmpty) {
-        if (colorOf(c) == us && typeOf(c) != King && ((t.step[c] | t.slide[c]) >> back & 1))
-          addBoardMoves(cand, c, p, s);
-        continue;
-      }
-      for (p += kDirs[dd];; p += kDirs[dd]) {
-        c = board_[p];
-        if (c == kEmpty) continue;
-        if (c != kWall && colorOf(c) == us && typeOf(c) != King && (t.slide[c] >> back & 1))
-          addBoardMoves(cand, c, p, s);
-        break;
-      }
+    int from[10];
+    int nf = attackers(s, us, from);
+    for (int j = 0; j < nf; ++j) {
+      uint8_t c = board_[from[j]];
+      if (typeOf(c) == King || pinned(from[j], k)) continue;
+      addBoardMoves(add, c, from[j], s);
+      if (stop) return true;
     }
-    int fwd = us == Black ? -kBoardWidth : kBoardWidth;
-    uint8_t knight = makeCode(Knight, us);
-    for (int p : {s - 2 * fwd - 1, s - 2 * fwd + 1})
-      if (board_[p] == knight) addBoardMoves(cand, knight, p, s);
   }
-  for (Move m : cand)
-    if (leavesKingSafe(m)) out.push_back(m);
   // Drops on the squares between.
   if (nt > 1) {
-    bool pawnOn[10] = {};
-    for (int f = 1; f <= 9; ++f)
-      for (int r = 1; r <= 9; ++r)
-        if (board_[squareIndex(f, r)] == makeCode(Pawn, us)) pawnOn[f] = true;
     for (int i = 1; i < nt; ++i) {
       int s = targets[i];
       for (int pt = Pawn; pt <= Rook; ++pt) {
         if (!hand_[us][pt]) continue;
         if (deadEnd(PieceType(pt), s, us)) continue;
-        if (pt == Pawn && pawnOn[fileOf(s)]) continue;
+        if (pt == Pawn && pawns_[us][fileOf(s)]) continue;
         Move m = Move::makeDrop(PieceType(pt), s);
         if (pt == Pawn && pawnDropMate(m)) continue;
-        out.push_back(m);
+        if (emit(m)) return true;
       }
     }
   }
+  return false;
+}
+
+template <class Emit>
+bool Position::forEachReply(Emit&& emit) const {
+  if (!king_[side_]) return false;
+  int chk[10];
+  uint8_t covered;
+  int n = threats(king_[side_], opposite(side_), chk, covered);
+  if (n) return forEachEvasion(chk, n, covered, emit);
+  // Not in check: every legal move (for general callers only).
+  MoveList all;
+  generateLegal(all);
+  for (Move m : all)
+    if (emit(m)) return true;
+  return false;
+}
+
+void Position::generateEvasions(MoveList& out) const {
+  out.clear();
+  forEachReply([&out](Move m) {
+    out.push_back(m);
+    return false;
+  });
+}
+
+bool Position::hasEvasion() const {
+  return forEachReply([](Move) { return true; });
+}
+
+int Position::countEvasions() const {
+  int count = 0;
+  forEachReply([&count](Move) {
+    ++count;
+    return false;
+  });
+  return count;
 }
 
 bool Position::pseudoLegal(Move m) const {

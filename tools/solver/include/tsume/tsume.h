@@ -111,6 +111,11 @@ class Position {
   void generateLegal(MoveList& out) const;     // every legal move for the side to move
   void generateChecks(MoveList& out) const;    // Black to move: every legal checking move
   void generateEvasions(MoveList& out) const;  // White to move and in check: every legal reply
+  // The same without building the lists: the number of moves generateChecks / generateEvasions
+  // would give, and whether generateEvasions would give any (no: mate, or stalemate).
+  int countChecks() const;
+  int countEvasions() const;
+  bool hasEvasion() const;
 
   void apply(Move m);
   void undo();  // takes back the last applied move
@@ -142,8 +147,30 @@ class Position {
   bool pseudoLegal(Move m) const;
   bool leavesKingSafe(Move m) const;
   bool pawnDropMate(Move m) const;
+  bool pinned(int p, int k) const;
+  bool slidesTo(int s, int idx) const;
+  int attackers(int idx, Color by, int* out) const;  // up to 10, by direction, then knights
+  // The pieces of `by` attacking k (returned, on chk), and in `around` bit d: the square next to
+  // k in kDirs[d] is attacked by `by` with k itself counted empty.
+  int threats(int k, Color by, int* chk, uint8_t& around) const;
   void generatePseudo(MoveList& out) const;
+  template <class Emit>
+  void forEachCheck(Emit&& emit) const;
+  template <class Emit>
+  bool forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emit) const;
+  template <class Emit>
+  bool forEachReply(Emit&& emit) const;  // the moves generateEvasions gives, one by one
   void place(int idx, uint8_t code);
+  // Piece bookkeeping beside the board array (sets below); the board and keys are the caller's.
+  void addPiece(int idx, uint8_t code);
+  void removePiece(int idx, uint8_t code);
+
+  // A set of board indices, lowest first when walked.
+  struct Squares {
+    std::array<uint64_t, 3> w{};
+    void set(int i) { w[i >> 6] |= uint64_t(1) << (i & 63); }
+    void reset(int i) { w[i >> 6] &= ~(uint64_t(1) << (i & 63)); }
+  };
 
   std::array<uint8_t, kBoardSize> board_{};
   std::array<std::array<uint8_t, kHandKinds>, 2> hand_{};
@@ -152,6 +179,9 @@ class Position {
   bool tsume_ = true;
   uint64_t boardKey_ = 0, handKey_ = 0;
   std::vector<Undo> history_;
+  std::array<Squares, 2> pieces_{};    // every piece of each side
+  std::array<Squares, 2> sliders_{};   // those that move any distance along a line
+  std::array<std::array<uint8_t, 10>, 2> pawns_{};  // unpromoted pawns on each file
 };
 
 // Free-function forms named by the tools.
