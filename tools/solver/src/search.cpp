@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <array>
 #include <utility>
 
@@ -27,18 +28,23 @@ uint32_t satAdd(uint32_t a, uint32_t b) {
   return s >= kInf - 1 ? kInf - 1 : uint32_t(s);
 }
 
+// 32 bytes, four to a cache-line pair: a probe reads two lines at most.
 struct Entry {
-  uint64_t key = 0;      // board key (board and side to move); 0 marks a free slot
-  uint64_t pathKey = 0;  // for repetition disproofs: the set of positions above the node
-  uint32_t hand = 0;     // attacker hand: exact, or the proof / disproof hand when final
-  uint32_t pn = 1, dn = 1;
+  enum Kind : uint8_t { Working, Proven, Disproven, DisprovenOnPath };
+  uint64_t key = 0;   // board key (board and side to move)
+  uint64_t data = 0;  // working: pn and dn; a disproof on a repetition: the path above the node
+  uint32_t hand = 0;  // attacker hand: exact, or the proof / disproof hand when final
   uint32_t work = 0;
-  int16_t depth = 0;     // remaining plies the values (and disproofs) are for
-  int16_t len = 0;       // proven: plies of the proof found
-  int16_t repPly = 0;    // disproof leaning on a repetition of the path position at this ply
-  bool rep = false;
-  uint16_t gen = 0;      // entries of an older search count as free
+  int16_t depth = 0;  // remaining plies the values (and disproofs) are for
+  int16_t aux = 0;    // proven: plies of the proof found; disproven on a repetition: its ply
+  uint16_t gen = 0;   // entries of an older search count as free
+  Kind kind = Working;
+
+  bool final() const { return kind != Working; }
+  uint32_t pn() const { return uint32_t(data); }
+  uint32_t dn() const { return uint32_t(data >> 32); }
 };
+static_assert(sizeof(Entry) == 32);
 
 constexpr int kNoRep = 0x7FFF;
 
@@ -53,22 +59,23 @@ struct Probe {
 class Table {
  public:
   static constexpr int kWays = 4;
+  struct alignas(128) Cluster {
+    Entry e[kWays];
+  };
+
   void reset(size_t entries) {
-    size_t clusters = 1;
-    while (clusters * 2 * kWays <= std::max<size_t>(entries, kWays)) clusters *= 2;
-    if (e_.size() != clusters * kWays) {
-      e_.assign(clusters * kWays, Entry{});
+    const size_t clusters = clustersFor(entries);
+    if (c_.size() != clusters) {
+      c_.assign(clusters, Cluster{});
     } else {
-      std::fill(e_.begin(), e_.end(), Entry{});
+      std::fill(c_.begin(), c_.end(), Cluster{});
     }
     mask_ = clusters - 1;
   }
 
   // Forget everything without touching the memory: bump the generation.
   void clear(size_t entries) {
-    size_t clusters = 1;
-    while (clusters * 2 * kWays <= std::max<size_t>(entries, kWays)) clusters *= 2;
-    if (e_.size() != clusters * kWays || gen_ == 0xFFFF) {
+    if (c_.size() != clustersFor(entries) || gen_ == 0xFFFF) {
       gen_ = 1;
       reset(entries);
       return;
@@ -85,24 +92,35 @@ class Table {
     for (int i = 0; i < kWays; ++i) {
       const Entry& e = c[i];
       if (e.key != key || e.gen != gen_) continue;
-      if (e.pn == 0) {
-        if (e.len <= depth && handGE(hand, e.hand)) {
-          out = {0, kInf, e.hand, e.len, kNoRep, true};
+      if (e.kind == Entry::Proven) {
+        if (e.aux <= depth && handGE(hand, e.hand)) {
+          out = {0, kInf, e.hand, e.aux, kNoRep, true};
           return out;
         }
-      } else if (e.dn == 0) {
-        if (e.depth >= depth && handGE(e.hand, hand) && (!e.rep || e.pathKey == pathKey)) {
-          out = {kInf, 0, e.hand, 0, e.rep ? e.repPly : kNoRep, true};
+      } else if (e.kind == Entry::Disproven || e.kind == Entry::DisprovenOnPath) {
+        const bool rep = e.kind == Entry::DisprovenOnPath;
+        if (e.depth >= depth && handGE(e.hand, hand) && (!rep || e.data == pathKey)) {
+          out = {kInf, 0, e.hand, 0, rep ? e.aux : kNoRep, true};
           return out;
         }
       }
     }
     if (const Entry* e = findWorking(key, hand, depth)) {
-      out.pn = e->pn;
-      out.dn = e->dn;
+      out.pn = e->pn();
+      out.dn = e->dn();
       out.found = true;
     }
     return out;
+  }
+
+  // Starts loading the clusters a probe of (key, hand, depth) reads.
+  void prefetch(uint64_t key, uint32_t hand, int depth) const {
+    const Entry* f = finalCluster(key);
+    const Entry* w = workCluster(key, hand, depth);
+    __builtin_prefetch(f);
+    __builtin_prefetch(f + 2);
+    __builtin_prefetch(w);
+    __builtin_prefetch(w + 2);
   }
 
   // The node (key, hand, depth) is settled: its working values are of no more use.
@@ -119,13 +137,12 @@ class Table {
     for (int i = 0; i < kWays && !slot; ++i) {
       Entry& e = c[i];
       if (e.key != key || e.gen != gen_) continue;
-      const bool efinal = e.pn == 0 || e.dn == 0;
       if (!final) {
-        if (!efinal && e.hand == hand && e.depth == depth) slot = &e;  // this node's working values
-      } else if (efinal) {
+        if (!e.final() && e.hand == hand && e.depth == depth) slot = &e;  // this node's working values
+      } else if (e.final()) {
         // A final value that the new one covers is redundant.
-        if ((pn == 0 && e.pn == 0 && handGE(e.hand, hand) && len <= e.len) ||
-            (dn == 0 && e.dn == 0 && !rep && handGE(hand, e.hand) && depth >= e.depth))
+        if ((pn == 0 && e.kind == Entry::Proven && handGE(e.hand, hand) && len <= e.aux) ||
+            (dn == 0 && e.kind != Entry::Proven && !rep && handGE(hand, e.hand) && depth >= e.depth))
           slot = &e;
       }
     }
@@ -142,39 +159,50 @@ class Table {
     }
     slot->key = key;
     slot->hand = hand;
-    slot->pn = pn;
-    slot->dn = dn;
     slot->depth = int16_t(depth);
-    slot->len = int16_t(len);
-    slot->rep = rep;
-    slot->repPly = int16_t(repPly);
-    slot->pathKey = rep ? pathKey : 0;
+    if (pn == 0) {
+      slot->kind = Entry::Proven;
+      slot->aux = int16_t(len);
+      slot->data = 0;
+    } else if (dn == 0) {
+      slot->kind = rep ? Entry::DisprovenOnPath : Entry::Disproven;
+      slot->aux = int16_t(repPly);
+      slot->data = rep ? pathKey : 0;
+    } else {
+      slot->kind = Entry::Working;
+      slot->aux = 0;
+      slot->data = uint64_t(pn) | (uint64_t(dn) << 32);
+    }
     slot->work = work;
     slot->gen = gen_;
   }
 
  private:
-  Entry* finalCluster(uint64_t key) { return &e_[(key & mask_) * kWays]; }
-  const Entry* finalCluster(uint64_t key) const { return &e_[(key & mask_) * kWays]; }
+  static size_t clustersFor(size_t entries) {
+    size_t clusters = 1;
+    while (clusters * 2 * kWays <= std::max<size_t>(entries, kWays)) clusters *= 2;
+    return clusters;
+  }
+  Entry* finalCluster(uint64_t key) { return c_[key & mask_].e; }
+  const Entry* finalCluster(uint64_t key) const { return c_[key & mask_].e; }
   Entry* workCluster(uint64_t key, uint32_t hand, int depth) {
     return const_cast<Entry*>(std::as_const(*this).workCluster(key, hand, depth));
   }
   const Entry* workCluster(uint64_t key, uint32_t hand, int depth) const {
     uint64_t x = key ^ (uint64_t(hand) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(depth + 1) * 0xC2B2AE3D27D4EB4Full);
     x ^= x >> 29;
-    return &e_[(x & mask_) * kWays];
+    return c_[x & mask_].e;
   }
   const Entry* findWorking(uint64_t key, uint32_t hand, int depth) const {
     const Entry* c = workCluster(key, hand, depth);
     for (int i = 0; i < kWays; ++i) {
       const Entry& e = c[i];
-      if (e.key == key && e.gen == gen_ && e.pn != 0 && e.dn != 0 && e.hand == hand && e.depth == depth)
-        return &e;
+      if (e.key == key && e.gen == gen_ && !e.final() && e.hand == hand && e.depth == depth) return &e;
     }
     return nullptr;
   }
 
-  std::vector<Entry> e_;
+  std::vector<Cluster> c_;
   size_t mask_ = 0;
   uint16_t gen_ = 1;
 };
@@ -209,6 +237,15 @@ void generateMoves(const Position& pos, MoveList& ml) {
 }
 
 class Aborted {};
+
+// A move made for the length of a scope.
+struct Applied {
+  Position& pos;
+  Applied(Position& p, Move m) : pos(p) { pos.apply(m); }
+  ~Applied() { pos.undo(); }
+  Applied(const Applied&) = delete;
+  Applied& operator=(const Applied&) = delete;
+};
 
 class Solver {
  public:
@@ -342,10 +379,13 @@ class Solver {
   Value lastMove(Position& pos, const MoveList& checks, uint32_t h) const;
   bool escapesLastPly(Position& pos, const MoveList& ev);
   bool interposable(const Position& pos) const;
-  void expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded);
+  void expand(Position& pos, bool orNode, int remaining, uint64_t childPath, std::vector<Child>& ch,
+              bool& excluded);
 
   static constexpr size_t kMaxJudgingDepth = 16;
   std::vector<uint64_t> judging_;  // positions whose drops are being judged for futility
+  std::deque<std::vector<Child>> frames_;  // children of the nodes being searched, by nesting
+  size_t frame_ = 0;
   SolveOptions opts_;
   uint64_t nodes_ = 0;
   bool aborted_ = false;
@@ -512,7 +552,8 @@ uint32_t initialAndPn(const MoveList& ev) {
   return n;
 }
 
-void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded) {
+void Solver::expand(Position& pos, bool orNode, int remaining, uint64_t childPath, std::vector<Child>& ch,
+                    bool& excluded) {
   thread_local MoveList ml, ev, checks;  // expand never recurses: the buffers can be shared
   generateMoves(pos, ml);
   excluded = false;
@@ -520,6 +561,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
   ch.reserve(ml.size());
   uint32_t h = hand(pos);
   bool limited = remaining != kNoLimit;
+  const int childRem = limited ? remaining - 1 : kNoLimit;
   for (Move m : ml) {
     Child c;
     // Drops are judged for futility only once every other reply is refuted (see mid).
@@ -539,11 +581,17 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
     pos.apply(m);
     c.boardKey = pos.boardKey();
     c.fullKey = pos.key();
+    pos.undo();
+    table().prefetch(c.boardKey, c.hand, childRem);
+    ch.push_back(c);
+  }
+  // The table is read once every child's entries are on their way from memory.
+  for (Child& c : ch) {
     if (orNode) {
       // New defender nodes start with the number of replies; none at all is a mate in one.
-      int childRem = limited ? remaining - 1 : kNoLimit;
-      Probe pr = table().probe(c.boardKey, c.hand, childRem, 0);
+      Probe pr = table().probe(c.boardKey, c.hand, childRem, childPath);
       if (!pr.found) {
+        Applied applied(pos, c.move);
         pos.generateEvasions(ev);
         if (ev.empty()) {
           uint32_t ph = andLeafProofHand(pos);
@@ -565,9 +613,9 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
       }
     } else if (!limited || remaining - 1 >= 1) {
       // New attacker nodes start with the number of checks; none at all is no mate.
-      int childRem = limited ? remaining - 1 : kNoLimit;
-      Probe pr = table().probe(c.boardKey, c.hand, childRem, 0);
+      Probe pr = table().probe(c.boardKey, c.hand, childRem, childPath);
       if (!pr.found) {
+        Applied applied(pos, c.move);
         pos.generateChecks(checks);
         if (checks.empty()) {
           uint32_t dh = fullHand();
@@ -588,8 +636,6 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
         c.init = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
       }
     }
-    pos.undo();
-    ch.push_back(c);
   }
 }
 
@@ -607,9 +653,18 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
     return out;
   }
 
-  std::vector<Child> ch;
+  // The path key hashes the sequence of positions above a node: a disproof that leans on a
+  // repetition is reused only below exactly the same path.
+  const uint64_t childPath = (pathKey + fkey + 1) * 0x9E3779B97F4A7C15ull;
+  // One list of children per nesting level, reused from node to node.
+  if (frames_.size() <= frame_) frames_.emplace_back();
+  std::vector<Child>& ch = frames_[frame_];
+  struct FrameGuard {
+    size_t& f;
+    ~FrameGuard() { --f; }
+  } frameGuard{++frame_};
   bool excluded = false;
-  expand(pos, orNode, remaining, ch, excluded);
+  expand(pos, orNode, remaining, childPath, ch, excluded);
 
   if (ch.empty()) {
     if (orNode) {
@@ -639,9 +694,6 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
   }
 
   const int childRem = limited ? remaining - 1 : kNoLimit;
-  // The path key hashes the sequence of positions above a node: a disproof that leans on a
-  // repetition is reused only below exactly the same path.
-  const uint64_t childPath = (pathKey + fkey + 1) * 0x9E3779B97F4A7C15ull;
   const int myPly = path_.depth();
   path_.push(fkey);
   const uint64_t startNodes = nodes_;
@@ -655,6 +707,9 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
 
   uint32_t pn = 0, dn = 0;
   int futileLen = 0;
+  // The first estimates are what the table held when the node was expanded; after a search below
+  // (or a futility judgement) the table is read again.
+  bool stale = false;
   for (;;) {
     // Gather the children's current values.
     for (Child& c : ch) {
@@ -668,6 +723,10 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       }
       if (c.pathPly != kNoRep) {
         c.v = {kInf, 0, c.hand, 0, c.pathPly};  // back on the path: fails for the attacker
+        continue;
+      }
+      if (!stale) {
+        c.v = c.init;
         continue;
       }
       Probe pr = table().probe(c.boardKey, c.hand, childRem, childPath);
@@ -725,6 +784,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       if (refuter->tentative) {
         const int sq = refuter->move.toIndex();
         int flen = futile(pos, sq, remaining);
+        stale = true;
         if (flen >= 0) {
           // The mate after the futile drop still has to come: the node's proof is no shorter.
           futileLen = std::max(futileLen, flen);
@@ -779,6 +839,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       cthpn = thpn >= kInf - 1 ? kInf - 1 : thpn - pn + c.v.pn;
     }
     pos.apply(c.move);
+    stale = true;
     try {
       mid(pos, childRem, cthpn, cthdn, childPath);
     } catch (...) {
