@@ -7,8 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <new>
 #include <array>
 #include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "hand.h"
 #include "tables.h"
@@ -32,11 +38,11 @@ uint32_t satAdd(uint32_t a, uint32_t b) {
 struct Entry {
   enum Kind : uint8_t { Working, Proven, Disproven, DisprovenOnPath };
   uint64_t key = 0;   // board key (board and side to move)
-  uint64_t data = 0;  // working: pn and dn; a disproof on a repetition: the path above the node
+  uint64_t data = 0;  // working: pn and dn; disproven on a repetition: hash of the path it needs
   uint32_t hand = 0;  // attacker hand: exact, or the proof / disproof hand when final
   uint32_t work = 0;
   int16_t depth = 0;  // remaining plies the values (and disproofs) are for
-  int16_t aux = 0;    // proven: plies of the proof found; disproven on a repetition: its ply
+  int16_t aux = 0;    // proven: plies of the proof found; disproven on a repetition: plies to it
   uint16_t gen = 0;   // entries of an older search count as free
   Kind kind = Working;
 
@@ -56,6 +62,43 @@ struct Probe {
   bool found = false;
 };
 
+// The positions from the search root down to the current node, with their plies.
+struct PathState {
+  std::vector<uint64_t> keys;          // keys[i] is the position at ply i
+  std::vector<uint64_t> prefix{0};     // prefix[i]: hash of keys[0..i), to hash any stretch of it
+  std::vector<uint64_t> powers{1};     // kMul to the power i
+  std::array<uint8_t, 1024> filter{};  // how many path keys fall in each bucket
+  static constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+
+  int depth() const { return int(keys.size()); }
+  void push(uint64_t k) {
+    keys.push_back(k);
+    prefix.push_back(prefix.back() * kMul + k);
+    if (powers.size() < prefix.size()) powers.push_back(powers.back() * kMul);
+    ++filter[k & 1023];
+  }
+  void pop() {
+    --filter[keys.back() & 1023];
+    keys.pop_back();
+    prefix.pop_back();
+  }
+  int find(uint64_t k) const {  // the ply of k on the path, or kNoRep
+    if (!filter[k & 1023]) return kNoRep;
+    for (int i = depth() - 1; i >= 0; --i)
+      if (keys[size_t(i)] == k) return i;
+    return kNoRep;
+  }
+  // Hash of the positions at plies from..to-1.
+  uint64_t stretch(int from, int to) const {
+    return prefix[size_t(to)] - prefix[size_t(from)] * powers[size_t(to - from)];
+  }
+  void swap(PathState& o) {
+    keys.swap(o.keys);
+    prefix.swap(o.prefix);
+    std::swap(filter, o.filter);
+  }
+};
+
 class Table {
  public:
   static constexpr int kWays = 4;
@@ -65,17 +108,15 @@ class Table {
 
   void reset(size_t entries) {
     const size_t clusters = clustersFor(entries);
-    if (c_.size() != clusters) {
-      c_.assign(clusters, Cluster{});
-    } else {
-      std::fill(c_.begin(), c_.end(), Cluster{});
-    }
+    if (size_ != clusters) c_ = allocate(clusters);
+    size_ = clusters;
+    std::fill(c_.get(), c_.get() + clusters, Cluster{});
     mask_ = clusters - 1;
   }
 
   // Forget everything without touching the memory: bump the generation.
   void clear(size_t entries) {
-    if (c_.size() != clustersFor(entries) || gen_ == 0xFFFF) {
+    if (size_ != clustersFor(entries) || gen_ == 0xFFFF) {
       gen_ = 1;
       reset(entries);
       return;
@@ -86,7 +127,10 @@ class Table {
   // Final values live in the cluster of the board key, so one look finds a proof or disproof for
   // any hand and depth it covers; working values live in a cluster of their own (board, hand,
   // depth), so the many hands and depths of one board do not crowd each other out.
-  Probe probe(uint64_t key, uint32_t hand, int depth, uint64_t pathKey) const {
+  // A disproof that leans on a repetition holds below the very positions it was found under: it is
+  // kept with the number of plies up to the oldest position it repeats and a hash of those
+  // positions, and reused wherever the node (at ply path->depth()) has the same ones right above it.
+  Probe probe(uint64_t key, uint32_t hand, int depth, const PathState* path) const {
     const Entry* c = finalCluster(key);
     Probe out;
     for (int i = 0; i < kWays; ++i) {
@@ -98,9 +142,14 @@ class Table {
           return out;
         }
       } else if (e.kind == Entry::Disproven || e.kind == Entry::DisprovenOnPath) {
-        const bool rep = e.kind == Entry::DisprovenOnPath;
-        if (e.depth >= depth && handGE(e.hand, hand) && (!rep || e.data == pathKey)) {
-          out = {kInf, 0, e.hand, 0, rep ? e.aux : kNoRep, true};
+        if (e.depth < depth || !handGE(e.hand, hand)) continue;
+        if (e.kind == Entry::Disproven) {
+          out = {kInf, 0, e.hand, 0, kNoRep, true};
+          return out;
+        }
+        const int ply = path ? path->depth() : 0;
+        if (path && e.aux <= ply && e.data == path->stretch(ply - e.aux, ply)) {
+          out = {kInf, 0, e.hand, 0, ply - e.aux, true};
           return out;
         }
       }
@@ -128,9 +177,11 @@ class Table {
     if (Entry* e = const_cast<Entry*>(findWorking(key, hand, depth))) e->gen = 0;
   }
 
-  void store(uint64_t key, uint32_t hand, uint32_t pn, uint32_t dn, int depth, int len, int repPly,
+  // A disproof on a repetition comes with repDist, the plies from the node up to the oldest position
+  // it repeats, and the hash of the positions in between (pathKey); otherwise repDist is kNoRep.
+  void store(uint64_t key, uint32_t hand, uint32_t pn, uint32_t dn, int depth, int len, int repDist,
              uint64_t pathKey, uint32_t work) {
-    const bool rep = repPly != kNoRep;
+    const bool rep = repDist != kNoRep;
     const bool final = pn == 0 || dn == 0;
     Entry* c = final ? finalCluster(key) : workCluster(key, hand, depth);
     Entry* slot = nullptr;
@@ -166,7 +217,7 @@ class Table {
       slot->data = 0;
     } else if (dn == 0) {
       slot->kind = rep ? Entry::DisprovenOnPath : Entry::Disproven;
-      slot->aux = int16_t(repPly);
+      slot->aux = int16_t(repDist);
       slot->data = rep ? pathKey : 0;
     } else {
       slot->kind = Entry::Working;
@@ -202,7 +253,26 @@ class Table {
     return nullptr;
   }
 
-  std::vector<Cluster> c_;
+  struct Free {
+    void operator()(Cluster* c) const { std::free(c); }
+  };
+  // Probes land all over the table: on large pages, where the system offers them on request, far
+  // fewer of them miss the address translation cache.
+  static std::unique_ptr<Cluster[], Free> allocate(size_t clusters) {
+    constexpr size_t kPage = size_t(2) << 20;
+    const size_t bytes = (clusters * sizeof(Cluster) + kPage - 1) / kPage * kPage;
+    void* p = std::aligned_alloc(kPage, bytes);
+    if (!p) throw std::bad_alloc();
+#ifdef __linux__
+    madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    Cluster* c = static_cast<Cluster*>(p);
+    std::uninitialized_default_construct_n(c, clusters);
+    return std::unique_ptr<Cluster[], Free>(c);
+  }
+
+  std::unique_ptr<Cluster[], Free> c_;
+  size_t size_ = 0;
   size_t mask_ = 0;
   uint16_t gen_ = 1;
 };
@@ -286,7 +356,7 @@ class Solver {
     Value v;
     try {
       for (;;) {
-        v = mid(pos, remaining, kInf - 1, kInf - 1, 0);
+        v = mid(pos, remaining, kInf - 1, kInf - 1);
         if (v.pn == 0 || v.dn == 0) break;
       }
     } catch (const Aborted&) {
@@ -307,31 +377,6 @@ class Solver {
   int futile(Position& pos, int sq, int remaining);
 
  private:
-  // The positions from the search root down to the current node, with their plies.
-  struct PathState {
-    std::vector<uint64_t> keys;     // keys[i] is the position at ply i
-    std::array<uint8_t, 1024> filter{};  // how many path keys fall in each bucket
-    int depth() const { return int(keys.size()); }
-    void push(uint64_t k) {
-      keys.push_back(k);
-      ++filter[k & 1023];
-    }
-    void pop() {
-      --filter[keys.back() & 1023];
-      keys.pop_back();
-    }
-    int find(uint64_t k) const {  // the ply of k on the path, or kNoRep
-      if (!filter[k & 1023]) return kNoRep;
-      for (int i = depth() - 1; i >= 0; --i)
-        if (keys[size_t(i)] == k) return i;
-      return kNoRep;
-    }
-    void swap(PathState& o) {
-      keys.swap(o.keys);
-      std::swap(filter, o.filter);
-    }
-  };
-
   static Table& table() {
     thread_local Table t;
     return t;
@@ -346,7 +391,7 @@ class Solver {
     generateMoves(pos, ml);
     for (Move m : ml) {
       pos.apply(m);
-      Probe pr = table().probe(pos.boardKey(), hand(pos), kNoLimit, 0);
+      Probe pr = table().probe(pos.boardKey(), hand(pos), kNoLimit, nullptr);
       if (pr.pn != 0) {
         // Mates in one and none are often settled without a table entry of their own.
         MoveList next;
@@ -374,13 +419,12 @@ class Solver {
     }
   }
 
-  Value mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, uint64_t pathKey);
+  Value mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn);
   uint32_t andLeafProofHand(const Position& pos) const;
   Value lastMove(Position& pos, const MoveList& checks, uint32_t h) const;
   bool escapesLastPly(Position& pos, const MoveList& ev);
   bool interposable(const Position& pos) const;
-  void expand(Position& pos, bool orNode, int remaining, uint64_t childPath, std::vector<Child>& ch,
-              bool& excluded);
+  void expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded);
 
   static constexpr size_t kMaxJudgingDepth = 16;
   std::vector<uint64_t> judging_;  // positions whose drops are being judged for futility
@@ -552,8 +596,7 @@ uint32_t initialAndPn(const MoveList& ev) {
   return n;
 }
 
-void Solver::expand(Position& pos, bool orNode, int remaining, uint64_t childPath, std::vector<Child>& ch,
-                    bool& excluded) {
+void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded) {
   thread_local MoveList ml, ev, checks;  // expand never recurses: the buffers can be shared
   generateMoves(pos, ml);
   excluded = false;
@@ -589,7 +632,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, uint64_t childPat
   for (Child& c : ch) {
     if (orNode) {
       // New defender nodes start with the number of replies; none at all is a mate in one.
-      Probe pr = table().probe(c.boardKey, c.hand, childRem, childPath);
+      Probe pr = table().probe(c.boardKey, c.hand, childRem, &path_);
       if (!pr.found) {
         Applied applied(pos, c.move);
         pos.generateEvasions(ev);
@@ -613,7 +656,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, uint64_t childPat
       }
     } else if (!limited || remaining - 1 >= 1) {
       // New attacker nodes start with the number of checks; none at all is no mate.
-      Probe pr = table().probe(c.boardKey, c.hand, childRem, childPath);
+      Probe pr = table().probe(c.boardKey, c.hand, childRem, &path_);
       if (!pr.found) {
         Applied applied(pos, c.move);
         pos.generateChecks(checks);
@@ -639,7 +682,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, uint64_t childPat
   }
 }
 
-Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, uint64_t pathKey) {
+Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
   tick();
   const bool orNode = pos.sideToMove() == Black;
   const bool limited = remaining != kNoLimit;
@@ -653,9 +696,13 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
     return out;
   }
 
-  // The path key hashes the sequence of positions above a node: a disproof that leans on a
-  // repetition is reused only below exactly the same path.
-  const uint64_t childPath = (pathKey + fkey + 1) * 0x9E3779B97F4A7C15ull;
+  // The node is on the path while its children are expanded and searched.
+  const int myPly = path_.depth();
+  path_.push(fkey);
+  struct PathGuard {
+    PathState& p;
+    ~PathGuard() { p.pop(); }
+  } guard{path_};
   // One list of children per nesting level, reused from node to node.
   if (frames_.size() <= frame_) frames_.emplace_back();
   std::vector<Child>& ch = frames_[frame_];
@@ -664,7 +711,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
     ~FrameGuard() { --f; }
   } frameGuard{++frame_};
   bool excluded = false;
-  expand(pos, orNode, remaining, childPath, ch, excluded);
+  expand(pos, orNode, remaining, ch, excluded);
 
   if (ch.empty()) {
     if (orNode) {
@@ -694,14 +741,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
   }
 
   const int childRem = limited ? remaining - 1 : kNoLimit;
-  const int myPly = path_.depth();
-  path_.push(fkey);
   const uint64_t startNodes = nodes_;
-
-  struct PathGuard {
-    PathState& p;
-    ~PathGuard() { p.pop(); }
-  } guard{path_};
   // The path stays the same while this node is searched: look the children up once.
   for (Child& c : ch) c.pathPly = path_.find(c.fullKey);
 
@@ -729,7 +769,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
         c.v = c.init;
         continue;
       }
-      Probe pr = table().probe(c.boardKey, c.hand, childRem, childPath);
+      Probe pr = table().probe(c.boardKey, c.hand, childRem, &path_);
       c.v = pr.found ? Value{pr.pn, pr.dn, pr.hand, pr.len, pr.repPly} : c.init;
     }
     if (orNode) {
@@ -841,7 +881,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
     pos.apply(c.move);
     stale = true;
     try {
-      mid(pos, childRem, cthpn, cthdn, childPath);
+      mid(pos, childRem, cthpn, cthdn);
     } catch (...) {
       pos.undo();
       throw;
@@ -927,7 +967,9 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
     if (!handGE(dh, h)) dh = h;  // never claim less than the hand we searched with
     out = {kInf, 0, dh, 0, repPly};
     table().forget(bkey, h, remaining);
-    table().store(bkey, dh, kInf, 0, limited ? remaining : kNoLimit, 0, repPly, pathKey, work);
+    const int repDist = repPly == kNoRep ? kNoRep : myPly - repPly;
+    table().store(bkey, dh, kInf, 0, limited ? remaining : kNoLimit, 0, repDist,
+                  repPly == kNoRep ? 0 : path_.stretch(repPly, myPly), work);
   } else {
     out = {pn, dn, h, 0, kNoRep};
     table().store(bkey, h, pn, dn, remaining, 0, kNoRep, 0, work);
