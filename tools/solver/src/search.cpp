@@ -308,6 +308,31 @@ void generateMoves(const Position& pos, MoveList& ml) {
 
 class Aborted {};
 
+// The board key and the full key of the position after move m, as apply() would leave them:
+// expanding a node needs its children's keys far more often than the children themselves.
+void keysAfter(const Position& pos, Move m, uint64_t& board, uint64_t& full) {
+  const Tables& t = tables();
+  const Color us = pos.sideToMove();
+  uint64_t bk = pos.boardKey() ^ t.sideKey;
+  uint64_t hk = pos.key() ^ pos.boardKey();
+  const int to = m.toIndex();
+  if (m.isDrop()) {
+    bk ^= t.zobrist[to][makeCode(m.dropped(), us)];
+    hk -= t.handUnit[us][m.dropped()];
+  } else {
+    const int from = m.fromIndex();
+    const uint8_t code = pos.raw(from), cap = pos.raw(to);
+    if (cap != kEmpty) {
+      bk ^= t.zobrist[to][cap];
+      hk += t.handUnit[us][unpromoted(typeOf(cap))];
+    }
+    const uint8_t moved = m.promote() ? makeCode(PieceType(t.promoted[typeOf(code)]), us) : code;
+    bk ^= t.zobrist[from][code] ^ t.zobrist[to][moved];
+  }
+  board = bk;
+  full = bk ^ hk;
+}
+
 // A move made for the length of a scope.
 struct Applied {
   Position& pos;
@@ -621,10 +646,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
         if (!cap.empty()) c.hand = handAdd(h, unpromoted(cap.type));
       }
     }
-    pos.apply(m);
-    c.boardKey = pos.boardKey();
-    c.fullKey = pos.key();
-    pos.undo();
+    keysAfter(pos, m, c.boardKey, c.fullKey);
     table().prefetch(c.boardKey, c.hand, childRem);
     ch.push_back(c);
   }
@@ -659,8 +681,9 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
       Probe pr = table().probe(c.boardKey, c.hand, childRem, &path_);
       if (!pr.found) {
         Applied applied(pos, c.move);
-        pos.generateChecks(checks);
-        if (checks.empty()) {
+        // Only the last ply needs the checks themselves; elsewhere their number will do.
+        const int n = childRem == 1 ? (pos.generateChecks(checks), int(checks.size())) : pos.countChecks();
+        if (n == 0) {
           uint32_t dh = fullHand();
           for (int k = Pawn; k <= Rook; ++k)
             if (!handGet(c.hand, k)) dh = handSet(dh, k, 0);
@@ -672,7 +695,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
           table().store(c.boardKey, settled ? c.init.hand : c.hand, c.init.pn, c.init.dn,
                         c.init.pn == 0 ? 0 : childRem, c.init.len, kNoRep, 0, 0);
         } else {
-          c.init.dn = uint32_t(checks.size());
+          c.init.dn = uint32_t(n);
           table().store(c.boardKey, c.hand, 1, c.init.dn, childRem, 0, kNoRep, 0, 0);
         }
       } else {
