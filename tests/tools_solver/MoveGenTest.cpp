@@ -267,9 +267,19 @@ TEST(Generators, AgreeWithFilteredLegalMovesOnRandomProblems) {
     if (!parsed) continue;  // too many of a kind, a dead piece, two pawns on a file, in check
     Position p = *parsed;
     ++positions;
-    MoveList checks;
+    MoveList checks, again;
     p.generateChecks(checks);
     EXPECT_EQ(p.countChecks(), int(checks.size())) << sfen;
+    // The same board with other hands has its own list; asked for again, a list is the same.
+    if (p.handCount(White, Pawn)) {
+      p.transferHand(Pawn, White);
+      p.generateChecks(again);
+      std::vector<uint32_t> withPawn = checkingLegalMoves(p);
+      p.transferHand(Pawn, Black);
+      EXPECT_EQ(sortedRaw(again), withPawn) << sfen << " with a pawn more";
+    }
+    p.generateChecks(again);
+    EXPECT_EQ(again, checks) << sfen;
     std::vector<uint32_t> expected;
     for (uint32_t raw : checkingLegalMoves(p))
       if (!(Move::fromRaw(raw).isDrop() && Move::fromRaw(raw).dropped() == Pawn)) expected.push_back(raw);

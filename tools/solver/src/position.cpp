@@ -1,10 +1,12 @@
 // Board, move generation and the shogi rules the solver needs.
 #include "tsume/tsume.h"
 
-#include <cassert>
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "tables.h"
 
@@ -530,10 +532,15 @@ void Position::forEachCheck(Emit&& emit) const {
       if (!ownKing || leavesKingSafe(m)) emit(m);
     };
     // Most destinations can be passed over before promotion is even considered.
-    auto dest = [&](int to) {
-      if (near[to] || discovers || (line >= 0 && t.align[k][to] == line)) addBoardMoves(add, code, from, to);
-    };
-    forEachDestination(board_, dest, code, st, sl, from, us);
+    if (line < 0) {
+      forEachDestination(board_, [&](int to) { if (near[to]) addBoardMoves(add, code, from, to); }, code, st, sl,
+                         from, us);
+    } else {
+      auto dest = [&](int to) {
+        if (near[to] || discovers || t.align[k][to] == line) addBoardMoves(add, code, from, to);
+      };
+      forEachDestination(board_, dest, code, st, sl, from, us);
+    }
     return false;
   });
   // Drops: only on squares from which the dropped piece attacks the king.
@@ -570,21 +577,60 @@ void Position::forEachCheck(Emit&& emit) const {
   }
 }
 
-void Position::generateChecks(MoveList& out) const {
+// Move lists lately generated, by position: the search asks for the checks and the replies of the
+// same positions over and over (a node's children are counted when it is expanded, and expanded
+// again at each visit). A list is reused only for the very same board, hands and side to move.
+struct Position::ListCache {
+  static constexpr int kEntries = 2048;  // per thread, under 1 MB
+  static constexpr int kMaxMoves = 60;   // longer lists are not kept
+  struct Entry {
+    uint64_t key;
+    uint8_t kind;  // 0 unused, else a List
+    uint8_t side;
+    uint8_t n;
+    std::array<uint8_t, kBoardSize> board;
+    std::array<std::array<uint8_t, kHandKinds>, 2> hand;
+    Move moves[kMaxMoves];
+  };
+  Entry entries[kEntries];
+};
+
+template <class Generate>
+void Position::cachedList(List kind, MoveList& out, Generate&& generate) const {
+  thread_local std::unique_ptr<ListCache> cache;
+  if (!cache) cache = std::make_unique<ListCache>();  // value-initialised: every entry unused
+  uint64_t k = key();
+  ListCache::Entry& e = cache->entries[(k ^ (k >> 32) ^ uint64_t(kind)) & (ListCache::kEntries - 1)];
+  if (e.kind == kind && e.key == k && e.side == side_ && e.board == board_ && e.hand == hand_) {
+    out.assign(e.moves, e.moves + e.n);
+    return;
+  }
   out.clear();
-  forEachCheck([&out](Move m) { out.push_back(m); });
+  generate(out);
+  if (out.size() > size_t(ListCache::kMaxMoves)) return;
+  e.key = k;
+  e.kind = uint8_t(kind);
+  e.side = uint8_t(side_);
+  e.n = uint8_t(out.size());
+  e.board = board_;
+  e.hand = hand_;
+  std::copy(out.begin(), out.end(), e.moves);
+}
+
+void Position::generateChecks(MoveList& out) const {
+  cachedList(List::Checks, out, [this](MoveList& ml) { forEachCheck([&ml](Move m) { ml.push_back(m); }); });
 }
 
 int Position::countChecks() const {
-  int n = 0;
-  forEachCheck([&n](Move) { ++n; });
-  return n;
+  thread_local MoveList ml;
+  generateChecks(ml);
+  return int(ml.size());
 }
 
-// The replies to a check (the king in check on k by the n pieces on chk, `covered` the threats()
-// of the squares around it): king steps, then
-// captures of a single checker and interpositions by pieces not pinned to the king, then drops
-// between. emit(m) returns true to stop; so does this function then.
+// The replies to a check (the king in check by the n pieces on chk; `covered`: the squares around
+// it that are attacked, as threats() gives them): king steps, then captures of a single checker
+// and interpositions by pieces not pinned to the king, then drops between. emit(m) returns true
+// to stop; so does this function then.
 template <class Emit>
 bool Position::forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emit) const {
   Color us = side_;
@@ -656,10 +702,11 @@ bool Position::forEachReply(Emit&& emit) const {
 }
 
 void Position::generateEvasions(MoveList& out) const {
-  out.clear();
-  forEachReply([&out](Move m) {
-    out.push_back(m);
-    return false;
+  cachedList(List::Evasions, out, [this](MoveList& ml) {
+    forEachReply([&ml](Move m) {
+      ml.push_back(m);
+      return false;
+    });
   });
 }
 
@@ -668,12 +715,9 @@ bool Position::hasEvasion() const {
 }
 
 int Position::countEvasions() const {
-  int count = 0;
-  forEachReply([&count](Move) {
-    ++count;
-    return false;
-  });
-  return count;
+  thread_local MoveList ml;
+  generateEvasions(ml);
+  return int(ml.size());
 }
 
 bool Position::pseudoLegal(Move m) const {

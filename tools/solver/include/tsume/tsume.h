@@ -160,6 +160,10 @@ class Position {
   bool forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emit) const;
   template <class Emit>
   bool forEachReply(Emit&& emit) const;  // the moves generateEvasions gives, one by one
+  enum List : uint8_t { Checks = 1, Evasions = 2 };
+  struct ListCache;
+  template <class Generate>
+  void cachedList(List kind, MoveList& out, Generate&& generate) const;
   void place(int idx, uint8_t code);
   // Piece bookkeeping beside the board array (sets below); the board and keys are the caller's.
   void addPiece(int idx, uint8_t code);
