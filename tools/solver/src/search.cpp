@@ -294,6 +294,7 @@ struct Child {
   bool pending;       // a drop left aside until every other reply is refuted
   bool tentative;     // a drop searched as a real reply; judged for futility only if it holds
   int pathPly;        // ply of the same position on the current path, or kNoRep
+  bool known;         // v is up to date
   Value init;         // first estimate, used while the table holds nothing for the child
   Value v;
 };
@@ -635,6 +636,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
     // Drops are judged for futility only once every other reply is refuted (see mid).
     c.pending = !orNode && limited && m.isDrop();
     c.tentative = false;
+    c.known = false;
     c.move = m;
     c.hand = h;
     c.dropGroup = (!orNode && m.isDrop()) ? m.toIndex() : -1;
@@ -778,6 +780,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
     for (Child& c : ch) {
       if (c.pending) {
         c.v = {0, kInf, 0, 0, kNoRep};  // counts as refuted until judged
+        c.known = false;
         continue;
       }
       if (limited && childRem < 1 && !orNode) {
@@ -788,6 +791,8 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
         c.v = {kInf, 0, c.hand, 0, c.pathPly};  // back on the path: fails for the attacker
         continue;
       }
+      if (c.known) continue;
+      c.known = true;
       if (!stale) {
         c.v = c.init;
         continue;
@@ -848,6 +853,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
         const int sq = refuter->move.toIndex();
         int flen = futile(pos, sq, remaining);
         stale = true;
+        for (Child& k : ch) k.known = false;
         if (flen >= 0) {
           // The mate after the futile drop still has to come: the node's proof is no shorter.
           futileLen = std::max(futileLen, flen);
@@ -903,13 +909,15 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
     }
     pos.apply(c.move);
     stale = true;
+    Value cv;
     try {
-      mid(pos, childRem, cthpn, cthdn);
+      cv = mid(pos, childRem, cthpn, cthdn);
     } catch (...) {
       pos.undo();
       throw;
     }
     pos.undo();
+    ch[best].v = cv;
   }
 
   uint32_t work = uint32_t(std::min<uint64_t>(nodes_ - startNodes + 1, 0xFFFFFFFFu));
