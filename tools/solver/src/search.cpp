@@ -447,7 +447,7 @@ class Solver {
 
   Value mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn);
   uint32_t andLeafProofHand(const Position& pos) const;
-  Value lastMove(Position& pos, const MoveList& checks, uint32_t h) const;
+  Value lastMove(Position& pos, const MoveList& checks, uint32_t h, bool refuteOnly = false) const;
   bool escapesLastPly(Position& pos, const MoveList& ev);
   bool interposable(const Position& pos) const;
   void expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded);
@@ -559,8 +559,9 @@ bool kingCanStep(const Position& pos) {
 }
 
 // Attacker to move with one ply left and `checks` generated: mate in one, or no mate when every
-// check has a reply that is not a drop; otherwise open (all replies drops, maybe futile).
-Value Solver::lastMove(Position& pos, const MoveList& checks, uint32_t h) const {
+// check has a reply that is not a drop; otherwise open (all replies drops, maybe futile). Asked
+// only whether it is no mate (`refuteOnly`), it stops at the first check left open.
+Value Solver::lastMove(Position& pos, const MoveList& checks, uint32_t h, bool refuteOnly) const {
   thread_local MoveList ev;
   bool open = false;
   for (Move m : checks) {
@@ -569,11 +570,19 @@ Value Solver::lastMove(Position& pos, const MoveList& checks, uint32_t h) const 
       pos.undo();
       continue;
     }
-    pos.generateEvasions(ev);
-    uint32_t leaf = ev.empty() ? andLeafProofHand(pos) : 0;
+    // Once a check is open, only a mate can change the answer: whether a reply exists will do.
+    bool replies;
+    if (open) {
+      replies = pos.hasEvasion();
+    } else {
+      pos.generateEvasions(ev);
+      replies = !ev.empty();
+    }
+    uint32_t leaf = replies ? 0 : andLeafProofHand(pos);
     pos.undo();
-    if (!ev.empty()) {
+    if (replies) {
       open = open || onlyDrops(ev);
+      if (open && refuteOnly) break;
       continue;
     }
     if (m.isDrop()) {
@@ -598,7 +607,7 @@ bool Solver::escapesLastPly(Position& pos, const MoveList& ev) {
     ++nodes_;
     pos.apply(e);
     pos.generateChecks(checks);
-    const bool escapes = checks.empty() || lastMove(pos, checks, hand(pos)).dn == 0;
+    const bool escapes = checks.empty() || lastMove(pos, checks, hand(pos), true).dn == 0;
     pos.undo();
     if (escapes) return true;
   }
