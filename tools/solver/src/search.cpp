@@ -111,7 +111,7 @@ class Table {
     if (size_ != clusters) c_ = allocate(clusters);
     size_ = clusters;
     std::fill(c_.get(), c_.get() + clusters, Cluster{});
-    mask_ = clusters - 1;
+    start();
   }
 
   // Forget everything without touching the memory: bump the generation.
@@ -122,6 +122,7 @@ class Table {
       return;
     }
     ++gen_;
+    start();
   }
 
   // Final values live in the cluster of the board key, so one look finds a proof or disproof for
@@ -174,7 +175,10 @@ class Table {
 
   // The node (key, hand, depth) is settled: its working values are of no more use.
   void forget(uint64_t key, uint32_t hand, int depth) {
-    if (Entry* e = const_cast<Entry*>(findWorking(key, hand, depth))) e->gen = 0;
+    if (Entry* e = const_cast<Entry*>(findWorking(key, hand, depth))) {
+      e->gen = 0;
+      --used_;
+    }
   }
 
   // A disproof on a repetition comes with repDist, the plies from the node up to the oldest position
@@ -225,7 +229,9 @@ class Table {
       slot->data = uint64_t(pn) | (uint64_t(dn) << 32);
     }
     slot->work = work;
+    const bool added = slot->gen != gen_;
     slot->gen = gen_;
+    if (added && ++used_ > (mask_ + 1) * kWays / 2 && mask_ + 1 < size_) grow();
   }
 
  private:
@@ -234,15 +240,43 @@ class Table {
     while (clusters * 2 * kWays <= std::max<size_t>(entries, kWays)) clusters *= 2;
     return clusters;
   }
-  Entry* finalCluster(uint64_t key) { return c_[key & mask_].e; }
-  const Entry* finalCluster(uint64_t key) const { return c_[key & mask_].e; }
+  // A search starts on a small part of the table, which stays in the processor's caches, and
+  // doubles it whenever half of it is in use, long before entries would push each other out.
+  static constexpr size_t kStartClusters = 1024;
+  void start() {
+    mask_ = std::min(size_, kStartClusters) - 1;
+    used_ = 0;
+  }
+  void grow() {
+    const size_t old = mask_ + 1;
+    mask_ = 2 * old - 1;
+    for (size_t i = 0; i < old; ++i) {
+      for (Entry& e : c_[i].e) {
+        if (e.gen != gen_) continue;
+        const size_t to = e.final() ? finalIndex(e.key) : workIndex(e.key, e.hand, e.depth);
+        if (to == i) continue;
+        for (Entry& f : c_[to].e)  // the upper half holds only entries moved there just now
+          if (f.gen != gen_) {
+            f = e;
+            break;
+          }
+        e.gen = 0;
+      }
+    }
+  }
+  size_t finalIndex(uint64_t key) const { return key & mask_; }
+  size_t workIndex(uint64_t key, uint32_t hand, int depth) const {
+    uint64_t x = key ^ (uint64_t(hand) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(depth + 1) * 0xC2B2AE3D27D4EB4Full);
+    x ^= x >> 29;
+    return x & mask_;
+  }
+  Entry* finalCluster(uint64_t key) { return c_[finalIndex(key)].e; }
+  const Entry* finalCluster(uint64_t key) const { return c_[finalIndex(key)].e; }
   Entry* workCluster(uint64_t key, uint32_t hand, int depth) {
     return const_cast<Entry*>(std::as_const(*this).workCluster(key, hand, depth));
   }
   const Entry* workCluster(uint64_t key, uint32_t hand, int depth) const {
-    uint64_t x = key ^ (uint64_t(hand) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(depth + 1) * 0xC2B2AE3D27D4EB4Full);
-    x ^= x >> 29;
-    return c_[x & mask_].e;
+    return c_[workIndex(key, hand, depth)].e;
   }
   const Entry* findWorking(uint64_t key, uint32_t hand, int depth) const {
     const Entry* c = workCluster(key, hand, depth);
@@ -273,6 +307,7 @@ class Table {
 
   std::unique_ptr<Cluster[], Free> c_;
   size_t size_ = 0;
+  size_t used_ = 0;  // entries of this search in the part in use
   size_t mask_ = 0;
   uint16_t gen_ = 1;
 };
