@@ -455,11 +455,10 @@ class Solver {
       Probe pr = table().probe(pos.boardKey(), hand(pos), kNoLimit, nullptr);
       if (pr.pn != 0) {
         // Mates in one and none are often settled without a table entry of their own.
-        MoveList next;
         if (orNode) {
-          pos.generateEvasions(next);
-          if (next.empty()) pr = {0, kInf, 0, 0, kNoRep, true};
+          if (!pos.hasEvasion()) pr = {0, kInf, 0, 0, kNoRep, true};
         } else {
+          thread_local MoveList next;
           pos.generateChecks(next);
           if (lastMove(pos, next, hand(pos)).pn == 0) pr = {0, kInf, 0, 1, kNoRep, true};
         }
