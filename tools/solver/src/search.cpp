@@ -2,6 +2,7 @@
 // path-aware repetition handling, and an exact (depth-bounded) phase for the shortest mate.
 // docs/refs.md explains the traps this file guards against.
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -692,6 +693,11 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
       }
     }
     keysAfter(pos, m, c.boardKey, c.fullKey);
+#ifndef NDEBUG
+    pos.apply(m);
+    assert(c.boardKey == pos.boardKey() && c.fullKey == pos.key());
+    pos.undo();
+#endif
     table().prefetch(c.boardKey, c.hand, childRem);
     ch.push_back(c);
   }
