@@ -933,8 +933,11 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
       }
     } else {
       for (size_t i = 1; i < ch.size(); ++i) {
-        // Of equal disproof numbers, the reply hardest to prove first.
-        if (ch[i].v.dn < ch[best].v.dn || (ch[i].v.dn == ch[best].v.dn && ch[i].v.pn > ch[best].v.pn)) {
+        // Of equal disproof numbers: in the plain search the reply nearest to its proof first, in the
+        // bounded search the one hardest to prove (each measured the better over the bench).
+        const bool tie = ch[i].v.dn == ch[best].v.dn &&
+                         (limited ? ch[i].v.pn > ch[best].v.pn : ch[i].v.pn < ch[best].v.pn);
+        if (ch[i].v.dn < ch[best].v.dn || tie) {
           second = ch[best].v.dn;
           best = i;
         } else if (ch[i].v.dn < second) {
