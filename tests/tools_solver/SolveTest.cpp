@@ -92,6 +92,36 @@ TEST(Solve, KnownLengthsAndLines) {
   }
 }
 
+// A table far too small for the search pushes entries out all the time; one that starts small
+// grows while the search runs. Neither may change a verdict or an exact length.
+TEST(Solve, TheTableSizeChangesNoAnswer) {
+  struct Case {
+    const char* sfen;
+    Status status;
+    int length;
+  };
+  const Case cases[] = {
+      {"5R1s1/8k/6B1g/5G3/9/9/9/9/9 b S 1", Status::Mate, 13},
+      {"6k2/5l3/3S5/3+R1+N3/9/9/9/9/9 b G2S 1", Status::Mate, 11},
+      {"2G2+B3/1+N7/kN7/g2S5/9/9/9/9/9 b GS2rbg2s2n4l18p 1", Status::Mate, 17},
+      {"1k7/9/9/9/3R2+p2/n8/9/9/9 b P 1", Status::NoMate, 0},
+      {"4k4/9/9/9/9/9/9/9/9 b R 1", Status::NoMate, 0},
+  };
+  for (const Case& c : cases) {
+    for (size_t entries : {size_t(16), size_t(1) << 13, size_t(1) << 20}) {
+      SolveOptions o;
+      o.tableEntries = entries;
+      o.nodeLimit = 5'000'000;
+      SolveResult r = solve(pos(c.sfen), o);
+      EXPECT_EQ(r.status, c.status) << c.sfen << " with " << entries << " entries";
+      if (c.status == Status::Mate) {
+        EXPECT_TRUE(r.lengthExact) << c.sfen << " with " << entries << " entries";
+        EXPECT_EQ(r.length, c.length) << c.sfen << " with " << entries << " entries";
+      }
+    }
+  }
+}
+
 TEST(Solve, EveryFirstMoveKeepingTheLength) {
   // Promoting or not, the silver mates in the same number of plies; so do rook drops on rank 1,
   // from afar too, since interposing against them is futile.

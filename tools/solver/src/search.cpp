@@ -2,12 +2,20 @@
 // path-aware repetition handling, and an exact (depth-bounded) phase for the shortest mate.
 // docs/refs.md explains the traps this file guards against.
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <new>
 #include <array>
 #include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "hand.h"
 #include "tables.h"
@@ -27,18 +35,23 @@ uint32_t satAdd(uint32_t a, uint32_t b) {
   return s >= kInf - 1 ? kInf - 1 : uint32_t(s);
 }
 
+// 32 bytes, four to a cache-line pair: a probe reads two lines at most.
 struct Entry {
-  uint64_t key = 0;      // board key (board and side to move); 0 marks a free slot
-  uint64_t pathKey = 0;  // for repetition disproofs: the set of positions above the node
-  uint32_t hand = 0;     // attacker hand: exact, or the proof / disproof hand when final
-  uint32_t pn = 1, dn = 1;
+  enum Kind : uint8_t { Working, Proven, Disproven, DisprovenOnPath };
+  uint64_t key = 0;   // board key (board and side to move)
+  uint64_t data = 0;  // working: pn and dn; disproven on a repetition: hash of the path it needs
+  uint32_t hand = 0;  // attacker hand: exact, or the proof / disproof hand when final
   uint32_t work = 0;
-  int16_t depth = 0;     // remaining plies the values (and disproofs) are for
-  int16_t len = 0;       // proven: plies of the proof found
-  int16_t repPly = 0;    // disproof leaning on a repetition of the path position at this ply
-  bool rep = false;
-  uint16_t gen = 0;      // entries of an older search count as free
+  int16_t depth = 0;  // remaining plies the values (and disproofs) are for
+  int16_t aux = 0;    // proven: plies of the proof found; disproven on a repetition: plies to it
+  uint16_t gen = 0;   // entries of an older search count as free
+  Kind kind = Working;
+
+  bool final() const { return kind != Working; }
+  uint32_t pn() const { return uint32_t(data); }
+  uint32_t dn() const { return uint32_t(data >> 32); }
 };
+static_assert(sizeof(Entry) == 32);
 
 constexpr int kNoRep = 0x7FFF;
 
@@ -50,82 +63,142 @@ struct Probe {
   bool found = false;
 };
 
+// The positions from the search root down to the current node, with their plies.
+struct PathState {
+  std::vector<uint64_t> keys;          // keys[i] is the position at ply i
+  std::vector<uint64_t> prefix{0};     // prefix[i]: hash of keys[0..i), to hash any stretch of it
+  std::vector<uint64_t> powers{1};     // kMul to the power i
+  std::array<uint8_t, 1024> filter{};  // how many path keys fall in each bucket
+  static constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+
+  int depth() const { return int(keys.size()); }
+  void push(uint64_t k) {
+    keys.push_back(k);
+    prefix.push_back(prefix.back() * kMul + k);
+    if (powers.size() < prefix.size()) powers.push_back(powers.back() * kMul);
+    ++filter[k & 1023];
+  }
+  void pop() {
+    --filter[keys.back() & 1023];
+    keys.pop_back();
+    prefix.pop_back();
+  }
+  int find(uint64_t k) const {  // the ply of k on the path, or kNoRep
+    if (!filter[k & 1023]) return kNoRep;
+    for (int i = depth() - 1; i >= 0; --i)
+      if (keys[size_t(i)] == k) return i;
+    return kNoRep;
+  }
+  // Hash of the positions at plies from..to-1.
+  uint64_t stretch(int from, int to) const {
+    return prefix[size_t(to)] - prefix[size_t(from)] * powers[size_t(to - from)];
+  }
+  void swap(PathState& o) {
+    keys.swap(o.keys);
+    prefix.swap(o.prefix);
+    std::swap(filter, o.filter);
+  }
+};
+
 class Table {
  public:
   static constexpr int kWays = 4;
+  struct alignas(128) Cluster {
+    Entry e[kWays];
+  };
+
   void reset(size_t entries) {
-    size_t clusters = 1;
-    while (clusters * 2 * kWays <= std::max<size_t>(entries, kWays)) clusters *= 2;
-    if (e_.size() != clusters * kWays) {
-      e_.assign(clusters * kWays, Entry{});
-    } else {
-      std::fill(e_.begin(), e_.end(), Entry{});
-    }
-    mask_ = clusters - 1;
+    const size_t clusters = clustersFor(entries);
+    if (size_ != clusters) c_ = allocate(clusters);
+    size_ = clusters;
+    std::fill(c_.get(), c_.get() + clusters, Cluster{});
+    start();
   }
 
   // Forget everything without touching the memory: bump the generation.
   void clear(size_t entries) {
-    size_t clusters = 1;
-    while (clusters * 2 * kWays <= std::max<size_t>(entries, kWays)) clusters *= 2;
-    if (e_.size() != clusters * kWays || gen_ == 0xFFFF) {
+    if (size_ != clustersFor(entries) || gen_ == 0xFFFF) {
       gen_ = 1;
       reset(entries);
       return;
     }
     ++gen_;
+    start();
   }
 
   // Final values live in the cluster of the board key, so one look finds a proof or disproof for
   // any hand and depth it covers; working values live in a cluster of their own (board, hand,
   // depth), so the many hands and depths of one board do not crowd each other out.
-  Probe probe(uint64_t key, uint32_t hand, int depth, uint64_t pathKey) const {
+  // A disproof that leans on a repetition holds below the very positions it was found under: it is
+  // kept with the number of plies up to the oldest position it repeats and a hash of those
+  // positions, and reused wherever the node (at ply path->depth()) has the same ones right above it.
+  Probe probe(uint64_t key, uint32_t hand, int depth, const PathState* path) const {
     const Entry* c = finalCluster(key);
     Probe out;
     for (int i = 0; i < kWays; ++i) {
       const Entry& e = c[i];
       if (e.key != key || e.gen != gen_) continue;
-      if (e.pn == 0) {
-        if (e.len <= depth && handGE(hand, e.hand)) {
-          out = {0, kInf, e.hand, e.len, kNoRep, true};
+      if (e.kind == Entry::Proven) {
+        if (e.aux <= depth && handGE(hand, e.hand)) {
+          out = {0, kInf, e.hand, e.aux, kNoRep, true};
           return out;
         }
-      } else if (e.dn == 0) {
-        if (e.depth >= depth && handGE(e.hand, hand) && (!e.rep || e.pathKey == pathKey)) {
-          out = {kInf, 0, e.hand, 0, e.rep ? e.repPly : kNoRep, true};
+      } else if (e.kind == Entry::Disproven || e.kind == Entry::DisprovenOnPath) {
+        if (e.depth < depth || !handGE(e.hand, hand)) continue;
+        if (e.kind == Entry::Disproven) {
+          out = {kInf, 0, e.hand, 0, kNoRep, true};
+          return out;
+        }
+        const int ply = path ? path->depth() : 0;
+        if (path && e.aux <= ply && e.data == path->stretch(ply - e.aux, ply)) {
+          out = {kInf, 0, e.hand, 0, ply - e.aux, true};
           return out;
         }
       }
     }
     if (const Entry* e = findWorking(key, hand, depth)) {
-      out.pn = e->pn;
-      out.dn = e->dn;
+      out.pn = e->pn();
+      out.dn = e->dn();
       out.found = true;
     }
     return out;
   }
 
-  // The node (key, hand, depth) is settled: its working values are of no more use.
-  void forget(uint64_t key, uint32_t hand, int depth) {
-    if (Entry* e = const_cast<Entry*>(findWorking(key, hand, depth))) e->gen = 0;
+  // Starts loading the clusters a probe of (key, hand, depth) reads.
+  void prefetch(uint64_t key, uint32_t hand, int depth) const {
+    const Entry* f = finalCluster(key);
+    const Entry* w = workCluster(key, hand, depth);
+    __builtin_prefetch(f);
+    __builtin_prefetch(f + 2);
+    __builtin_prefetch(w);
+    __builtin_prefetch(w + 2);
   }
 
-  void store(uint64_t key, uint32_t hand, uint32_t pn, uint32_t dn, int depth, int len, int repPly,
+  // The node (key, hand, depth) is settled: its working values are of no more use.
+  void forget(uint64_t key, uint32_t hand, int depth) {
+    if (Entry* e = const_cast<Entry*>(findWorking(key, hand, depth))) {
+      e->gen = 0;
+      --used_;
+    }
+  }
+
+  // A disproof on a repetition comes with repDist, the plies from the node up to the oldest position
+  // it repeats, and the hash of the positions in between (pathKey); otherwise repDist is kNoRep.
+  void store(uint64_t key, uint32_t hand, uint32_t pn, uint32_t dn, int depth, int len, int repDist,
              uint64_t pathKey, uint32_t work) {
-    const bool rep = repPly != kNoRep;
+    const bool rep = repDist != kNoRep;
     const bool final = pn == 0 || dn == 0;
     Entry* c = final ? finalCluster(key) : workCluster(key, hand, depth);
     Entry* slot = nullptr;
     for (int i = 0; i < kWays && !slot; ++i) {
       Entry& e = c[i];
       if (e.key != key || e.gen != gen_) continue;
-      const bool efinal = e.pn == 0 || e.dn == 0;
       if (!final) {
-        if (!efinal && e.hand == hand && e.depth == depth) slot = &e;  // this node's working values
-      } else if (efinal) {
+        if (!e.final() && e.hand == hand && e.depth == depth) slot = &e;  // this node's working values
+      } else if (e.final()) {
         // A final value that the new one covers is redundant.
-        if ((pn == 0 && e.pn == 0 && handGE(e.hand, hand) && len <= e.len) ||
-            (dn == 0 && e.dn == 0 && !rep && handGE(hand, e.hand) && depth >= e.depth))
+        if ((pn == 0 && e.kind == Entry::Proven && handGE(e.hand, hand) && len <= e.aux) ||
+            (dn == 0 && e.kind != Entry::Proven && !rep && handGE(hand, e.hand) && depth >= e.depth))
           slot = &e;
       }
     }
@@ -142,39 +215,100 @@ class Table {
     }
     slot->key = key;
     slot->hand = hand;
-    slot->pn = pn;
-    slot->dn = dn;
     slot->depth = int16_t(depth);
-    slot->len = int16_t(len);
-    slot->rep = rep;
-    slot->repPly = int16_t(repPly);
-    slot->pathKey = rep ? pathKey : 0;
+    if (pn == 0) {
+      slot->kind = Entry::Proven;
+      slot->aux = int16_t(len);
+      slot->data = 0;
+    } else if (dn == 0) {
+      slot->kind = rep ? Entry::DisprovenOnPath : Entry::Disproven;
+      slot->aux = int16_t(repDist);
+      slot->data = rep ? pathKey : 0;
+    } else {
+      slot->kind = Entry::Working;
+      slot->aux = 0;
+      slot->data = uint64_t(pn) | (uint64_t(dn) << 32);
+    }
     slot->work = work;
+    const bool added = slot->gen != gen_;
     slot->gen = gen_;
+    if (added && ++used_ > (mask_ + 1) * kWays / 2 && mask_ + 1 < size_) grow();
   }
 
  private:
-  Entry* finalCluster(uint64_t key) { return &e_[(key & mask_) * kWays]; }
-  const Entry* finalCluster(uint64_t key) const { return &e_[(key & mask_) * kWays]; }
+  static size_t clustersFor(size_t entries) {
+    size_t clusters = 1;
+    while (clusters * 2 * kWays <= std::max<size_t>(entries, kWays)) clusters *= 2;
+    return clusters;
+  }
+  // A search starts on a small part of the table, which stays in the processor's caches, and
+  // doubles it whenever half of it is in use, long before entries would push each other out.
+  static constexpr size_t kStartClusters = 1024;
+  void start() {
+    mask_ = std::min(size_, kStartClusters) - 1;
+    used_ = 0;
+  }
+  void grow() {
+    const size_t old = mask_ + 1;
+    mask_ = 2 * old - 1;
+    for (size_t i = 0; i < old; ++i) {
+      for (Entry& e : c_[i].e) {
+        if (e.gen != gen_) continue;
+        const size_t to = e.final() ? finalIndex(e.key) : workIndex(e.key, e.hand, e.depth);
+        if (to == i) continue;
+        for (Entry& f : c_[to].e)  // the upper half holds only entries moved there just now
+          if (f.gen != gen_) {
+            f = e;
+            break;
+          }
+        e.gen = 0;
+      }
+    }
+  }
+  size_t finalIndex(uint64_t key) const { return key & mask_; }
+  size_t workIndex(uint64_t key, uint32_t hand, int depth) const {
+    uint64_t x = key ^ (uint64_t(hand) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(depth + 1) * 0xC2B2AE3D27D4EB4Full);
+    x ^= x >> 29;
+    return x & mask_;
+  }
+  Entry* finalCluster(uint64_t key) { return c_[finalIndex(key)].e; }
+  const Entry* finalCluster(uint64_t key) const { return c_[finalIndex(key)].e; }
   Entry* workCluster(uint64_t key, uint32_t hand, int depth) {
     return const_cast<Entry*>(std::as_const(*this).workCluster(key, hand, depth));
   }
   const Entry* workCluster(uint64_t key, uint32_t hand, int depth) const {
-    uint64_t x = key ^ (uint64_t(hand) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(depth + 1) * 0xC2B2AE3D27D4EB4Full);
-    x ^= x >> 29;
-    return &e_[(x & mask_) * kWays];
+    return c_[workIndex(key, hand, depth)].e;
   }
   const Entry* findWorking(uint64_t key, uint32_t hand, int depth) const {
     const Entry* c = workCluster(key, hand, depth);
     for (int i = 0; i < kWays; ++i) {
       const Entry& e = c[i];
-      if (e.key == key && e.gen == gen_ && e.pn != 0 && e.dn != 0 && e.hand == hand && e.depth == depth)
-        return &e;
+      if (e.key == key && e.gen == gen_ && !e.final() && e.hand == hand && e.depth == depth) return &e;
     }
     return nullptr;
   }
 
-  std::vector<Entry> e_;
+  struct Free {
+    void operator()(Cluster* c) const { std::free(c); }
+  };
+  // Probes land all over the table: on large pages, where the system offers them on request, far
+  // fewer of them miss the address translation cache.
+  static std::unique_ptr<Cluster[], Free> allocate(size_t clusters) {
+    constexpr size_t kPage = size_t(2) << 20;
+    const size_t bytes = (clusters * sizeof(Cluster) + kPage - 1) / kPage * kPage;
+    void* p = std::aligned_alloc(kPage, bytes);
+    if (!p) throw std::bad_alloc();
+#ifdef __linux__
+    madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    Cluster* c = static_cast<Cluster*>(p);
+    std::uninitialized_default_construct_n(c, clusters);
+    return std::unique_ptr<Cluster[], Free>(c);
+  }
+
+  std::unique_ptr<Cluster[], Free> c_;
+  size_t size_ = 0;
+  size_t used_ = 0;  // entries of this search in the part in use
   size_t mask_ = 0;
   uint16_t gen_ = 1;
 };
@@ -196,6 +330,7 @@ struct Child {
   bool pending;       // a drop left aside until every other reply is refuted
   bool tentative;     // a drop searched as a real reply; judged for futility only if it holds
   int pathPly;        // ply of the same position on the current path, or kNoRep
+  bool known;         // v is up to date
   Value init;         // first estimate, used while the table holds nothing for the child
   Value v;
 };
@@ -209,6 +344,40 @@ void generateMoves(const Position& pos, MoveList& ml) {
 }
 
 class Aborted {};
+
+// The board key and the full key of the position after move m, as apply() would leave them:
+// expanding a node needs its children's keys far more often than the children themselves.
+void keysAfter(const Position& pos, Move m, uint64_t& board, uint64_t& full) {
+  const Tables& t = tables();
+  const Color us = pos.sideToMove();
+  uint64_t bk = pos.boardKey() ^ t.sideKey;
+  uint64_t hk = pos.key() ^ pos.boardKey();
+  const int to = m.toIndex();
+  if (m.isDrop()) {
+    bk ^= t.zobrist[to][makeCode(m.dropped(), us)];
+    hk -= t.handUnit[us][m.dropped()];
+  } else {
+    const int from = m.fromIndex();
+    const uint8_t code = pos.raw(from), cap = pos.raw(to);
+    if (cap != kEmpty) {
+      bk ^= t.zobrist[to][cap];
+      hk += t.handUnit[us][unpromoted(typeOf(cap))];
+    }
+    const uint8_t moved = m.promote() ? makeCode(PieceType(t.promoted[typeOf(code)]), us) : code;
+    bk ^= t.zobrist[from][code] ^ t.zobrist[to][moved];
+  }
+  board = bk;
+  full = bk ^ hk;
+}
+
+// A move made for the length of a scope.
+struct Applied {
+  Position& pos;
+  Applied(Position& p, Move m) : pos(p) { pos.apply(m); }
+  ~Applied() { pos.undo(); }
+  Applied(const Applied&) = delete;
+  Applied& operator=(const Applied&) = delete;
+};
 
 class Solver {
  public:
@@ -249,7 +418,7 @@ class Solver {
     Value v;
     try {
       for (;;) {
-        v = mid(pos, remaining, kInf - 1, kInf - 1, 0);
+        v = mid(pos, remaining, kInf - 1, kInf - 1);
         if (v.pn == 0 || v.dn == 0) break;
       }
     } catch (const Aborted&) {
@@ -270,31 +439,6 @@ class Solver {
   int futile(Position& pos, int sq, int remaining);
 
  private:
-  // The positions from the search root down to the current node, with their plies.
-  struct PathState {
-    std::vector<uint64_t> keys;     // keys[i] is the position at ply i
-    std::array<uint8_t, 1024> filter{};  // how many path keys fall in each bucket
-    int depth() const { return int(keys.size()); }
-    void push(uint64_t k) {
-      keys.push_back(k);
-      ++filter[k & 1023];
-    }
-    void pop() {
-      --filter[keys.back() & 1023];
-      keys.pop_back();
-    }
-    int find(uint64_t k) const {  // the ply of k on the path, or kNoRep
-      if (!filter[k & 1023]) return kNoRep;
-      for (int i = depth() - 1; i >= 0; --i)
-        if (keys[size_t(i)] == k) return i;
-      return kNoRep;
-    }
-    void swap(PathState& o) {
-      keys.swap(o.keys);
-      std::swap(filter, o.filter);
-    }
-  };
-
   static Table& table() {
     thread_local Table t;
     return t;
@@ -309,14 +453,13 @@ class Solver {
     generateMoves(pos, ml);
     for (Move m : ml) {
       pos.apply(m);
-      Probe pr = table().probe(pos.boardKey(), hand(pos), kNoLimit, 0);
+      Probe pr = table().probe(pos.boardKey(), hand(pos), kNoLimit, nullptr);
       if (pr.pn != 0) {
         // Mates in one and none are often settled without a table entry of their own.
-        MoveList next;
         if (orNode) {
-          pos.generateEvasions(next);
-          if (next.empty()) pr = {0, kInf, 0, 0, kNoRep, true};
+          if (!pos.hasEvasion()) pr = {0, kInf, 0, 0, kNoRep, true};
         } else {
+          thread_local MoveList next;
           pos.generateChecks(next);
           if (lastMove(pos, next, hand(pos)).pn == 0) pr = {0, kInf, 0, 1, kNoRep, true};
         }
@@ -337,15 +480,17 @@ class Solver {
     }
   }
 
-  Value mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, uint64_t pathKey);
+  Value mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn);
   uint32_t andLeafProofHand(const Position& pos) const;
-  Value lastMove(Position& pos, const MoveList& checks, uint32_t h) const;
+  Value lastMove(Position& pos, const MoveList& checks, uint32_t h, bool refuteOnly = false) const;
   bool escapesLastPly(Position& pos, const MoveList& ev);
   bool interposable(const Position& pos) const;
   void expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded);
 
   static constexpr size_t kMaxJudgingDepth = 16;
   std::vector<uint64_t> judging_;  // positions whose drops are being judged for futility
+  std::deque<std::vector<Child>> frames_;  // children of the nodes being searched, by nesting
+  size_t frame_ = 0;
   SolveOptions opts_;
   uint64_t nodes_ = 0;
   bool aborted_ = false;
@@ -449,8 +594,9 @@ bool kingCanStep(const Position& pos) {
 }
 
 // Attacker to move with one ply left and `checks` generated: mate in one, or no mate when every
-// check has a reply that is not a drop; otherwise open (all replies drops, maybe futile).
-Value Solver::lastMove(Position& pos, const MoveList& checks, uint32_t h) const {
+// check has a reply that is not a drop; otherwise open (all replies drops, maybe futile). Asked
+// only whether it is no mate (`refuteOnly`), it stops at the first check left open.
+Value Solver::lastMove(Position& pos, const MoveList& checks, uint32_t h, bool refuteOnly) const {
   thread_local MoveList ev;
   bool open = false;
   for (Move m : checks) {
@@ -459,11 +605,19 @@ Value Solver::lastMove(Position& pos, const MoveList& checks, uint32_t h) const 
       pos.undo();
       continue;
     }
-    pos.generateEvasions(ev);
-    uint32_t leaf = ev.empty() ? andLeafProofHand(pos) : 0;
+    // Once a check is open, only a mate can change the answer: whether a reply exists will do.
+    bool replies;
+    if (open) {
+      replies = pos.hasEvasion();
+    } else {
+      pos.generateEvasions(ev);
+      replies = !ev.empty();
+    }
+    uint32_t leaf = replies ? 0 : andLeafProofHand(pos);
     pos.undo();
-    if (!ev.empty()) {
+    if (replies) {
       open = open || onlyDrops(ev);
+      if (open && refuteOnly) break;
       continue;
     }
     if (m.isDrop()) {
@@ -488,7 +642,7 @@ bool Solver::escapesLastPly(Position& pos, const MoveList& ev) {
     ++nodes_;
     pos.apply(e);
     pos.generateChecks(checks);
-    const bool escapes = checks.empty() || lastMove(pos, checks, hand(pos)).dn == 0;
+    const bool escapes = checks.empty() || lastMove(pos, checks, hand(pos), true).dn == 0;
     pos.undo();
     if (escapes) return true;
   }
@@ -520,11 +674,13 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
   ch.reserve(ml.size());
   uint32_t h = hand(pos);
   bool limited = remaining != kNoLimit;
+  const int childRem = limited ? remaining - 1 : kNoLimit;
   for (Move m : ml) {
     Child c;
     // Drops are judged for futility only once every other reply is refuted (see mid).
     c.pending = !orNode && limited && m.isDrop();
     c.tentative = false;
+    c.known = false;
     c.move = m;
     c.hand = h;
     c.dropGroup = (!orNode && m.isDrop()) ? m.toIndex() : -1;
@@ -536,14 +692,22 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
         if (!cap.empty()) c.hand = handAdd(h, unpromoted(cap.type));
       }
     }
+    keysAfter(pos, m, c.boardKey, c.fullKey);
+#ifndef NDEBUG
     pos.apply(m);
-    c.boardKey = pos.boardKey();
-    c.fullKey = pos.key();
+    assert(c.boardKey == pos.boardKey() && c.fullKey == pos.key());
+    pos.undo();
+#endif
+    table().prefetch(c.boardKey, c.hand, childRem);
+    ch.push_back(c);
+  }
+  // The table is read once every child's entries are on their way from memory.
+  for (Child& c : ch) {
     if (orNode) {
       // New defender nodes start with the number of replies; none at all is a mate in one.
-      int childRem = limited ? remaining - 1 : kNoLimit;
-      Probe pr = table().probe(c.boardKey, c.hand, childRem, 0);
+      Probe pr = table().probe(c.boardKey, c.hand, childRem, &path_);
       if (!pr.found) {
+        Applied applied(pos, c.move);
         pos.generateEvasions(ev);
         if (ev.empty()) {
           uint32_t ph = andLeafProofHand(pos);
@@ -565,11 +729,12 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
       }
     } else if (!limited || remaining - 1 >= 1) {
       // New attacker nodes start with the number of checks; none at all is no mate.
-      int childRem = limited ? remaining - 1 : kNoLimit;
-      Probe pr = table().probe(c.boardKey, c.hand, childRem, 0);
+      Probe pr = table().probe(c.boardKey, c.hand, childRem, &path_);
       if (!pr.found) {
-        pos.generateChecks(checks);
-        if (checks.empty()) {
+        Applied applied(pos, c.move);
+        // Only the last ply needs the checks themselves; elsewhere their number will do.
+        const int n = childRem == 1 ? (pos.generateChecks(checks), int(checks.size())) : pos.countChecks();
+        if (n == 0) {
           uint32_t dh = fullHand();
           for (int k = Pawn; k <= Rook; ++k)
             if (!handGet(c.hand, k)) dh = handSet(dh, k, 0);
@@ -581,19 +746,17 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
           table().store(c.boardKey, settled ? c.init.hand : c.hand, c.init.pn, c.init.dn,
                         c.init.pn == 0 ? 0 : childRem, c.init.len, kNoRep, 0, 0);
         } else {
-          c.init.dn = uint32_t(checks.size());
+          c.init.dn = uint32_t(n);
           table().store(c.boardKey, c.hand, 1, c.init.dn, childRem, 0, kNoRep, 0, 0);
         }
       } else {
         c.init = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
       }
     }
-    pos.undo();
-    ch.push_back(c);
   }
 }
 
-Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, uint64_t pathKey) {
+Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
   tick();
   const bool orNode = pos.sideToMove() == Black;
   const bool limited = remaining != kNoLimit;
@@ -607,7 +770,20 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
     return out;
   }
 
-  std::vector<Child> ch;
+  // The node is on the path while its children are expanded and searched.
+  const int myPly = path_.depth();
+  path_.push(fkey);
+  struct PathGuard {
+    PathState& p;
+    ~PathGuard() { p.pop(); }
+  } guard{path_};
+  // One list of children per nesting level, reused from node to node.
+  if (frames_.size() <= frame_) frames_.emplace_back();
+  std::vector<Child>& ch = frames_[frame_];
+  struct FrameGuard {
+    size_t& f;
+    ~FrameGuard() { --f; }
+  } frameGuard{++frame_};
   bool excluded = false;
   expand(pos, orNode, remaining, ch, excluded);
 
@@ -639,27 +815,21 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
   }
 
   const int childRem = limited ? remaining - 1 : kNoLimit;
-  // The path key hashes the sequence of positions above a node: a disproof that leans on a
-  // repetition is reused only below exactly the same path.
-  const uint64_t childPath = (pathKey + fkey + 1) * 0x9E3779B97F4A7C15ull;
-  const int myPly = path_.depth();
-  path_.push(fkey);
   const uint64_t startNodes = nodes_;
-
-  struct PathGuard {
-    PathState& p;
-    ~PathGuard() { p.pop(); }
-  } guard{path_};
   // The path stays the same while this node is searched: look the children up once.
   for (Child& c : ch) c.pathPly = path_.find(c.fullKey);
 
   uint32_t pn = 0, dn = 0;
   int futileLen = 0;
+  // The first estimates are what the table held when the node was expanded; after a search below
+  // (or a futility judgement) the table is read again.
+  bool stale = false;
   for (;;) {
     // Gather the children's current values.
     for (Child& c : ch) {
       if (c.pending) {
         c.v = {0, kInf, 0, 0, kNoRep};  // counts as refuted until judged
+        c.known = false;
         continue;
       }
       if (limited && childRem < 1 && !orNode) {
@@ -670,7 +840,13 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
         c.v = {kInf, 0, c.hand, 0, c.pathPly};  // back on the path: fails for the attacker
         continue;
       }
-      Probe pr = table().probe(c.boardKey, c.hand, childRem, childPath);
+      if (c.known) continue;
+      c.known = true;
+      if (!stale) {
+        c.v = c.init;
+        continue;
+      }
+      Probe pr = table().probe(c.boardKey, c.hand, childRem, &path_);
       c.v = pr.found ? Value{pr.pn, pr.dn, pr.hand, pr.len, pr.repPly} : c.init;
     }
     if (orNode) {
@@ -725,6 +901,8 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       if (refuter->tentative) {
         const int sq = refuter->move.toIndex();
         int flen = futile(pos, sq, remaining);
+        stale = true;
+        for (Child& k : ch) k.known = false;
         if (flen >= 0) {
           // The mate after the futile drop still has to come: the node's proof is no shorter.
           futileLen = std::max(futileLen, flen);
@@ -755,8 +933,11 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       }
     } else {
       for (size_t i = 1; i < ch.size(); ++i) {
-        // Of equal disproof numbers, the reply hardest to prove first.
-        if (ch[i].v.dn < ch[best].v.dn || (ch[i].v.dn == ch[best].v.dn && ch[i].v.pn > ch[best].v.pn)) {
+        // Of equal disproof numbers: in the plain search the reply nearest to its proof first, in the
+        // bounded search the one hardest to prove (each measured the better over the bench).
+        const bool tie = ch[i].v.dn == ch[best].v.dn &&
+                         (limited ? ch[i].v.pn > ch[best].v.pn : ch[i].v.pn < ch[best].v.pn);
+        if (ch[i].v.dn < ch[best].v.dn || tie) {
           second = ch[best].v.dn;
           best = i;
         } else if (ch[i].v.dn < second) {
@@ -779,13 +960,16 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
       cthpn = thpn >= kInf - 1 ? kInf - 1 : thpn - pn + c.v.pn;
     }
     pos.apply(c.move);
+    stale = true;
+    Value cv;
     try {
-      mid(pos, childRem, cthpn, cthdn, childPath);
+      cv = mid(pos, childRem, cthpn, cthdn);
     } catch (...) {
       pos.undo();
       throw;
     }
     pos.undo();
+    ch[best].v = cv;
   }
 
   uint32_t work = uint32_t(std::min<uint64_t>(nodes_ - startNodes + 1, 0xFFFFFFFFu));
@@ -866,7 +1050,9 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn, ui
     if (!handGE(dh, h)) dh = h;  // never claim less than the hand we searched with
     out = {kInf, 0, dh, 0, repPly};
     table().forget(bkey, h, remaining);
-    table().store(bkey, dh, kInf, 0, limited ? remaining : kNoLimit, 0, repPly, pathKey, work);
+    const int repDist = repPly == kNoRep ? kNoRep : myPly - repPly;
+    table().store(bkey, dh, kInf, 0, limited ? remaining : kNoLimit, 0, repDist,
+                  repPly == kNoRep ? 0 : path_.stretch(repPly, myPly), work);
   } else {
     out = {pn, dn, h, 0, kNoRep};
     table().store(bkey, h, pn, dn, remaining, 0, kNoRep, 0, work);
