@@ -233,6 +233,30 @@ bool Position::givesCheck(Move m) const {
   }
 }
 
+void Position::keysAfter(Move m, uint64_t& board, uint64_t& full) const {
+  const Tables& t = tables();
+  const Color us = side_;
+  uint64_t bk = boardKey_ ^ t.sideKey;
+  uint64_t hk = handKey_;
+  const int to = m.toIndex();
+  if (m.isDrop()) {
+    bk ^= t.zobrist[to][makeCode(m.dropped(), us)];
+    hk -= t.handUnit[us][m.dropped()];
+  } else {
+    const int from = m.fromIndex();
+    const uint8_t code = board_[from], cap = board_[to];
+    if (cap != kEmpty) {
+      bk ^= t.zobrist[to][cap];
+      const PieceType ct = unpromoted(typeOf(cap));
+      if (ct != King) hk += t.handUnit[us][ct];
+    }
+    const uint8_t moved = m.promote() ? makeCode(PieceType(t.promoted[typeOf(code)]), us) : code;
+    bk ^= t.zobrist[from][code] ^ t.zobrist[to][moved];
+  }
+  board = bk;
+  full = bk ^ hk;
+}
+
 void Position::apply(Move m) {
   const Tables& t = tables();
   // Filled in place: an Undo assembled on the stack and copied stalls on its partial writes.
@@ -241,16 +265,17 @@ void Position::apply(Move m) {
   u.captured = kEmpty;
   u.boardKey = boardKey_;
   u.handKey = handKey_;
+  uint64_t full;
+  keysAfter(m, boardKey_, full);
+  handKey_ = full ^ boardKey_;
   Color us = side_;
   int to = m.toIndex();
   if (m.isDrop()) {
     PieceType pt = m.dropped();
     assert(hand_[us][pt] > 0);
     --hand_[us][pt];
-    handKey_ -= t.handUnit[us][pt];
     uint8_t code = makeCode(pt, us);
     board_[to] = code;
-    boardKey_ ^= t.zobrist[to][code];
     addPiece(to, code);
     u.moved = code;
   } else {
@@ -260,27 +285,21 @@ void Position::apply(Move m) {
     uint8_t cap = board_[to];
     u.captured = cap;
     if (cap != kEmpty) {
-      boardKey_ ^= t.zobrist[to][cap];
       removePiece(to, cap);
       PieceType ct = unpromoted(typeOf(cap));
-      if (ct == King) {
+      if (ct == King)
         king_[opposite(us)] = 0;  // only in perft-like probing; never in real play
-      } else {
+      else
         ++hand_[us][ct];
-        handKey_ += t.handUnit[us][ct];
-      }
     }
-    boardKey_ ^= t.zobrist[from][code];
     board_[from] = kEmpty;
     removePiece(from, code);
     uint8_t nc = m.promote() ? makeCode(PieceType(t.promoted[typeOf(code)]), us) : code;
     board_[to] = nc;
-    boardKey_ ^= t.zobrist[to][nc];
     addPiece(to, nc);
     if (typeOf(code) == King) king_[us] = to;
   }
   side_ = opposite(us);
-  boardKey_ ^= t.sideKey;
 }
 
 void Position::undo() {

@@ -345,31 +345,6 @@ void generateMoves(const Position& pos, MoveList& ml) {
 
 class Aborted {};
 
-// The board key and the full key of the position after move m, as apply() would leave them:
-// expanding a node needs its children's keys far more often than the children themselves.
-void keysAfter(const Position& pos, Move m, uint64_t& board, uint64_t& full) {
-  const Tables& t = tables();
-  const Color us = pos.sideToMove();
-  uint64_t bk = pos.boardKey() ^ t.sideKey;
-  uint64_t hk = pos.key() ^ pos.boardKey();
-  const int to = m.toIndex();
-  if (m.isDrop()) {
-    bk ^= t.zobrist[to][makeCode(m.dropped(), us)];
-    hk -= t.handUnit[us][m.dropped()];
-  } else {
-    const int from = m.fromIndex();
-    const uint8_t code = pos.raw(from), cap = pos.raw(to);
-    if (cap != kEmpty) {
-      bk ^= t.zobrist[to][cap];
-      hk += t.handUnit[us][unpromoted(typeOf(cap))];
-    }
-    const uint8_t moved = m.promote() ? makeCode(PieceType(t.promoted[typeOf(code)]), us) : code;
-    bk ^= t.zobrist[from][code] ^ t.zobrist[to][moved];
-  }
-  board = bk;
-  full = bk ^ hk;
-}
-
 // A move made for the length of a scope.
 struct Applied {
   Position& pos;
@@ -692,7 +667,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
         if (!cap.empty()) c.hand = handAdd(h, unpromoted(cap.type));
       }
     }
-    keysAfter(pos, m, c.boardKey, c.fullKey);
+    pos.keysAfter(m, c.boardKey, c.fullKey);
 #ifndef NDEBUG
     pos.apply(m);
     assert(c.boardKey == pos.boardKey() && c.fullKey == pos.key());

@@ -123,6 +123,8 @@ class Position {
   // Hash of board, side to move and both hands; boardKey() leaves the hands out.
   uint64_t key() const { return boardKey_ ^ handKey_; }
   uint64_t boardKey() const { return boardKey_; }
+  // The two keys as apply(m) would leave them, without making the move.
+  void keysAfter(Move m, uint64_t& board, uint64_t& full) const;
   int ply() const { return int(history_.size()); }
 
   // Low-level access for the search.
