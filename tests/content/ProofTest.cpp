@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 
 #include "contentgen/BuiltIn.h"
@@ -122,22 +123,31 @@ TEST(BuiltInContent, EveryRoadTheAppAcceptsIsSound) {
 // The composer's checker gives the full verdict: no dual before the last
 // move, no superfluous piece, the defender's replies the longest resistance,
 // and the same lines as stored.
-TEST(BuiltInContent, TheComposersCheckerAcceptsEveryWork) {
+// One test a work, so that ctest spreads the slowest part of the proof over the cores.
+class TheComposersChecker : public ::testing::TestWithParam<int> {};
+
+TEST_P(TheComposersChecker, AcceptsTheWork) {
   if (kSanitized) GTEST_SKIP() << "the checker's full verdict runs in the release build";
-  for (int i = 0; i < WorkData::kWorkCnt; ++i) {
-    const WorkTables w = builtInWork(i);
-    PieceCodes codes;
-    std::string error;
-    ASSERT_TRUE(codes.fromCsv(w.work.position, &error)) << error;
-    const std::string sfen = withFullDefenderHand(codes.position()).sfen();
-    composer::Position p;
-    ASSERT_TRUE(p.fromSfen(sfen)) << "work " << i + 1 << ": " << sfen;
-    const composer::Verdict v = composer::check(p);
-    std::string reasons;
-    for (const auto& r : v.reasons) reasons += "\n  " + r;
-    EXPECT_TRUE(v.accepted) << "work " << i + 1 << ": " << composer::rejectName(v.reject) << reasons;
-    EXPECT_EQ(v.length, w.work.progressCnt) << "work " << i + 1;
-    EXPECT_EQ(composer::answerText(v.lines), w.work.answer) << "work " << i + 1;
-  }
+  const int i = GetParam();
+  const WorkTables w = builtInWork(i);
+  PieceCodes codes;
+  std::string error;
+  ASSERT_TRUE(codes.fromCsv(w.work.position, &error)) << error;
+  const std::string sfen = withFullDefenderHand(codes.position()).sfen();
+  composer::Position p;
+  ASSERT_TRUE(p.fromSfen(sfen)) << "work " << i + 1 << ": " << sfen;
+  const composer::Verdict v = composer::check(p);
+  std::string reasons;
+  for (const auto& r : v.reasons) reasons += "\n  " + r;
+  EXPECT_TRUE(v.accepted) << "work " << i + 1 << ": " << composer::rejectName(v.reject) << reasons;
+  EXPECT_EQ(v.length, w.work.progressCnt) << "work " << i + 1;
+  EXPECT_EQ(composer::answerText(v.lines), w.work.answer) << "work " << i + 1;
 }
+
+INSTANTIATE_TEST_SUITE_P(BuiltInContent, TheComposersChecker, ::testing::Range(0, WorkData::kWorkCnt),
+                         [](const ::testing::TestParamInfo<int>& work) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "w%02d", work.param + 1);
+                           return std::string(name);
+                         });
 #endif

@@ -522,7 +522,6 @@ class Worker {
     CheckOptions o;
     o.maxLength = e.L;
     o.lengthHint = e.L;
-    o.nodeLimit = 40'000'000;
     Verdict v = check(p, o, full_);
     if (!v.accepted) return;
     // A king led along by one step played over and over is length without an idea.

@@ -56,7 +56,9 @@ struct Verdict {
 struct CheckOptions {
   int maxLength = 25;
   int minLength = 1;
-  std::uint64_t nodeLimit = 20'000'000;
+  // The budget a work is accepted under, whoever asks: the composer when it keeps a work, the
+  // proof of the built-in works, --check. A search that runs out counts as a failure.
+  std::uint64_t nodeLimit = 40'000'000;
   bool superfluous = true;   // try taking every piece away
   bool wrongMoves = true;    // pick and explain the wrong first checks
   int lengthHint = 0;        // a guess of the length, to search outward from
