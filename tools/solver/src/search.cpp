@@ -1210,19 +1210,29 @@ SolveResult solve(const Position& root, const SolveOptions& opts) {
   return r;
 }
 
-LengthResult mateLength(const Position& root, const SolveOptions& opts) {
+namespace {
+
+// Proof first, then the shortest length under best defence: the opening of the entry points that
+// need only the length. Unknown (with the bound as length) when the node limit cut either phase.
+LengthResult provenLength(Solver& s, Position& pos) {
   LengthResult r;
-  Position pos = copyRoot(root);
-  Solver s(opts);
   Value v = s.searchRoot(pos, kNoLimit);
   if (v.dn == 0) {
     r.status = Status::NoMate;
   } else if (v.pn == 0) {
     Exact ex{s};
-    int len = ex.shorten(pos, v.len);
+    r.length = ex.shorten(pos, v.len);
     r.status = ex.exactOk ? Status::Mate : Status::Unknown;
-    r.length = len;
   }
+  return r;
+}
+
+}  // namespace
+
+LengthResult mateLength(const Position& root, const SolveOptions& opts) {
+  Position pos = copyRoot(root);
+  Solver s(opts);
+  LengthResult r = provenLength(s, pos);
   r.nodes = s.nodes();
   return r;
 }
@@ -1238,33 +1248,26 @@ RepliesResult defenderReplies(const Position& root, const SolveOptions& opts) {
   RepliesResult r;
   Position pos = copyRoot(root);
   Solver s(opts);
-  Value v = s.searchRoot(pos, kNoLimit);
-  if (v.dn == 0) {
-    r.status = Status::NoMate;
-  } else if (v.pn == 0) {
-    Exact ex{s};
-    int len = ex.shorten(pos, v.len);
-    if (!ex.exactOk) {
-      r.status = Status::Unknown;
-    } else {
-      r.status = Status::Mate;
-      r.length = len;
-      if (len > 0) {
-        LineFinder lf{s};
-        std::vector<Move> best = lf.longestReplies(pos, len, &r.futile);
-        std::vector<Reply> emptyEnd, other;
-        for (Move m : best) {
-          pos.apply(m);
-          std::vector<Move> line;
-          bool empty = lf.find(pos, len - 1, line);
-          pos.undo();
-          (empty ? emptyEnd : other).push_back({m, len - 1});
-        }
-        r.best = emptyEnd;
-        r.best.insert(r.best.end(), other.begin(), other.end());
+  const LengthResult proven = provenLength(s, pos);
+  r.status = proven.status;
+  if (proven.status == Status::Mate) {
+    const int len = proven.length;
+    r.length = len;
+    if (len > 0) {
+      LineFinder lf{s};
+      std::vector<Move> best = lf.longestReplies(pos, len, &r.futile);
+      std::vector<Reply> emptyEnd, other;
+      for (Move m : best) {
+        pos.apply(m);
+        std::vector<Move> line;
+        bool empty = lf.find(pos, len - 1, line);
+        pos.undo();
+        (empty ? emptyEnd : other).push_back({m, len - 1});
       }
-      if (s.aborted() || s.unsure()) r.status = Status::Unknown;
+      r.best = emptyEnd;
+      r.best.insert(r.best.end(), other.begin(), other.end());
     }
+    if (s.aborted() || s.unsure()) r.status = Status::Unknown;
   }
   r.nodes = s.nodes();
   return r;
