@@ -312,6 +312,34 @@ std::vector<Position> retroCandidates(const Position& p) {
     if (board > 5) return;  // a loose king: the reply is unlikely to be forced
     if (seen.insert(q.key()).second) out.push_back(q);
   };
+  // Every way an attacker piece of `kind` can have come to `to` as the first move in q (where `to`
+  // is empty): dropped, if it is unpromoted, or moved there from an empty square, promoting or not.
+  auto arrivals = [&](const Position& q, int kind, int to, const Move& reply) {
+    if (!isPromoted(kind)) {
+      Position d = q;
+      d.hand[kAttacker][kind]++;
+      Move m;
+      m.from = 81;
+      m.to = std::uint8_t(to);
+      m.drop = std::uint8_t(kind);
+      consider(d, m, reply);
+    }
+    for (int u = 0; u < 81; ++u) {
+      if (q.board[u] || u == to) continue;
+      for (int before : {kind, baseKind(kind)}) {
+        bool promo = before != kind;
+        if (promo && !(rankOf(u) <= 3 || rankOf(to) <= 3)) continue;
+        if (!pieceAttacks(q, before, kAttacker, u, to)) continue;
+        Position d = q;
+        d.put(u, before, kAttacker);
+        Move m;
+        m.from = std::uint8_t(u);
+        m.to = std::uint8_t(to);
+        m.promo = promo;
+        consider(d, m, reply);
+      }
+    }
+  };
   static const int xkinds[] = {kPawn, kLance, kKnight, kSilver, kGold, kRook, kBishop,
                                kProPawn, kProLance, kProKnight, kProSilver, kDragon, kHorse};
   for (int b = 0; b < 81; ++b) {
@@ -330,30 +358,7 @@ std::vector<Position> retroCandidates(const Position& p) {
         q.hand[kDefender][baseKind(xk)]--;
         q.board[b] = 0;
         q.put(a, dk, kDefender);
-        if (!isPromoted(xk)) {
-          Position d = q;
-          d.hand[kAttacker][xk]++;
-          Move m;
-          m.from = 81;
-          m.to = std::uint8_t(b);
-          m.drop = std::uint8_t(xk);
-          consider(d, m, reply);
-        }
-        for (int u = 0; u < 81; ++u) {
-          if (q.board[u] || u == b) continue;
-          for (int before : {xk, baseKind(xk)}) {
-            bool promo = before != xk;
-            if (promo && !(rankOf(u) <= 3 || rankOf(b) <= 3)) continue;
-            if (!pieceAttacks(q, before, kAttacker, u, b)) continue;
-            Position d = q;
-            d.put(u, before, kAttacker);
-            Move m;
-            m.from = std::uint8_t(u);
-            m.to = std::uint8_t(b);
-            m.promo = promo;
-            consider(d, m, reply);
-          }
-        }
+        arrivals(q, xk, b, reply);
       }
       // (2) The king stepped out of a check to b.
       if (dk != kKing) continue;
@@ -365,30 +370,7 @@ std::vector<Position> retroCandidates(const Position& p) {
         q.board[b] = 0;
         q.put(a, kKing, kDefender);
         q.board[t] = 0;
-        if (!isPromoted(yk)) {
-          Position d = q;
-          d.hand[kAttacker][yk]++;
-          Move m;
-          m.from = 81;
-          m.to = std::uint8_t(t);
-          m.drop = std::uint8_t(yk);
-          consider(d, m, reply);
-        }
-        for (int u = 0; u < 81; ++u) {
-          if (q.board[u] || u == t) continue;
-          for (int before : {yk, baseKind(yk)}) {
-            bool promo = before != yk;
-            if (promo && !(rankOf(u) <= 3 || rankOf(t) <= 3)) continue;
-            if (!pieceAttacks(q, before, kAttacker, u, t)) continue;
-            Position d = q;
-            d.put(u, before, kAttacker);
-            Move m;
-            m.from = std::uint8_t(u);
-            m.to = std::uint8_t(t);
-            m.promo = promo;
-            consider(d, m, reply);
-          }
-        }
+        arrivals(q, yk, t, reply);
       }
     }
   }
