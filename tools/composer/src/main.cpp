@@ -26,10 +26,8 @@ bool confirmWithSolver(const Position& p, int L, const std::vector<Move>& main) 
   if (!pos) return false;
   tsume::SolveOptions o;
   o.nodeLimit = 20'000'000;
-  auto r = tsume::mateLength(*pos, o);
-  if (r.status != tsume::Status::Mate || r.length != L) return false;
-  // The full solve is what velmora-tsume and the content report run: it must settle the length
-  // too, and find our first move as the only one that keeps it.
+  // The full solve, as velmora-tsume and the content report run it: it must settle our length
+  // and find our first move as the only one that keeps it.
   auto sr = tsume::solve(*pos, o);
   return sr.status == tsume::Status::Mate && sr.lengthExact && sr.length == L &&
          int(sr.mainLine.size()) == L && sr.firstMovesKeepingLength.size() == 1 &&
