@@ -331,6 +331,7 @@ struct Child {
   bool tentative;     // a drop searched as a real reply; judged for futility only if it holds
   int pathPly;        // ply of the same position on the current path, or kNoRep
   bool known;         // v is up to date
+  bool waiting;       // another kind dropped on the same square is searched first
   Value init;         // first estimate, used while the table holds nothing for the child
   Value v;
 };
@@ -656,6 +657,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
     c.pending = !orNode && limited && m.isDrop();
     c.tentative = false;
     c.known = false;
+    c.waiting = false;
     c.move = m;
     c.hand = h;
     c.dropGroup = (!orNode && m.isDrop()) ? m.toIndex() : -1;
@@ -837,8 +839,18 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
       dn = kInf;
       uint32_t groupMax = 0;
       int group = -2;
-      for (const Child& c : ch) {
-        dn = std::min(dn, c.v.dn);
+      bool led = false;
+      for (Child& c : ch) {
+        // In the plain search the kinds dropped on one square are searched one at a time, in the
+        // order generated (the weakest first): a proof after the capture of a pawn that does not
+        // need the pawn proves the other kinds' captures at once. The kinds waiting for their turn
+        // count in the proof number, but are not chosen and do not lower the disproof number.
+        if (!limited) {
+          if (c.dropGroup != group) led = false;
+          c.waiting = c.dropGroup >= 0 && c.v.pn != 0 && led;
+          led = led || (c.dropGroup >= 0 && c.v.pn != 0);
+        }
+        if (!c.waiting) dn = std::min(dn, c.v.dn);
         if (c.dropGroup >= 0 && c.dropGroup == group) {
           // Drops of different kinds on one square are counted once: the hardest of them.
           if (c.v.pn > groupMax) {
@@ -907,7 +919,9 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
         }
       }
     } else {
-      for (size_t i = 1; i < ch.size(); ++i) {
+      while (ch[best].waiting) ++best;  // the first child of a square never waits
+      for (size_t i = best + 1; i < ch.size(); ++i) {
+        if (ch[i].waiting) continue;
         // Of equal disproof numbers: in the plain search the reply nearest to its proof first, in the
         // bounded search the one hardest to prove (each measured the better over the bench).
         const bool tie = ch[i].v.dn == ch[best].v.dn &&
