@@ -1,5 +1,7 @@
 // Times our solver and OSL's df-pn on the same positions, side by side.
-// Usage: bench_solver [--nodes N] [--works DIR] [file-of-sfen-lines]
+// Usage: bench_solver [--nodes N] [--works DIR] [--repeat R] [--no-exact] [file-of-sfen-lines]
+// The df-pn runs (ours and OSL's) are timed R times each (default 3) and the quickest time is
+// kept: single runs of the small positions are mostly noise.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -57,9 +59,15 @@ int main(int argc, char** argv) {
   uint64_t nodes = 10'000'000;
   std::filesystem::path works = std::filesystem::path(VELMORA_SOURCE_DIR) / "content" / "works";
   std::vector<Item> items;
+  int repeat = 3;
+  bool runExact = true;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--nodes") && i + 1 < argc) {
       nodes = std::strtoull(argv[++i], nullptr, 10);
+    } else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) {
+      repeat = std::max(1, std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--no-exact")) {
+      runExact = false;
     } else if (!std::strcmp(argv[i], "--works") && i + 1 < argc) {
       works = argv[++i];
     } else {
@@ -89,11 +97,16 @@ int main(int argc, char** argv) {
     }
     tsume::SolveOptions exact;
     exact.nodeLimit = nodes;
-    tsume::SolveResult e = tsume::solve(*p, exact);
     tsume::SolveOptions fastOpt = exact;
     fastOpt.exact = false;
     tsume::SolveResult f = tsume::solve(*p, fastOpt);
     tsume::osl_oracle::OslResult o = tsume::osl_oracle::solve(*p, nodes);
+    for (int r = 1; r < repeat; ++r) {
+      f.seconds = std::min(f.seconds, tsume::solve(*p, fastOpt).seconds);
+      o.seconds = std::min(o.seconds, tsume::osl_oracle::solve(*p, nodes).seconds);
+    }
+    tsume::SolveResult e = f;
+    if (runExact) e = tsume::solve(*p, exact);
     double ratio = o.seconds > 0 ? f.seconds / o.seconds : 0;
     if (f.seconds > o.seconds) ++slower;
     if (e.status != o.status && e.status != tsume::Status::Unknown && o.status != tsume::Status::Unknown)

@@ -841,15 +841,14 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
       int group = -2;
       bool led = false;
       for (Child& c : ch) {
-        // In the plain search the kinds dropped on one square are searched one at a time, in the
-        // order generated (the weakest first): a proof after the capture of a pawn that does not
-        // need the pawn proves the other kinds' captures at once. The kinds waiting for their turn
-        // count in the proof number, but are not chosen and do not lower the disproof number.
-        if (!limited) {
-          if (c.dropGroup != group) led = false;
-          c.waiting = c.dropGroup >= 0 && c.v.pn != 0 && led;
-          led = led || (c.dropGroup >= 0 && c.v.pn != 0);
-        }
+        // The kinds dropped on one square are searched one at a time, in the order generated (the
+        // weakest first): a proof after the capture of a pawn that does not need the pawn proves
+        // the other kinds' captures at once. The kinds waiting for their turn count in the proof
+        // number, but are not chosen and do not lower the disproof number; a kind already refuted
+        // never waits.
+        if (c.dropGroup != group) led = false;
+        c.waiting = c.dropGroup >= 0 && c.v.pn != 0 && c.v.dn != 0 && led;
+        led = led || (c.dropGroup >= 0 && c.v.pn != 0);
         if (!c.waiting) dn = std::min(dn, c.v.dn);
         if (c.dropGroup >= 0 && c.dropGroup == group) {
           // Drops of different kinds on one square are counted once: the hardest of them.
