@@ -910,8 +910,8 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
     uint32_t second = kInf;
     if (orNode) {
       for (size_t i = 1; i < ch.size(); ++i) {
-        // Of equal proof numbers a drop first (checks are generated board moves first): a drop
-        // keeps the checking piece on the board and ties up the defender's interpositions.
+        // Of equal proof numbers a drop first (checks are generated board moves first): that took a
+        // quarter fewer nodes over the bench, a twelfth over the composed works (docs/refs.md).
         const bool tie = ch[i].v.pn == ch[best].v.pn && ch[i].move.isDrop() && !ch[best].move.isDrop();
         if (ch[i].v.pn < ch[best].v.pn || tie) {
           second = ch[best].v.pn;
