@@ -368,11 +368,13 @@ inline void addBoardMoves(Add& add, uint8_t code, int from, int to) {
 
 // Every square the piece `code` on `from` may move to (by its step and slide masks), handed to
 // dest(to) in a fixed order: by direction, nearest first, then the knight's jumps.
-template <class Board, class Dest>
+// Slides in a direction for which skip(d) holds are passed over.
+template <class Board, class Dest, class Skip>
 void forEachDestination(const Board& board, Dest&& dest, uint8_t code, uint8_t st, uint8_t sl, int from,
-                        Color us) {
+                        Color us, Skip&& skip) {
   for (int d = 0; d < 8; ++d) {
     if (sl >> d & 1) {
+      if (skip(d)) continue;
       for (int s = from + kDirs[d];; s += kDirs[d]) {
         uint8_t c = board[s];
         if (c == kWall) break;
@@ -406,7 +408,7 @@ void Position::generatePseudo(MoveList& out) const {
   forEachSquare(pieces_[us].w, [&](int from) {
     uint8_t code = board_[from];
     forEachDestination(board_, [&](int to) { addBoardMoves(add, code, from, to); }, code, t.step[code],
-                       t.slide[code], from, us);
+                       t.slide[code], from, us, [](int) { return false; });
     return false;
   });
   // Drops.
@@ -492,8 +494,11 @@ void Position::forEachCheck(Emit&& emit) const {
   if (!k) return;
   const bool ownKing = king_[us] != 0;  // two-king mode: a check may not expose our own king
   // near[s], bit pt: a piece of ours of type pt on s would attack the king (with the board as it
-  // is). first[d]: the first occupied square on the ray from the king in kDirs[d], or 0.
-  uint16_t near[kBoardSize] = {};
+  // is); set, and read, only on the squares of `hot`. first[d]: the first occupied square on the
+  // ray from the king in kDirs[d], or 0.
+  uint16_t near[kBoardSize];
+  Squares hot;
+  auto isHot = [&hot](int s) { return (hot.w[s >> 6] >> (s & 63) & 1) != 0; };
   int first[8];
   for (int d = 0; d < 8; ++d) {
     first[d] = 0;
@@ -502,6 +507,7 @@ void Position::forEachCheck(Emit&& emit) const {
     uint8_t c = board_[s];
     if (c == kWall) continue;
     near[s] = t.nearTypes[us][back];
+    hot.set(s);
     if (c != kEmpty) {
       first[d] = s;
       continue;
@@ -510,6 +516,7 @@ void Position::forEachCheck(Emit&& emit) const {
       c = board_[s];
       if (c == kWall) break;
       near[s] = t.farTypes[us][back];
+      hot.set(s);
       if (c != kEmpty) {
         first[d] = s;
         break;
@@ -517,8 +524,15 @@ void Position::forEachCheck(Emit&& emit) const {
     }
   }
   const int fwd = us == Black ? -kBoardWidth : kBoardWidth;
-  near[k - 2 * fwd - 1] |= 1u << Knight;  // a wall may be marked: it is never a destination
-  near[k - 2 * fwd + 1] |= 1u << Knight;
+  for (int s : {k - 2 * fwd - 1, k - 2 * fwd + 1}) {  // a wall may be marked: it is never a destination
+    near[s] = 1u << Knight;
+    hot.set(s);
+  }
+  // A slide whose squares are none of them hot gives no check (off the king's lines).
+  auto cold = [&](int from, int d) {
+    const uint64_t* r = t.ray[from][d];
+    return !((r[0] & hot.w[0]) | (r[1] & hot.w[1]) | (r[2] & hot.w[2]));
+  };
 
   forEachSquare(pieces_[us].w, [&](int from) {
     uint8_t code = board_[from];
@@ -545,20 +559,20 @@ void Position::forEachCheck(Emit&& emit) const {
       if (line >= 0 && t.align[k][to] == line)
         gives = attacksSquare(board_, makeCode(PieceType(nt), us), to, k, fromIdx);
       else
-        gives = discovers || (near[to] >> nt & 1);
+        gives = discovers || (isHot(to) && (near[to] >> nt & 1));
       if (!gives) return;
       Move m = Move::make(fromIdx, to, promote);
       if (!ownKing || leavesKingSafe(m)) emit(m);
     };
     // Most destinations can be passed over before promotion is even considered.
     if (line < 0) {
-      forEachDestination(board_, [&](int to) { if (near[to]) addBoardMoves(add, code, from, to); }, code, st, sl,
-                         from, us);
+      forEachDestination(board_, [&](int to) { if (isHot(to)) addBoardMoves(add, code, from, to); }, code, st, sl,
+                         from, us, [&](int d) { return cold(from, d); });
     } else {
       auto dest = [&](int to) {
-        if (near[to] || discovers || t.align[k][to] == line) addBoardMoves(add, code, from, to);
+        if (isHot(to) || discovers || t.align[k][to] == line) addBoardMoves(add, code, from, to);
       };
-      forEachDestination(board_, dest, code, st, sl, from, us);
+      forEachDestination(board_, dest, code, st, sl, from, us, [](int) { return false; });
     }
     return false;
   });
