@@ -368,13 +368,11 @@ inline void addBoardMoves(Add& add, uint8_t code, int from, int to) {
 
 // Every square the piece `code` on `from` may move to (by its step and slide masks), handed to
 // dest(to) in a fixed order: by direction, nearest first, then the knight's jumps.
-// Slides in a direction for which skip(d) holds are passed over.
-template <class Board, class Dest, class Skip>
+template <class Board, class Dest>
 void forEachDestination(const Board& board, Dest&& dest, uint8_t code, uint8_t st, uint8_t sl, int from,
-                        Color us, Skip&& skip) {
+                        Color us) {
   for (int d = 0; d < 8; ++d) {
     if (sl >> d & 1) {
-      if (skip(d)) continue;
       for (int s = from + kDirs[d];; s += kDirs[d]) {
         uint8_t c = board[s];
         if (c == kWall) break;
@@ -408,7 +406,7 @@ void Position::generatePseudo(MoveList& out) const {
   forEachSquare(pieces_[us].w, [&](int from) {
     uint8_t code = board_[from];
     forEachDestination(board_, [&](int to) { addBoardMoves(add, code, from, to); }, code, t.step[code],
-                       t.slide[code], from, us, [](int) { return false; });
+                       t.slide[code], from, us);
     return false;
   });
   // Drops.
@@ -444,9 +442,16 @@ bool Position::pawnDropMate(Move m) const {
   int fwd = us == Black ? -kBoardWidth : kBoardWidth;
   int to = m.toIndex();
   if (!k || to + fwd != k) return false;
+  // Most often the king simply takes the pawn: it may unless the pawn is guarded, a slide through
+  // the king's own square included.
+  Position& self = const_cast<Position&>(*this);
+  const uint8_t king = board_[k];
+  self.board_[k] = kEmpty;
+  const bool guarded = attacked(to, us);
+  self.board_[k] = king;
+  if (!guarded) return false;
   // The replies read the board, the piece sets and the side to move; a check from next to the king
   // leaves no square to drop on, so the hands can stay as they are.
-  Position& self = const_cast<Position&>(*this);
   self.board_[to] = makeCode(Pawn, us);
   self.addPiece(to, makeCode(Pawn, us));
   self.side_ = opposite(us);
@@ -482,6 +487,23 @@ void Position::generateLegal(MoveList& out) const {
   }
 }
 
+namespace {
+// The check generator's table of the squares from which a piece attacks the king. An entry counts
+// only while it carries the tag of the call that wrote it, so no call needs to clear the table
+// (and no call may start another while it reads it).
+struct NearTable {
+  uint32_t e[kBoardSize] = {};
+  uint32_t stamp = 0;
+  uint32_t begin() {
+    if (++stamp == 1u << 16) {
+      std::fill(std::begin(e), std::end(e), 0u);
+      stamp = 1;
+    }
+    return stamp << 16;
+  }
+};
+}  // namespace
+
 // The checking moves, without building the quiet ones: a board move checks when the moved piece
 // attacks the king from its new square, or when it uncovers one of our sliders; a drop checks
 // only on the squares from which the dropped piece attacks the king.
@@ -494,11 +516,14 @@ void Position::forEachCheck(Emit&& emit) const {
   if (!k) return;
   const bool ownKing = king_[us] != 0;  // two-king mode: a check may not expose our own king
   // near[s], bit pt: a piece of ours of type pt on s would attack the king (with the board as it
-  // is); set, and read, only on the squares of `hot`. first[d]: the first occupied square on the
-  // ray from the king in kDirs[d], or 0.
-  uint16_t near[kBoardSize];
-  Squares hot;
-  auto isHot = [&hot](int s) { return (hot.w[s >> 6] >> (s & 63) & 1) != 0; };
+  // is). first[d]: the first occupied square on the ray from the king in kDirs[d], or 0.
+  thread_local NearTable nearTable;
+  const uint32_t tag = nearTable.begin();
+  uint32_t* const near = nearTable.e;
+  auto nearOf = [near, tag](int s) -> uint32_t {
+    uint32_t e = near[s];
+    return (e & 0xFFFF0000u) == tag ? e & 0xFFFF : 0;
+  };
   int first[8];
   for (int d = 0; d < 8; ++d) {
     first[d] = 0;
@@ -506,8 +531,7 @@ void Position::forEachCheck(Emit&& emit) const {
     int s = k + kDirs[d];
     uint8_t c = board_[s];
     if (c == kWall) continue;
-    near[s] = t.nearTypes[us][back];
-    hot.set(s);
+    near[s] = tag | t.nearTypes[us][back];
     if (c != kEmpty) {
       first[d] = s;
       continue;
@@ -515,8 +539,7 @@ void Position::forEachCheck(Emit&& emit) const {
     for (s += kDirs[d];; s += kDirs[d]) {
       c = board_[s];
       if (c == kWall) break;
-      near[s] = t.farTypes[us][back];
-      hot.set(s);
+      near[s] = tag | t.farTypes[us][back];
       if (c != kEmpty) {
         first[d] = s;
         break;
@@ -524,15 +547,8 @@ void Position::forEachCheck(Emit&& emit) const {
     }
   }
   const int fwd = us == Black ? -kBoardWidth : kBoardWidth;
-  for (int s : {k - 2 * fwd - 1, k - 2 * fwd + 1}) {  // a wall may be marked: it is never a destination
-    near[s] = 1u << Knight;
-    hot.set(s);
-  }
-  // A slide whose squares are none of them hot gives no check (off the king's lines).
-  auto cold = [&](int from, int d) {
-    const uint64_t* r = t.ray[from][d];
-    return !((r[0] & hot.w[0]) | (r[1] & hot.w[1]) | (r[2] & hot.w[2]));
-  };
+  // A wall may be marked: it is never a destination. These squares lie on no line from the king.
+  for (int s : {k - 2 * fwd - 1, k - 2 * fwd + 1}) near[s] = tag | (1u << Knight);
 
   forEachSquare(pieces_[us].w, [&](int from) {
     uint8_t code = board_[from];
@@ -559,20 +575,20 @@ void Position::forEachCheck(Emit&& emit) const {
       if (line >= 0 && t.align[k][to] == line)
         gives = attacksSquare(board_, makeCode(PieceType(nt), us), to, k, fromIdx);
       else
-        gives = discovers || (isHot(to) && (near[to] >> nt & 1));
+        gives = discovers || (nearOf(to) >> nt & 1);
       if (!gives) return;
       Move m = Move::make(fromIdx, to, promote);
       if (!ownKing || leavesKingSafe(m)) emit(m);
     };
     // Most destinations can be passed over before promotion is even considered.
     if (line < 0) {
-      forEachDestination(board_, [&](int to) { if (isHot(to)) addBoardMoves(add, code, from, to); }, code, st, sl,
-                         from, us, [&](int d) { return cold(from, d); });
+      forEachDestination(board_, [&](int to) { if (nearOf(to)) addBoardMoves(add, code, from, to); }, code, st, sl,
+                         from, us);
     } else {
       auto dest = [&](int to) {
-        if (isHot(to) || discovers || t.align[k][to] == line) addBoardMoves(add, code, from, to);
+        if (nearOf(to) || discovers || t.align[k][to] == line) addBoardMoves(add, code, from, to);
       };
-      forEachDestination(board_, dest, code, st, sl, from, us, [](int) { return false; });
+      forEachDestination(board_, dest, code, st, sl, from, us);
     }
     return false;
   });
@@ -616,15 +632,19 @@ void Position::forEachCheck(Emit&& emit) const {
 struct Position::ListCache {
   static constexpr int kEntries = 2048;  // per thread, under 1 MB
   static constexpr int kMaxMoves = 60;   // longer lists are not kept
-  struct Entry {
+  // Most lookups miss: they read only the tags, which stay in cache (32 KB), and not the entries.
+  struct Tag {
     uint64_t key;
     uint8_t kind;  // 0 unused, else a List
+  };
+  struct Entry {
     uint8_t side;
     uint8_t n;
     std::array<uint8_t, kBoardSize> board;
     std::array<std::array<uint8_t, kHandKinds>, 2> hand;
     Move moves[kMaxMoves];
   };
+  Tag tags[kEntries];
   Entry entries[kEntries];
 };
 
@@ -633,16 +653,18 @@ void Position::cachedList(List kind, MoveList& out, Generate&& generate) const {
   thread_local std::unique_ptr<ListCache> cache;
   if (!cache) cache = std::make_unique<ListCache>();  // value-initialised: every entry unused
   uint64_t k = key();
-  ListCache::Entry& e = cache->entries[(k ^ (k >> 32) ^ uint64_t(kind)) & (ListCache::kEntries - 1)];
-  if (e.kind == kind && e.key == k && e.side == side_ && e.board == board_ && e.hand == hand_) {
+  const size_t i = (k ^ (k >> 32) ^ uint64_t(kind)) & (ListCache::kEntries - 1);
+  ListCache::Tag& tag = cache->tags[i];
+  ListCache::Entry& e = cache->entries[i];
+  if (tag.kind == kind && tag.key == k && e.side == side_ && e.board == board_ && e.hand == hand_) {
     out.assign(e.moves, e.moves + e.n);
     return;
   }
   out.clear();
   generate(out);
   if (out.size() > size_t(ListCache::kMaxMoves)) return;
-  e.key = k;
-  e.kind = uint8_t(kind);
+  tag.key = k;
+  tag.kind = uint8_t(kind);
   e.side = uint8_t(side_);
   e.n = uint8_t(out.size());
   e.board = board_;

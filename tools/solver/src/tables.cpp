@@ -94,10 +94,8 @@ constexpr Tables buildTables() {
       int a = squareIndex(f, r);
       for (int k = 0; k < 8; ++k)
         for (int s = a + kDirs[k]; fileOf(s) >= 1 && fileOf(s) <= 9 && rankOf(s) >= 1 && rankOf(s) <= 9;
-             s += kDirs[k]) {
+             s += kDirs[k])
           t.align[a][s] = int8_t(k);
-          t.ray[a][k][s >> 6] |= uint64_t(1) << (s & 63);
-        }
     }
   uint64_t x = 0x9E3779B97F4A7C15ull;
   auto next = [&x]() {  // splitmix64

@@ -42,8 +42,6 @@ struct Tables {
   // or more squares away (whatever stands between).
   uint16_t lineAround[kCodes][17][17];
   int8_t align[kBoardSize][kBoardSize];  // k if b lies on the ray from a in kDirs[k], else -1
-  // ray[a][k]: the board squares beyond a in kDirs[k], as a set of indices (bit i of word i / 64).
-  uint64_t ray[kBoardSize][8][3];
   uint64_t zobrist[kBoardSize][kCodes];
   uint64_t handUnit[2][kHandKinds];
   uint64_t sideKey;
