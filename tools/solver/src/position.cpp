@@ -118,18 +118,24 @@ bool Position::attacked(int idx, Color by) const {
 
 int Position::attackers(int idx, Color by, int* out) const {
   const Tables& t = tables();
-  int byDir[8] = {};  // the attacker found in each direction from idx, or 0
-  for (int k = 0; k < 8; ++k) {
-    int s = idx + kDirs[k];
-    if (t.reach[by][board_[s]] >> (7 - k) & 1) byDir[k] = s;
-  }
+  // Bit k of `steps`: the neighbour in kDirs[k] attacks idx (gathered without branches); a slider
+  // further off in that direction takes bit k of `slides` and its square.
+  uint32_t steps = 0, slides = 0;
+  for (int k = 0; k < 8; ++k) steps |= (uint32_t(t.reach[by][board_[idx + kDirs[k]]]) >> (7 - k) & 1) << k;
+  int far[8];
   forEachSquare(sliders_[by].w, [&](int s) {
-    if (slidesTo(s, idx)) byDir[7 - t.align[s][idx]] = s;  // an adjacent one is found twice
+    if (slidesTo(s, idx)) {  // an adjacent one is found twice
+      const int k = 7 - t.align[s][idx];
+      far[k] = s;
+      slides |= 1u << k;
+    }
     return false;
   });
   int n = 0;
-  for (int k = 0; k < 8; ++k)
-    if (byDir[k]) out[n++] = byDir[k];
+  for (uint32_t b = steps | slides; b; b &= b - 1) {
+    const int k = std::countr_zero(b);
+    out[n++] = slides >> k & 1 ? far[k] : idx + kDirs[k];
+  }
   int fwd = by == Black ? -kBoardWidth : kBoardWidth;
   uint8_t knight = makeCode(Knight, by);
   for (int s : {idx - 2 * fwd - 1, idx - 2 * fwd + 1})
@@ -691,13 +697,12 @@ bool Position::forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emi
   Color us = side_;
   int k = king_[us];
   const Tables& t = tables();
-  // King steps.
-  for (int d = 0; d < 8; ++d) {
-    int s = k + kDirs[d];
-    uint8_t c = board_[s];
-    if (c == kWall || (c != kEmpty && colorOf(c) == us) || (covered >> d & 1)) continue;
-    if (emit(Move::make(k, s, false))) return true;
-  }
+  // King steps: to the squares neither covered nor a wall nor held by its own side (gathered
+  // without a branch per square, which the processor could not foresee).
+  uint32_t free = 0;
+  for (int d = 0; d < 8; ++d) free |= uint32_t(t.open[us][board_[k + kDirs[d]]]) << d;
+  for (free &= ~uint32_t(covered); free; free &= free - 1)
+    if (emit(Move::make(k, k + kDirs[std::countr_zero(free)], false))) return true;
   if (n >= 2) return false;
   int c0 = chk[0];
   // Targets: the checker's square, then the squares between it and the king.
@@ -726,10 +731,13 @@ bool Position::forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emi
   }
   // Drops on the squares between.
   if (nt > 1) {
+    int kinds[kHandKinds], nk = 0;  // the kinds in hand
+    for (int pt = Pawn; pt <= Rook; ++pt)
+      if (hand_[us][pt]) kinds[nk++] = pt;
     for (int i = 1; i < nt; ++i) {
       int s = targets[i];
-      for (int pt = Pawn; pt <= Rook; ++pt) {
-        if (!hand_[us][pt]) continue;
+      for (int j = 0; j < nk; ++j) {
+        const int pt = kinds[j];
         if (deadEnd(PieceType(pt), s, us)) continue;
         if (pt == Pawn && pawns_[us][fileOf(s)]) continue;
         Move m = Move::makeDrop(PieceType(pt), s);
