@@ -151,21 +151,20 @@ int Position::threats(int k, Color by, int* chk, uint8_t& around) const {
   forEachSquare(pieces_[by].w, [&](int p) {
     uint8_t code = board_[p];
     int dr = kr - t.rank[p], df = kf - t.file[p];
-    uint32_t m = dr >= -3 && dr <= 3 && df >= -2 && df <= 2 ? t.around[code][dr + 3][df + 2] : 0;
-    if (t.slide[code]) {
-      // Slides of two squares or more; the king's own square counts as empty beyond it.
-      // (every checker counts: the king's own bit is never taken as known)
-      for (uint32_t l = t.lineAround[code][dr + 8][df + 8] & ~((mask & 0xFF) | m); l; l &= l - 1) {
-        int d = std::countr_zero(l);
-        int s = d < 8 ? k + kDirs[d] : k;
-        if (board_[s] == kWall) continue;
-        int dd = t.align[p][s];
-        int q = p + kDirs[dd];
-        while (q != s && (board_[q] == kEmpty || q == k)) q += kDirs[dd];
-        if (q == s) m |= 1u << d;
-      }
+    uint32_t m = t.around[code][dr + 8][df + 8];
+    // Slides of two squares or more (none for stepping pieces); the king's own square counts as
+    // empty beyond it. (every checker counts: the king's own bit is never taken as known)
+    for (uint32_t l = t.lineAround[code][dr + 8][df + 8] & ~((mask & 0xFF) | m); l; l &= l - 1) {
+      int d = std::countr_zero(l);
+      int s = d < 8 ? k + kDirs[d] : k;
+      if (board_[s] == kWall) continue;
+      int dd = t.align[p][s];
+      int q = p + kDirs[dd];
+      while (q != s && (board_[q] == kEmpty || q == k)) q += kDirs[dd];
+      if (q == s) m |= 1u << d;
     }
-    if (m >> 8 & 1) chk[n++] = p;
+    chk[n] = p;
+    n += m >> 8 & 1;
     mask |= m;
     return false;
   });
@@ -752,7 +751,7 @@ bool Position::forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emi
 template <class Emit>
 bool Position::forEachReply(Emit&& emit) const {
   if (!king_[side_]) return false;
-  int chk[10];
+  int chk[11];  // ten checkers at most, and threats() writes one past the last
   uint8_t covered;
   int n = threats(king_[side_], opposite(side_), chk, covered);
   if (n) return forEachEvasion(chk, n, covered, emit);

@@ -69,7 +69,7 @@ constexpr Tables buildTables() {
             if (kr == r && kf == f && ((t.step[code] | t.slide[code]) >> k & 1)) hit = true;
           }
           if (pt == Knight && r == 2 * fwd && (f == 1 || f == -1)) hit = true;
-          if (hit) t.around[code][dr + 3][df + 2] |= uint16_t(1u << d);
+          if (hit) t.around[code][dr + 8][df + 8] |= uint16_t(1u << d);
         }
   }
   for (int code = 0; code < kCodes; ++code) {
