@@ -376,29 +376,18 @@ inline void addBoardMoves(Add& add, uint8_t code, int from, int to) {
 template <class Board, class Dest>
 void forEachDestination(const Board& board, Dest&& dest, uint8_t code, uint8_t st, uint8_t sl, int from,
                         Color us) {
-  for (int d = 0; d < 8; ++d) {
-    if (sl >> d & 1) {
-      for (int s = from + kDirs[d];; s += kDirs[d]) {
-        uint8_t c = board[s];
-        if (c == kWall) break;
-        if (c != kEmpty && colorOf(c) == us) break;
-        dest(s);
-        if (c != kEmpty) break;
-      }
-    } else if (st >> d & 1) {
-      int s = from + kDirs[d];
-      uint8_t c = board[s];
-      if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-      dest(s);
-    }
+  const uint8_t* open = tables().open[us];  // empty or theirs: neither a wall nor ours
+  for (uint32_t dirs = sl | st; dirs; dirs &= dirs - 1) {
+    const int d = std::countr_zero(dirs);
+    int s = from + kDirs[d];
+    if (sl >> d & 1)
+      for (; board[s] == kEmpty; s += kDirs[d]) dest(s);
+    if (open[board[s]]) dest(s);
   }
   if (typeOf(code) == Knight) {
     int fwd = us == Black ? -kBoardWidth : kBoardWidth;
-    for (int s : {from + 2 * fwd - 1, from + 2 * fwd + 1}) {
-      uint8_t c = board[s];
-      if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-      dest(s);
-    }
+    for (int s : {from + 2 * fwd - 1, from + 2 * fwd + 1})
+      if (open[board[s]]) dest(s);
   }
 }
 
