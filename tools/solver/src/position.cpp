@@ -687,10 +687,10 @@ bool Position::forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emi
   const Tables& t = tables();
   // King steps: to the squares neither covered nor a wall nor held by its own side (gathered
   // without a branch per square, which the processor could not foresee).
-  uint32_t free = 0;
-  for (int d = 0; d < 8; ++d) free |= uint32_t(t.open[us][board_[k + kDirs[d]]]) << d;
-  for (free &= ~uint32_t(covered); free; free &= free - 1)
-    if (emit(Move::make(k, k + kDirs[std::countr_zero(free)], false))) return true;
+  uint32_t steps = 0;
+  for (int d = 0; d < 8; ++d) steps |= uint32_t(t.open[us][board_[k + kDirs[d]]]) << d;
+  for (steps &= ~uint32_t(covered); steps; steps &= steps - 1)
+    if (emit(Move::make(k, k + kDirs[std::countr_zero(steps)], false))) return true;
   if (n >= 2) return false;
   int c0 = chk[0];
   // Targets: the checker's square, then the squares between it and the king.
