@@ -118,18 +118,24 @@ bool Position::attacked(int idx, Color by) const {
 
 int Position::attackers(int idx, Color by, int* out) const {
   const Tables& t = tables();
-  int byDir[8] = {};  // the attacker found in each direction from idx, or 0
-  for (int k = 0; k < 8; ++k) {
-    int s = idx + kDirs[k];
-    if (t.reach[by][board_[s]] >> (7 - k) & 1) byDir[k] = s;
-  }
+  // Bit k of `steps`: the neighbour in kDirs[k] attacks idx (gathered without branches); a slider
+  // further off in that direction takes bit k of `slides` and its square.
+  uint32_t steps = 0, slides = 0;
+  for (int k = 0; k < 8; ++k) steps |= (uint32_t(t.reach[by][board_[idx + kDirs[k]]]) >> (7 - k) & 1) << k;
+  int far[8];
   forEachSquare(sliders_[by].w, [&](int s) {
-    if (slidesTo(s, idx)) byDir[7 - t.align[s][idx]] = s;  // an adjacent one is found twice
+    if (slidesTo(s, idx)) {  // an adjacent one is found twice
+      const int k = 7 - t.align[s][idx];
+      far[k] = s;
+      slides |= 1u << k;
+    }
     return false;
   });
   int n = 0;
-  for (int k = 0; k < 8; ++k)
-    if (byDir[k]) out[n++] = byDir[k];
+  for (uint32_t b = steps | slides; b; b &= b - 1) {
+    const int k = std::countr_zero(b);
+    out[n++] = slides >> k & 1 ? far[k] : idx + kDirs[k];
+  }
   int fwd = by == Black ? -kBoardWidth : kBoardWidth;
   uint8_t knight = makeCode(Knight, by);
   for (int s : {idx - 2 * fwd - 1, idx - 2 * fwd + 1})
@@ -145,21 +151,20 @@ int Position::threats(int k, Color by, int* chk, uint8_t& around) const {
   forEachSquare(pieces_[by].w, [&](int p) {
     uint8_t code = board_[p];
     int dr = kr - t.rank[p], df = kf - t.file[p];
-    uint32_t m = dr >= -3 && dr <= 3 && df >= -2 && df <= 2 ? t.around[code][dr + 3][df + 2] : 0;
-    if (t.slide[code]) {
-      // Slides of two squares or more; the king's own square counts as empty beyond it.
-      // (every checker counts: the king's own bit is never taken as known)
-      for (uint32_t l = t.lineAround[code][dr + 8][df + 8] & ~((mask & 0xFF) | m); l; l &= l - 1) {
-        int d = std::countr_zero(l);
-        int s = d < 8 ? k + kDirs[d] : k;
-        if (board_[s] == kWall) continue;
-        int dd = t.align[p][s];
-        int q = p + kDirs[dd];
-        while (q != s && (board_[q] == kEmpty || q == k)) q += kDirs[dd];
-        if (q == s) m |= 1u << d;
-      }
+    uint32_t m = t.around[code][dr + 8][df + 8];
+    // Slides of two squares or more (none for stepping pieces); the king's own square counts as
+    // empty beyond it. (every checker counts: the king's own bit is never taken as known)
+    for (uint32_t l = t.lineAround[code][dr + 8][df + 8] & ~((mask & 0xFF) | m); l; l &= l - 1) {
+      int d = std::countr_zero(l);
+      int s = d < 8 ? k + kDirs[d] : k;
+      if (board_[s] == kWall) continue;
+      int dd = t.align[p][s];
+      int q = p + kDirs[dd];
+      while (q != s && (board_[q] == kEmpty || q == k)) q += kDirs[dd];
+      if (q == s) m |= 1u << d;
     }
-    if (m >> 8 & 1) chk[n++] = p;
+    chk[n] = p;
+    n += m >> 8 & 1;
     mask |= m;
     return false;
   });
@@ -371,29 +376,18 @@ inline void addBoardMoves(Add& add, uint8_t code, int from, int to) {
 template <class Board, class Dest>
 void forEachDestination(const Board& board, Dest&& dest, uint8_t code, uint8_t st, uint8_t sl, int from,
                         Color us) {
-  for (int d = 0; d < 8; ++d) {
-    if (sl >> d & 1) {
-      for (int s = from + kDirs[d];; s += kDirs[d]) {
-        uint8_t c = board[s];
-        if (c == kWall) break;
-        if (c != kEmpty && colorOf(c) == us) break;
-        dest(s);
-        if (c != kEmpty) break;
-      }
-    } else if (st >> d & 1) {
-      int s = from + kDirs[d];
-      uint8_t c = board[s];
-      if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-      dest(s);
-    }
+  const uint8_t* open = tables().open[us];  // empty or theirs: neither a wall nor ours
+  for (uint32_t dirs = sl | st; dirs; dirs &= dirs - 1) {
+    const int d = std::countr_zero(dirs);
+    int s = from + kDirs[d];
+    if (sl >> d & 1)
+      for (; board[s] == kEmpty; s += kDirs[d]) dest(s);
+    if (open[board[s]]) dest(s);
   }
   if (typeOf(code) == Knight) {
     int fwd = us == Black ? -kBoardWidth : kBoardWidth;
-    for (int s : {from + 2 * fwd - 1, from + 2 * fwd + 1}) {
-      uint8_t c = board[s];
-      if (c == kWall || (c != kEmpty && colorOf(c) == us)) continue;
-      dest(s);
-    }
+    for (int s : {from + 2 * fwd - 1, from + 2 * fwd + 1})
+      if (open[board[s]]) dest(s);
   }
 }
 
@@ -442,9 +436,16 @@ bool Position::pawnDropMate(Move m) const {
   int fwd = us == Black ? -kBoardWidth : kBoardWidth;
   int to = m.toIndex();
   if (!k || to + fwd != k) return false;
+  // Most often the king simply takes the pawn: it may unless the pawn is guarded, a slide through
+  // the king's own square included.
+  Position& self = const_cast<Position&>(*this);
+  const uint8_t king = board_[k];
+  self.board_[k] = kEmpty;
+  const bool guarded = attacked(to, us);
+  self.board_[k] = king;
+  if (!guarded) return false;
   // The replies read the board, the piece sets and the side to move; a check from next to the king
   // leaves no square to drop on, so the hands can stay as they are.
-  Position& self = const_cast<Position&>(*this);
   self.board_[to] = makeCode(Pawn, us);
   self.addPiece(to, makeCode(Pawn, us));
   self.side_ = opposite(us);
@@ -480,6 +481,23 @@ void Position::generateLegal(MoveList& out) const {
   }
 }
 
+namespace {
+// The check generator's table of the squares from which a piece attacks the king. An entry counts
+// only while it carries the tag of the call that wrote it, so no call needs to clear the table
+// (and no call may start another while it reads it).
+struct NearTable {
+  uint32_t e[kBoardSize] = {};
+  uint32_t stamp = 0;
+  uint32_t begin() {
+    if (++stamp == 1u << 16) {
+      std::fill(std::begin(e), std::end(e), 0u);
+      stamp = 1;
+    }
+    return stamp << 16;
+  }
+};
+}  // namespace
+
 // The checking moves, without building the quiet ones: a board move checks when the moved piece
 // attacks the king from its new square, or when it uncovers one of our sliders; a drop checks
 // only on the squares from which the dropped piece attacks the king.
@@ -493,7 +511,13 @@ void Position::forEachCheck(Emit&& emit) const {
   const bool ownKing = king_[us] != 0;  // two-king mode: a check may not expose our own king
   // near[s], bit pt: a piece of ours of type pt on s would attack the king (with the board as it
   // is). first[d]: the first occupied square on the ray from the king in kDirs[d], or 0.
-  uint16_t near[kBoardSize] = {};
+  thread_local NearTable nearTable;
+  const uint32_t tag = nearTable.begin();
+  uint32_t* const near = nearTable.e;
+  auto nearOf = [near, tag](int s) -> uint32_t {
+    uint32_t e = near[s];
+    return (e & 0xFFFF0000u) == tag ? e & 0xFFFF : 0;
+  };
   int first[8];
   for (int d = 0; d < 8; ++d) {
     first[d] = 0;
@@ -501,7 +525,7 @@ void Position::forEachCheck(Emit&& emit) const {
     int s = k + kDirs[d];
     uint8_t c = board_[s];
     if (c == kWall) continue;
-    near[s] = t.nearTypes[us][back];
+    near[s] = tag | t.nearTypes[us][back];
     if (c != kEmpty) {
       first[d] = s;
       continue;
@@ -509,7 +533,7 @@ void Position::forEachCheck(Emit&& emit) const {
     for (s += kDirs[d];; s += kDirs[d]) {
       c = board_[s];
       if (c == kWall) break;
-      near[s] = t.farTypes[us][back];
+      near[s] = tag | t.farTypes[us][back];
       if (c != kEmpty) {
         first[d] = s;
         break;
@@ -517,8 +541,8 @@ void Position::forEachCheck(Emit&& emit) const {
     }
   }
   const int fwd = us == Black ? -kBoardWidth : kBoardWidth;
-  near[k - 2 * fwd - 1] |= 1u << Knight;  // a wall may be marked: it is never a destination
-  near[k - 2 * fwd + 1] |= 1u << Knight;
+  // A wall may be marked: it is never a destination. These squares lie on no line from the king.
+  for (int s : {k - 2 * fwd - 1, k - 2 * fwd + 1}) near[s] = tag | (1u << Knight);
 
   forEachSquare(pieces_[us].w, [&](int from) {
     uint8_t code = board_[from];
@@ -545,18 +569,18 @@ void Position::forEachCheck(Emit&& emit) const {
       if (line >= 0 && t.align[k][to] == line)
         gives = attacksSquare(board_, makeCode(PieceType(nt), us), to, k, fromIdx);
       else
-        gives = discovers || (near[to] >> nt & 1);
+        gives = discovers || (nearOf(to) >> nt & 1);
       if (!gives) return;
       Move m = Move::make(fromIdx, to, promote);
       if (!ownKing || leavesKingSafe(m)) emit(m);
     };
     // Most destinations can be passed over before promotion is even considered.
     if (line < 0) {
-      forEachDestination(board_, [&](int to) { if (near[to]) addBoardMoves(add, code, from, to); }, code, st, sl,
+      forEachDestination(board_, [&](int to) { if (nearOf(to)) addBoardMoves(add, code, from, to); }, code, st, sl,
                          from, us);
     } else {
       auto dest = [&](int to) {
-        if (near[to] || discovers || t.align[k][to] == line) addBoardMoves(add, code, from, to);
+        if (nearOf(to) || discovers || t.align[k][to] == line) addBoardMoves(add, code, from, to);
       };
       forEachDestination(board_, dest, code, st, sl, from, us);
     }
@@ -602,15 +626,19 @@ void Position::forEachCheck(Emit&& emit) const {
 struct Position::ListCache {
   static constexpr int kEntries = 2048;  // per thread, under 1 MB
   static constexpr int kMaxMoves = 60;   // longer lists are not kept
-  struct Entry {
+  // Most lookups miss: they read only the tags, which stay in cache (32 KB), and not the entries.
+  struct Tag {
     uint64_t key;
     uint8_t kind;  // 0 unused, else a List
+  };
+  struct Entry {
     uint8_t side;
     uint8_t n;
     std::array<uint8_t, kBoardSize> board;
     std::array<std::array<uint8_t, kHandKinds>, 2> hand;
     Move moves[kMaxMoves];
   };
+  Tag tags[kEntries];
   Entry entries[kEntries];
 };
 
@@ -619,16 +647,18 @@ void Position::cachedList(List kind, MoveList& out, Generate&& generate) const {
   thread_local std::unique_ptr<ListCache> cache;
   if (!cache) cache = std::make_unique<ListCache>();  // value-initialised: every entry unused
   uint64_t k = key();
-  ListCache::Entry& e = cache->entries[(k ^ (k >> 32) ^ uint64_t(kind)) & (ListCache::kEntries - 1)];
-  if (e.kind == kind && e.key == k && e.side == side_ && e.board == board_ && e.hand == hand_) {
+  const size_t i = (k ^ (k >> 32) ^ uint64_t(kind)) & (ListCache::kEntries - 1);
+  ListCache::Tag& tag = cache->tags[i];
+  ListCache::Entry& e = cache->entries[i];
+  if (tag.kind == kind && tag.key == k && e.side == side_ && e.board == board_ && e.hand == hand_) {
     out.assign(e.moves, e.moves + e.n);
     return;
   }
   out.clear();
   generate(out);
   if (out.size() > size_t(ListCache::kMaxMoves)) return;
-  e.key = k;
-  e.kind = uint8_t(kind);
+  tag.key = k;
+  tag.kind = uint8_t(kind);
   e.side = uint8_t(side_);
   e.n = uint8_t(out.size());
   e.board = board_;
@@ -655,13 +685,12 @@ bool Position::forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emi
   Color us = side_;
   int k = king_[us];
   const Tables& t = tables();
-  // King steps.
-  for (int d = 0; d < 8; ++d) {
-    int s = k + kDirs[d];
-    uint8_t c = board_[s];
-    if (c == kWall || (c != kEmpty && colorOf(c) == us) || (covered >> d & 1)) continue;
-    if (emit(Move::make(k, s, false))) return true;
-  }
+  // King steps: to the squares neither covered nor a wall nor held by its own side (gathered
+  // without a branch per square, which the processor could not foresee).
+  uint32_t steps = 0;
+  for (int d = 0; d < 8; ++d) steps |= uint32_t(t.open[us][board_[k + kDirs[d]]]) << d;
+  for (steps &= ~uint32_t(covered); steps; steps &= steps - 1)
+    if (emit(Move::make(k, k + kDirs[std::countr_zero(steps)], false))) return true;
   if (n >= 2) return false;
   int c0 = chk[0];
   // Targets: the checker's square, then the squares between it and the king.
@@ -690,10 +719,13 @@ bool Position::forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emi
   }
   // Drops on the squares between.
   if (nt > 1) {
+    int kinds[kHandKinds], nk = 0;  // the kinds in hand
+    for (int pt = Pawn; pt <= Rook; ++pt)
+      if (hand_[us][pt]) kinds[nk++] = pt;
     for (int i = 1; i < nt; ++i) {
       int s = targets[i];
-      for (int pt = Pawn; pt <= Rook; ++pt) {
-        if (!hand_[us][pt]) continue;
+      for (int j = 0; j < nk; ++j) {
+        const int pt = kinds[j];
         if (deadEnd(PieceType(pt), s, us)) continue;
         if (pt == Pawn && pawns_[us][fileOf(s)]) continue;
         Move m = Move::makeDrop(PieceType(pt), s);
@@ -708,7 +740,7 @@ bool Position::forEachEvasion(const int* chk, int n, uint8_t covered, Emit&& emi
 template <class Emit>
 bool Position::forEachReply(Emit&& emit) const {
   if (!king_[side_]) return false;
-  int chk[10];
+  int chk[11];  // ten checkers at most, and threats() writes one past the last
   uint8_t covered;
   int n = threats(king_[side_], opposite(side_), chk, covered);
   if (n) return forEachEvasion(chk, n, covered, emit);

@@ -43,6 +43,11 @@ constexpr Tables buildTables() {
   for (int code = 0; code < kCodes; ++code)
     if (typeOf(uint8_t(code)) != NoPieceType)
       t.reach[colorOf(uint8_t(code))][code] = uint8_t(t.step[code] | t.slide[code]);
+  for (int c = 0; c < 2; ++c) {
+    t.open[c][kEmpty] = 1;
+    for (int code = 0; code < kCodes; ++code)
+      if (typeOf(uint8_t(code)) != NoPieceType && colorOf(uint8_t(code)) != c) t.open[c][code] = 1;
+  }
   for (int i = 0; i < kBoardSize; ++i) {
     t.file[i] = int8_t(fileOf(i));
     t.rank[i] = int8_t(rankOf(i));
@@ -64,7 +69,7 @@ constexpr Tables buildTables() {
             if (kr == r && kf == f && ((t.step[code] | t.slide[code]) >> k & 1)) hit = true;
           }
           if (pt == Knight && r == 2 * fwd && (f == 1 || f == -1)) hit = true;
-          if (hit) t.around[code][dr + 3][df + 2] |= uint16_t(1u << d);
+          if (hit) t.around[code][dr + 8][df + 8] |= uint16_t(1u << d);
         }
   }
   for (int code = 0; code < kCodes; ++code) {

@@ -32,12 +32,14 @@ struct Tables {
   // reach[c][cell]: the step-or-slide mask of the cell's piece when it is c's, else 0 (so empty
   // squares and walls need no test of their own).
   uint8_t reach[2][kWall + 1];
+  // open[c][cell]: 1 when a piece of c may move onto the cell (empty or the other side's).
+  uint8_t open[2][kWall + 1];
   uint8_t promoted[16];  // type after promotion (unchanged when it cannot promote)
   int8_t file[kBoardSize], rank[kBoardSize];  // fileOf / rankOf without the division
-  // around[code][dr + 3][df + 2], bit d: a piece `code` one step (or a knight's jump) from the
+  // around[code][dr + 8][df + 8], bit d: a piece `code` one step (or a knight's jump) from the
   // square kDirs[d] off a king that stands dr ranks and df files from it; bit 8: from the king's
-  // square itself.
-  uint16_t around[kCodes][7][5];
+  // square itself. (Zero beyond three ranks or two files.)
+  uint16_t around[kCodes][17][17];
   // lineAround[code][dr + 8][df + 8], the same bits: the square lies on a slide of the piece two
   // or more squares away (whatever stands between).
   uint16_t lineAround[kCodes][17][17];

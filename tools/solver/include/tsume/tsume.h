@@ -152,8 +152,9 @@ class Position {
   bool pinned(int p, int k) const;
   bool slidesTo(int s, int idx) const;
   int attackers(int idx, Color by, int* out) const;  // up to 10, by direction, then knights
-  // The pieces of `by` attacking k (returned, on chk), and in `around` bit d: the square next to
-  // k in kDirs[d] is attacked by `by` with k itself counted empty.
+  // The pieces of `by` attacking k (returned, on chk, which has room for one more), and in
+  // `around` bit d: the square next to k in kDirs[d] is attacked by `by` with k itself counted
+  // empty.
   int threats(int k, Color by, int* chk, uint8_t& around) const;
   void generatePseudo(MoveList& out) const;
   template <class Emit>
