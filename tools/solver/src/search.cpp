@@ -332,6 +332,7 @@ struct Child {
   int pathPly;        // ply of the same position on the current path, or kNoRep
   bool known;         // v is up to date
   bool waiting;       // another kind dropped on the same square is searched first
+  bool lazy;          // waiting, and no first estimate made yet
   Value init;         // first estimate, used while the table holds nothing for the child
   Value v;
 };
@@ -462,6 +463,7 @@ class Solver {
   bool escapesLastPly(Position& pos, const MoveList& ev);
   bool interposable(const Position& pos) const;
   void expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded);
+  void estimateAttacker(Position& pos, Child& c, int childRem);
 
   static constexpr size_t kMaxJudgingDepth = 16;
   std::vector<uint64_t> judging_;  // positions whose drops are being judged for futility
@@ -643,7 +645,7 @@ uint32_t initialAndPn(const MoveList& ev) {
 }
 
 void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded) {
-  thread_local MoveList ml, ev, checks;  // expand never recurses: the buffers can be shared
+  thread_local MoveList ml, ev;  // expand never recurses: the buffers can be shared
   generateMoves(pos, ml);
   excluded = false;
   ch.clear();
@@ -658,6 +660,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
     c.tentative = false;
     c.known = false;
     c.waiting = false;
+    c.lazy = false;
     c.move = m;
     c.hand = h;
     c.dropGroup = (!orNode && m.isDrop()) ? m.toIndex() : -1;
@@ -679,6 +682,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
     ch.push_back(c);
   }
   // The table is read once every child's entries are on their way from memory.
+  int openGroup = -1;
   for (Child& c : ch) {
     if (orNode) {
       // New defender nodes start with the number of replies; none at all is a mate in one.
@@ -705,31 +709,45 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
         c.init = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
       }
     } else if (!limited || remaining - 1 >= 1) {
-      // New attacker nodes start with the number of checks; none at all is no mate.
-      Probe pr = table().probe(c.boardKey, c.hand, childRem, &path_);
-      if (!pr.found) {
-        Applied applied(pos, c.move);
-        // Only the last ply needs the checks themselves; elsewhere their number will do.
-        const int n = childRem == 1 ? (pos.generateChecks(checks), int(checks.size())) : pos.countChecks();
-        if (n == 0) {
-          uint32_t dh = fullHand();
-          for (int k = Pawn; k <= Rook; ++k)
-            if (!handGet(c.hand, k)) dh = handSet(dh, k, 0);
-          c.init = {kInf, 0, dh, 0, kNoRep};
-          table().store(c.boardKey, dh, kInf, 0, childRem, 0, kNoRep, 0, 0);
-        } else if (childRem == 1) {
-          c.init = lastMove(pos, checks, c.hand);
-          const bool settled = c.init.pn == 0 || c.init.dn == 0;
-          table().store(c.boardKey, settled ? c.init.hand : c.hand, c.init.pn, c.init.dn,
-                        c.init.pn == 0 ? 0 : childRem, c.init.len, kNoRep, 0, 0);
-        } else {
-          c.init.dn = uint32_t(n);
-          table().store(c.boardKey, c.hand, 1, c.init.dn, childRem, 0, kNoRep, 0, 0);
-        }
-      } else {
-        c.init = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
-      }
+      // In the plain search a kind dropped on a square whose earlier kind is still open waits for
+      // its turn (see mid): its first estimate is made only when that turn comes.
+      c.lazy = !limited && c.dropGroup >= 0 && openGroup == c.dropGroup;
+      if (c.lazy)
+        c.init = {1, 1, c.hand, 0, kNoRep};
+      else
+        estimateAttacker(pos, c, childRem);
+      if (c.dropGroup >= 0 && c.init.pn != 0) openGroup = c.dropGroup;
     }
+  }
+}
+
+// A new attacker node starts with the number of its checks as disproof number; none at all is no
+// mate, and with one ply left the checks settle it.
+void Solver::estimateAttacker(Position& pos, Child& c, int childRem) {
+  thread_local MoveList checks;
+  c.lazy = false;
+  Probe pr = table().probe(c.boardKey, c.hand, childRem, &path_);
+  if (pr.found) {
+    c.init = {pr.pn, pr.dn, pr.hand, pr.len, pr.repPly};
+    return;
+  }
+  Applied applied(pos, c.move);
+  // Only the last ply needs the checks themselves; elsewhere their number will do.
+  const int n = childRem == 1 ? (pos.generateChecks(checks), int(checks.size())) : pos.countChecks();
+  if (n == 0) {
+    uint32_t dh = fullHand();
+    for (int k = Pawn; k <= Rook; ++k)
+      if (!handGet(c.hand, k)) dh = handSet(dh, k, 0);
+    c.init = {kInf, 0, dh, 0, kNoRep};
+    table().store(c.boardKey, dh, kInf, 0, childRem, 0, kNoRep, 0, 0);
+  } else if (childRem == 1) {
+    c.init = lastMove(pos, checks, c.hand);
+    const bool settled = c.init.pn == 0 || c.init.dn == 0;
+    table().store(c.boardKey, settled ? c.init.hand : c.hand, c.init.pn, c.init.dn,
+                  c.init.pn == 0 ? 0 : childRem, c.init.len, kNoRep, 0, 0);
+  } else {
+    c.init.dn = uint32_t(n);
+    table().store(c.boardKey, c.hand, 1, c.init.dn, childRem, 0, kNoRep, 0, 0);
   }
 }
 
@@ -817,6 +835,10 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
         c.v = {kInf, 0, c.hand, 0, c.pathPly};  // back on the path: fails for the attacker
         continue;
       }
+      if (c.lazy) {
+        c.v = c.init;  // placeholder until its turn
+        continue;
+      }
       if (c.known) continue;
       c.known = true;
       if (!stale) {
@@ -847,7 +869,12 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
         // number, but are not chosen and do not lower the disproof number; a kind already refuted
         // never waits.
         if (c.dropGroup != group) led = false;
-        c.waiting = c.dropGroup >= 0 && c.v.pn != 0 && c.v.dn != 0 && led;
+        if (c.lazy && !led) {  // its turn has come
+          estimateAttacker(pos, c, childRem);
+          c.v = c.init;
+          c.known = true;
+        }
+        c.waiting = c.dropGroup >= 0 && (c.lazy || (c.v.pn != 0 && c.v.dn != 0)) && led;
         led = led || (c.dropGroup >= 0 && c.v.pn != 0);
         if (!c.waiting) dn = std::min(dn, c.v.dn);
         if (c.dropGroup >= 0 && c.dropGroup == group) {
