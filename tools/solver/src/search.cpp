@@ -833,6 +833,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
       }
       if (c.pathPly != kNoRep) {
         c.v = {kInf, 0, c.hand, 0, c.pathPly};  // back on the path: fails for the attacker
+        c.lazy = false;  // and needs no estimate
         continue;
       }
       if (c.lazy) {
