@@ -627,6 +627,15 @@ bool Solver::escapesLastPly(Position& pos, const MoveList& ev) {
   return false;
 }
 
+// The largest hand a disproof of an attacker node holding `h` can claim before its children are
+// read: more of a kind already held adds no new drop, a kind not held might.
+uint32_t disproofBase(uint32_t h) {
+  uint32_t dh = fullHand();
+  for (int k = Pawn; k <= Rook; ++k)
+    if (!handGet(h, k)) dh = handSet(dh, k, 0);
+  return dh;
+}
+
 // A new defender node's proof number: its replies, with drops on one square counted once, as the
 // node's own sum will count them once expanded.
 uint32_t initialAndPn(const MoveList& ev) {
@@ -735,9 +744,7 @@ void Solver::estimateAttacker(Position& pos, Child& c, int childRem) {
   // Only the last ply needs the checks themselves; elsewhere their number will do.
   const int n = childRem == 1 ? (pos.generateChecks(checks), int(checks.size())) : pos.countChecks();
   if (n == 0) {
-    uint32_t dh = fullHand();
-    for (int k = Pawn; k <= Rook; ++k)
-      if (!handGet(c.hand, k)) dh = handSet(dh, k, 0);
+    const uint32_t dh = disproofBase(c.hand);
     c.init = {kInf, 0, dh, 0, kNoRep};
     table().store(c.boardKey, dh, kInf, 0, childRem, 0, kNoRep, 0, 0);
   } else if (childRem == 1) {
@@ -785,9 +792,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
   if (ch.empty()) {
     if (orNode) {
       // No check at all. More of a kind already held adds no new drop; a new kind might.
-      uint32_t dh = fullHand();
-      for (int k = Pawn; k <= Rook; ++k)
-        if (!handGet(h, k)) dh = handSet(dh, k, 0);
+      uint32_t dh = disproofBase(h);
       if (excluded) dh = h;
       out = {kInf, 0, dh, 0, kNoRep};
       table().forget(bkey, h, remaining);
@@ -1031,9 +1036,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
     uint32_t dh = 0;
     int repPly = kNoRep;
     if (orNode) {
-      dh = fullHand();
-      for (int k = Pawn; k <= Rook; ++k)
-        if (!handGet(h, k)) dh = handSet(dh, k, 0);
+      dh = disproofBase(h);
       for (const Child& c : ch) {
         repPly = std::min(repPly, c.v.repPly);
         uint32_t cd = c.v.hand;
