@@ -116,6 +116,11 @@ bool Position::attacked(int idx, Color by) const {
   return forEachSquare(sliders_[by].w, [&](int s) { return slidesTo(s, idx); });
 }
 
+int Position::attackerCount(int idx, Color by) const {
+  int sq[12];
+  return attackers(idx, by, sq);
+}
+
 int Position::attackers(int idx, Color by, int* out) const {
   const Tables& t = tables();
   // Bit k of `steps`: the neighbour in kDirs[k] attacks idx (gathered without branches); a slider

@@ -333,6 +333,9 @@ struct Child {
   bool known;         // v is up to date
   bool waiting;       // another kind dropped on the same square is searched first
   bool lazy;          // waiting, and no first estimate made yet
+  int promoting;      // attacker's node: the promoting form of this non-promotion, or -1
+  int farKind;        // attacker's node: a drop of a long-range kind away from the king, or 0
+  uint32_t cost;      // attacker's node: added to the proof number of a sacrifice
   Value init;         // first estimate, used while the table holds nothing for the child
   Value v;
 };
@@ -653,6 +656,41 @@ uint32_t initialAndPn(const MoveList& ev) {
   return n;
 }
 
+// A pawn, bishop or rook that could promote gains nothing but in rare positions (a pawn-drop
+// mate to avoid, a king left a square) by staying unpromoted: that move waits for its promoting
+// form to be refuted.
+bool defersUnpromoted(PieceType t) { return t == Pawn || t == Bishop || t == Rook; }
+
+// A drop of a lance, bishop or rook away from the king: such drops of one kind, on any line, are
+// mostly refuted alike, and the attacker node's disproof number counts them as the hardest one
+// plus one for each other.
+int farDrop(Move m, int king) {
+  if (!m.isDrop()) return 0;
+  const PieceType t = m.dropped();
+  if (t != Lance && t != Bishop && t != Rook) return 0;
+  const int to = m.toIndex();
+  const bool near = std::abs(fileOf(to) - fileOf(king)) <= 1 && std::abs(rankOf(to) - rankOf(king)) <= 1;
+  return near ? 0 : int(t);
+}
+
+// A check onto a square the defender holds at least as often as the attacker is a sacrifice: the
+// number of replies understates how hard it is to prove, since the attacker is a piece down after
+// the capture.
+constexpr uint32_t kSacrificeCost = 3;
+uint32_t sacrificeCost(const Position& pos, Move m) {
+  const int to = m.toIndex();
+  if (!pos.attacked(to, White)) return 0;
+  // A board move's own piece is among the attackers of its target square, as a dropped one would be.
+  const int a = pos.attackerCount(to, Black) + (m.isDrop() ? 1 : 0);
+  return a <= pos.attackerCount(to, White) ? kSacrificeCost : 0;
+}
+
+// A child's proof number as its attacker node weighs it: a sacrifice costs more while open.
+uint32_t weighed(const Child& c) {
+  if (!c.cost || c.v.pn == 0 || c.v.dn == 0 || c.v.pn >= kInf - kSacrificeCost) return c.v.pn;
+  return c.v.pn + c.cost;
+}
+
 void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child>& ch, bool& excluded) {
   thread_local MoveList ml, ev;  // expand never recurses: the buffers can be shared
   generateMoves(pos, ml);
@@ -662,6 +700,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
   uint32_t h = hand(pos);
   bool limited = remaining != kNoLimit;
   const int childRem = limited ? remaining - 1 : kNoLimit;
+  const int king = orNode ? squareIndex(pos.kingSquare(White).file, pos.kingSquare(White).rank) : 0;
   for (Move m : ml) {
     Child c;
     // Drops are judged for futility only once every other reply is refuted (see mid).
@@ -670,6 +709,9 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
     c.known = false;
     c.waiting = false;
     c.lazy = false;
+    c.promoting = -1;
+    c.farKind = 0;
+    c.cost = 0;
     c.move = m;
     c.hand = h;
     c.dropGroup = (!orNode && m.isDrop()) ? m.toIndex() : -1;
@@ -688,6 +730,15 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
     pos.undo();
 #endif
     table().prefetch(c.boardKey, c.hand, childRem);
+    if (orNode) {
+      // The generator lists a promotion right before the same move unpromoted.
+      const Move prev = ch.empty() ? Move() : ch.back().move;
+      if (!m.isDrop() && !m.promote() && prev.promote() && prev.fromIndex() == m.fromIndex() &&
+          prev.toIndex() == m.toIndex() && defersUnpromoted(pos.pieceAt(m.from()).type))
+        c.promoting = int(ch.size()) - 1;
+      c.farKind = farDrop(m, king);
+      c.cost = sacrificeCost(pos, m);
+    }
     ch.push_back(c);
   }
   // The table is read once every child's entries are on their way from memory.
@@ -857,10 +908,21 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
     if (orNode) {
       pn = kInf;
       dn = 0;
-      for (const Child& c : ch) {
-        pn = std::min(pn, c.v.pn);
-        dn = c.v.dn == kInf || dn == kInf ? kInf : satAdd(dn, c.v.dn);
+      uint32_t farMax[Rook + 1] = {};
+      for (Child& c : ch) {
+        // An unpromoted move waits until its promoting form is refuted; it still counts in the
+        // disproof number (left out, it cost more nodes).
+        c.waiting = c.promoting >= 0 && ch[c.promoting].v.dn != 0 && c.v.pn != 0 && c.v.dn != 0;
+        if (!c.waiting) pn = std::min(pn, weighed(c));
+        uint32_t cdn = c.v.dn;
+        if (c.farKind && cdn != 0 && cdn != kInf) {
+          farMax[c.farKind] = std::max(farMax[c.farKind], cdn);
+          cdn = 1;
+        }
+        dn = cdn == kInf || dn == kInf ? kInf : satAdd(dn, cdn);
       }
+      for (uint32_t m : farMax)
+        if (m && dn != kInf) dn = satAdd(dn, m - 1);
       if (pn == 0) dn = kInf;
     } else {
       pn = 0;
@@ -942,15 +1004,18 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
     size_t best = 0;
     uint32_t second = kInf;
     if (orNode) {
+      // The first child never waits: a promotion comes before its unpromoted form.
       for (size_t i = 1; i < ch.size(); ++i) {
+        if (ch[i].waiting) continue;
         // Of equal proof numbers a drop first (checks are generated board moves first): that took a
         // quarter fewer nodes over the bench, a twelfth over the composed works (docs/refs.md).
-        const bool tie = ch[i].v.pn == ch[best].v.pn && ch[i].move.isDrop() && !ch[best].move.isDrop();
-        if (ch[i].v.pn < ch[best].v.pn || tie) {
-          second = ch[best].v.pn;
+        const uint32_t p = weighed(ch[i]), bp = weighed(ch[best]);
+        const bool tie = p == bp && ch[i].move.isDrop() && !ch[best].move.isDrop();
+        if (p < bp || tie) {
+          second = bp;
           best = i;
-        } else if (ch[i].v.pn < second) {
-          second = ch[i].v.pn;
+        } else if (p < second) {
+          second = p;
         }
       }
     } else {
@@ -977,7 +1042,9 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
     const uint32_t eps = orNode || limited ? second / 4 : second / 2;
     uint32_t grow = second >= kInf - 1 ? kInf - 1 : std::min<uint32_t>(kInf - 1, second + eps + 1);
     if (orNode) {
+      // The child's own number has to stay below the threshold less its sacrifice cost.
       cthpn = std::min(thpn, grow);
+      if (weighed(c) != c.v.pn) cthpn -= std::min(c.cost, cthpn - 1);
       cthdn = thdn >= kInf - 1 ? kInf - 1 : thdn - dn + c.v.dn;
     } else {
       cthdn = std::min(thdn, grow);

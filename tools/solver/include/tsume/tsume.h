@@ -131,6 +131,7 @@ class Position {
   uint8_t raw(int idx) const { return board_[idx]; }
   const std::array<std::array<uint8_t, kHandKinds>, 2>& hands() const { return hand_; }
   bool attacked(int idx, Color by) const;   // is square idx attacked by a piece of colour `by`
+  int attackerCount(int idx, Color by) const;  // how many pieces of `by` attack square idx
   bool givesCheck(Move m) const;            // for a pseudo-legal move of the side to move
   Piece capturedBy(Move m) const;           // piece on the target square before the move
   int checkers(int* out, int max) const;    // pieces checking the side to move's king
