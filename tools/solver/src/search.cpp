@@ -472,6 +472,19 @@ class Solver {
   std::vector<uint64_t> judging_;  // positions whose drops are being judged for futility
   std::deque<std::vector<Child>> frames_;  // children of the nodes being searched, by nesting
   size_t frame_ = 0;
+  // Which checks of an attacker node are sacrifices, by the node's key: a node is expanded again
+  // at every visit, and counting the pieces on each target square was a sixth of the time.
+  struct SacrificeMemo {
+    uint64_t key = 0;
+    uint32_t moves = 0;
+    uint64_t bits[2] = {0, 0};
+  };
+  // An entry depends on the position alone, so the memo outlives the search.
+  static constexpr size_t kSacrificeMemo = 4096;
+  static SacrificeMemo* sacrificeMemo() {
+    thread_local std::vector<SacrificeMemo> memo(kSacrificeMemo);
+    return memo.data();
+  }
   SolveOptions opts_;
   uint64_t nodes_ = 0;
   bool aborted_ = false;
@@ -701,6 +714,13 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
   bool limited = remaining != kNoLimit;
   const int childRem = limited ? remaining - 1 : kNoLimit;
   const int king = orNode ? squareIndex(pos.kingSquare(White).file, pos.kingSquare(White).rank) : 0;
+  SacrificeMemo* memo = nullptr;
+  bool memoHit = false;
+  if (orNode && ml.size() <= 128) {
+    memo = &sacrificeMemo()[pos.key() & (kSacrificeMemo - 1)];
+    memoHit = memo->key == pos.key() && memo->moves == ml.size();
+    if (!memoHit) *memo = {pos.key(), uint32_t(ml.size()), {0, 0}};
+  }
   for (Move m : ml) {
     Child c;
     // Drops are judged for futility only once every other reply is refuted (see mid).
@@ -737,7 +757,13 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
           prev.toIndex() == m.toIndex() && defersUnpromoted(pos.pieceAt(m.from()).type))
         c.promoting = int(ch.size()) - 1;
       c.farKind = farDrop(m, king);
-      c.cost = sacrificeCost(pos, m);
+      const size_t i = ch.size();
+      if (memoHit) {
+        c.cost = memo->bits[i >> 6] >> (i & 63) & 1 ? kSacrificeCost : 0;
+      } else {
+        c.cost = sacrificeCost(pos, m);
+        if (memo && c.cost) memo->bits[i >> 6] |= uint64_t(1) << (i & 63);
+      }
     }
     ch.push_back(c);
   }
