@@ -127,6 +127,26 @@ TEST(Rules, NoDeadEndPieces) {
   EXPECT_TRUE(has(ml, "7d6b+"));
 }
 
+// The search weighs a check by how many pieces of each side attack its target square.
+TEST(Rules, AttackerCounts) {
+  // White: king 5a, gold 4a. Black: gold 5c, knight 4e, rook 5i (its file is open up to 5c).
+  Position p = tsumePos("4kg3/9/4G4/9/5N3/9/9/9/4R4 b - 1");
+  struct Case {
+    int file, rank;
+    Color by;
+    int count;
+  } cases[] = {
+      {5, 2, Black, 1},  // the gold, forward
+      {5, 4, Black, 2},  // the gold backward and the rook along the file
+      {5, 3, Black, 2},  // the knight's jump and the rook guarding its own gold
+      {3, 3, Black, 1},  // the knight's other jump
+      {5, 2, White, 2},  // the king and the gold's diagonal
+      {5, 9, White, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(p.attackerCount(squareIndex(c.file, c.rank), c.by), c.count) << c.file << c.rank;
+}
+
 TEST(Rules, EvasionsMatchFilteredLegalMoves) {
   // Evasions are generated directly; they must equal the legal moves of the side in check.
   const char* sfens[] = {
