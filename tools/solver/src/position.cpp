@@ -62,11 +62,13 @@ void Position::place(int idx, uint8_t code) {
   const Tables& t = tables();
   if (board_[idx] != kEmpty) {
     boardKey_ ^= t.zobrist[idx][board_[idx]];
+    boardSum_ -= t.zobrist[idx][board_[idx]];
     removePiece(idx, board_[idx]);
   }
   board_[idx] = code;
   if (code != kEmpty) {
     boardKey_ ^= t.zobrist[idx][code];
+    boardSum_ += t.zobrist[idx][code];
     addPiece(idx, code);
     if (typeOf(code) == King) king_[colorOf(code)] = idx;
   }
@@ -275,6 +277,7 @@ void Position::apply(Move m) {
   u.captured = kEmpty;
   u.boardKey = boardKey_;
   u.handKey = handKey_;
+  u.boardSum = boardSum_;
   uint64_t full;
   keysAfter(m, boardKey_, full);
   handKey_ = full ^ boardKey_;
@@ -287,6 +290,7 @@ void Position::apply(Move m) {
     uint8_t code = makeCode(pt, us);
     board_[to] = code;
     addPiece(to, code);
+    boardSum_ += t.zobrist[to][code];
     u.moved = code;
   } else {
     int from = m.fromIndex();
@@ -296,6 +300,7 @@ void Position::apply(Move m) {
     u.captured = cap;
     if (cap != kEmpty) {
       removePiece(to, cap);
+      boardSum_ -= t.zobrist[to][cap];
       PieceType ct = unpromoted(typeOf(cap));
       if (ct == King)
         king_[opposite(us)] = 0;  // only in perft-like probing; never in real play
@@ -307,6 +312,7 @@ void Position::apply(Move m) {
     uint8_t nc = m.promote() ? makeCode(PieceType(t.promoted[typeOf(code)]), us) : code;
     board_[to] = nc;
     addPiece(to, nc);
+    boardSum_ += t.zobrist[to][nc] - t.zobrist[from][code];
     if (typeOf(code) == King) king_[us] = to;
   }
   side_ = opposite(us);
@@ -342,6 +348,7 @@ void Position::undo() {
   }
   boardKey_ = u.boardKey;
   handKey_ = u.handKey;
+  boardSum_ = u.boardSum;
 }
 
 // --- move generation -------------------------------------------------------------------------
@@ -627,20 +634,22 @@ void Position::forEachCheck(Emit&& emit) const {
 
 // Move lists lately generated, by position: the search asks for the checks and the replies of the
 // same positions over and over (a node's children are counted when it is expanded, and expanded
-// again at each visit). A list is reused only for the very same board, hands and side to move.
+// again at each visit). A list is reused only for the same side to move and hands and the same
+// board by both of its keys (128 bits, which no two boards of a search share in practice).
 struct Position::ListCache {
-  static constexpr int kEntries = 2048;  // per thread, under 1 MB
+  static constexpr int kEntries = 2048;  // per thread, about 600 KB
   static constexpr int kMaxMoves = 60;   // longer lists are not kept
   // Most lookups miss: they read only the tags, which stay in cache (32 KB), and not the entries.
   struct Tag {
     uint64_t key;
     uint8_t kind;  // 0 unused, else a List
   };
+  // The tests of a hit and the first moves share one cache line.
   struct Entry {
+    uint64_t boardSum;
+    std::array<std::array<uint8_t, kHandKinds>, 2> hand;
     uint8_t side;
     uint8_t n;
-    std::array<uint8_t, kBoardSize> board;
-    std::array<std::array<uint8_t, kHandKinds>, 2> hand;
     Move moves[kMaxMoves];
   };
   Tag tags[kEntries];
@@ -655,7 +664,7 @@ void Position::cachedList(List kind, MoveList& out, Generate&& generate) const {
   const size_t i = (k ^ (k >> 32) ^ uint64_t(kind)) & (ListCache::kEntries - 1);
   ListCache::Tag& tag = cache->tags[i];
   ListCache::Entry& e = cache->entries[i];
-  if (tag.kind == kind && tag.key == k && e.side == side_ && e.board == board_ && e.hand == hand_) {
+  if (tag.kind == kind && tag.key == k && e.boardSum == boardSum_ && e.side == side_ && e.hand == hand_) {
     out.assign(e.moves, e.moves + e.n);
     return;
   }
@@ -664,9 +673,9 @@ void Position::cachedList(List kind, MoveList& out, Generate&& generate) const {
   if (out.size() > size_t(ListCache::kMaxMoves)) return;
   tag.key = k;
   tag.kind = uint8_t(kind);
+  e.boardSum = boardSum_;
   e.side = uint8_t(side_);
   e.n = uint8_t(out.size());
-  e.board = board_;
   e.hand = hand_;
   std::copy(out.begin(), out.end(), e.moves);
 }

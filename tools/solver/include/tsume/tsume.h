@@ -144,7 +144,7 @@ class Position {
     uint32_t move;
     uint8_t captured;
     uint8_t moved;
-    uint64_t boardKey, handKey;
+    uint64_t boardKey, handKey, boardSum;
   };
   bool parseBoard(std::string_view field, std::string* error);
   bool pseudoLegal(Move m) const;
@@ -186,6 +186,9 @@ class Position {
   Color side_ = Black;
   bool tsume_ = true;
   uint64_t boardKey_ = 0, handKey_ = 0;
+  // The board's pieces hashed a second way (the same keys added, not xor-ed): the list cache
+  // trusts the pair of keys instead of comparing whole boards.
+  uint64_t boardSum_ = 0;
   std::vector<Undo> history_;
   std::array<Squares, 2> pieces_{};    // every piece of each side
   std::array<Squares, 2> sliders_{};   // those that move any distance along a line
