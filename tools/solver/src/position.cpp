@@ -245,7 +245,8 @@ bool Position::givesCheck(Move m) const {
   }
 }
 
-void Position::keysAfter(Move m, uint64_t& board, uint64_t& full) const {
+// Inlined into apply(), which needs the same keys.
+[[gnu::always_inline]] inline void Position::nextKeys(Move m, uint64_t& board, uint64_t& full) const {
   const Tables& t = tables();
   const Color us = side_;
   uint64_t bk = boardKey_ ^ t.sideKey;
@@ -269,6 +270,8 @@ void Position::keysAfter(Move m, uint64_t& board, uint64_t& full) const {
   full = bk ^ hk;
 }
 
+void Position::keysAfter(Move m, uint64_t& board, uint64_t& full) const { nextKeys(m, board, full); }
+
 void Position::apply(Move m) {
   const Tables& t = tables();
   // Filled in place: an Undo assembled on the stack and copied stalls on its partial writes.
@@ -279,7 +282,7 @@ void Position::apply(Move m) {
   u.handKey = handKey_;
   u.boardSum = boardSum_;
   uint64_t full;
-  keysAfter(m, boardKey_, full);
+  nextKeys(m, boardKey_, full);
   handKey_ = full ^ boardKey_;
   Color us = side_;
   int to = m.toIndex();

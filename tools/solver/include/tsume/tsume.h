@@ -147,6 +147,7 @@ class Position {
     uint64_t boardKey, handKey, boardSum;
   };
   bool parseBoard(std::string_view field, std::string* error);
+  void nextKeys(Move m, uint64_t& board, uint64_t& full) const;  // keysAfter(), inlined
   bool pseudoLegal(Move m) const;
   bool leavesKingSafe(Move m) const;
   bool pawnDropMate(Move m) const;
