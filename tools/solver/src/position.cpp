@@ -573,10 +573,12 @@ void Position::forEachCheck(Emit&& emit) const {
       uint8_t c = board_[s];
       discovers = c != kWall && colorOf(c) == us && (t.slide[c] >> (7 - line) & 1);
     }
-    // A stepping piece can then only check from next to the king (or a knight's jump away).
+    // A stepping piece can then only check from next to the king (or a knight's jump away): it
+    // must reach one of the king's neighbours in one step.
     if (!sl && !discovers) {
-      int df = std::abs(fileOf(from) - fileOf(k)), dr = std::abs(rankOf(from) - rankOf(k));
-      if (typeOf(code) == Knight ? (df > 2 || dr > 4) : (df > 2 || dr > 2)) return false;
+      const int dr = t.rank[k] - t.rank[from], df = t.file[k] - t.file[from];
+      if (typeOf(code) == Knight ? (std::abs(df) > 2 || std::abs(dr) > 4) : !(t.around[code][dr + 8][df + 8] & 0xFF))
+        return false;
     }
     auto add = [&](int fromIdx, int to, bool promote) {
       int nt = promote ? int(t.promoted[typeOf(code)]) : int(typeOf(code));
