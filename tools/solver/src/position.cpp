@@ -119,8 +119,19 @@ bool Position::attacked(int idx, Color by) const {
 }
 
 int Position::attackerCount(int idx, Color by) const {
-  int sq[12];
-  return attackers(idx, by, sq);
+  // Piece by piece, as threats() looks at the king's square: one table look says whether the
+  // piece attacks idx from next to it (or by a knight's jump) or may from further off along a
+  // line, which is then walked.
+  const Tables& t = tables();
+  const int r = t.rank[idx] + 8, f = t.file[idx] + 8;
+  int n = 0;
+  forEachSquare(pieces_[by].w, [&](int p) {
+    const uint8_t code = board_[p];
+    const int dr = r - t.rank[p], df = f - t.file[p];
+    n += (t.around[code][dr][df] >> 8 & 1) || (t.lineAround[code][dr][df] >> 8 & 1 && slidesTo(p, idx));
+    return false;
+  });
+  return n;
 }
 
 int Position::attackers(int idx, Color by, int* out) const {
