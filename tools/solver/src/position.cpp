@@ -89,8 +89,9 @@ Square Position::kingSquare(Color c) const {
 namespace {
 // Calls f(square index) for each set member, lowest first; stops when f returns true.
 template <class F>
-inline bool forEachSquare(const std::array<uint64_t, 3>& w, F&& f) {
-  for (int i = 0; i < 3; ++i)
+inline bool forEachSquare(const std::array<uint64_t, 2>& w, F&& f) {
+  static_assert(squareIndex(9, 9) < 128);
+  for (int i = 0; i < 2; ++i)
     for (uint64_t b = w[i]; b; b &= b - 1)
       if (f(i * 64 + std::countr_zero(b))) return true;
   return false;

@@ -174,9 +174,10 @@ class Position {
   void addPiece(int idx, uint8_t code);
   void removePiece(int idx, uint8_t code);
 
-  // A set of board indices, lowest first when walked.
+  // A set of board indices, lowest first when walked. Two words hold them all: the last square,
+  // file 9 rank 9, is index 119.
   struct Squares {
-    std::array<uint64_t, 3> w{};
+    std::array<uint64_t, 2> w{};
     void set(int i) { w[i >> 6] |= uint64_t(1) << (i & 63); }
     void reset(int i) { w[i >> 6] &= ~(uint64_t(1) << (i & 63)); }
   };
