@@ -652,7 +652,8 @@ void Position::forEachCheck(Emit&& emit) const {
 // Move lists lately generated, by position: the search asks for the checks and the replies of the
 // same positions over and over (a node's children are counted when it is expanded, and expanded
 // again at each visit). A list is reused only for the same side to move and hands and the same
-// board by both of its keys (128 bits, which no two boards of a search share in practice).
+// board by both of its keys (127 independent bits between them: the lowest bit of the sum is that
+// of the xor), a far smaller chance of a false match than the table's 64-bit keys take.
 struct Position::ListCache {
   static constexpr int kEntries = 2048;  // per thread, about 600 KB
   static constexpr int kMaxMoves = 60;   // longer lists are not kept
