@@ -682,7 +682,10 @@ void Position::cachedList(List kind, MoveList& out, Generate&& generate) const {
   const size_t i = (k ^ (k >> 32) ^ uint64_t(kind)) & (ListCache::kEntries - 1);
   ListCache::Tag& tag = cache->tags[i];
   ListCache::Entry& e = cache->entries[i];
-  if (tag.kind == kind && tag.key == k && e.boardSum == boardSum_ && e.side == side_ && e.hand == hand_) {
+  // The hands compared as two words, not by a call to memcmp.
+  using Words = std::array<uint64_t, 2>;
+  if (tag.kind == kind && tag.key == k && e.boardSum == boardSum_ && e.side == side_ &&
+      std::bit_cast<Words>(e.hand) == std::bit_cast<Words>(hand_)) {
     out.assign(e.moves, e.moves + e.n);
     return;
   }
