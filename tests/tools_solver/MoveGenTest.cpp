@@ -273,6 +273,44 @@ std::string randomLinedProblem(std::mt19937& rng) {
   return s + " b " + (hand.empty() ? "-" : hand) + " 1";
 }
 
+// How many pieces of colour c attack square s, by the movement rules written out square by square.
+int attackersByRules(const Position& p, Square s, Color c) {
+  int n = 0;
+  for (int f = 1; f <= 9; ++f)
+    for (int r = 1; r <= 9; ++r) {
+      const Piece pc = p.pieceAt({f, r});
+      if (pc.empty() || pc.color != c || Square{f, r} == s) continue;
+      const int fw = c == Black ? -1 : 1;  // the rank step forward
+      auto step = [&](int df, int fwd) { return s.file - f == df && s.rank - r == fwd * fw; };
+      auto line = [&](int df, int fwd) {  // any distance, the squares between empty
+        for (Square q{f + df, r + fwd * fw}; q.valid(); q = {q.file + df, q.rank + fwd * fw}) {
+          if (q == s) return true;
+          if (!p.pieceAt(q).empty()) return false;
+        }
+        return false;
+      };
+      const bool orth = step(0, 1) || step(0, -1) || step(1, 0) || step(-1, 0);
+      const bool diag = step(1, 1) || step(-1, 1) || step(1, -1) || step(-1, -1);
+      const bool rook = line(0, 1) || line(0, -1) || line(1, 0) || line(-1, 0);
+      const bool bishop = line(1, 1) || line(-1, 1) || line(1, -1) || line(-1, -1);
+      bool hit = false;
+      switch (pc.type) {
+        case Pawn: hit = step(0, 1); break;
+        case Lance: hit = line(0, 1); break;
+        case Knight: hit = step(1, 2) || step(-1, 2); break;
+        case Silver: hit = diag || step(0, 1); break;
+        case Bishop: hit = bishop; break;
+        case Rook: hit = rook; break;
+        case King: hit = orth || diag; break;
+        case Horse: hit = bishop || orth; break;
+        case Dragon: hit = rook || diag; break;
+        default: hit = orth || step(1, 1) || step(-1, 1); break;  // gold and the promoted small pieces
+      }
+      n += hit;
+    }
+  return n;
+}
+
 }  // namespace
 
 TEST(Generators, AgreeWithFilteredLegalMovesOnRandomProblems) {
@@ -382,4 +420,36 @@ TEST(Generators, AgreeWithFilteredLegalMovesAlongRandomGames) {
     }
   }
   EXPECT_GT(inCheck, 200);
+}
+
+TEST(Generators, AttackerCountsFollowTheMovementRules) {
+  // Every square of random problems and of the positions after their checks, for both sides.
+  std::mt19937 rng(77);
+  int positions = 0, several = 0;
+  auto compare = [&](const Position& p, const std::string& where) {
+    ++positions;
+    for (int f = 1; f <= 9; ++f)
+      for (int r = 1; r <= 9; ++r)
+        for (Color c : {Black, White}) {
+          const int n = attackersByRules(p, {f, r}, c);
+          several += n >= 2;
+          ASSERT_EQ(p.attackerCount(squareIndex(f, r), c), n) << where << " square " << f << r << " colour " << c;
+        }
+  };
+  for (int i = 0; i < 300; ++i) {
+    std::string sfen = randomLinedProblem(rng);
+    auto parsed = fromSfen(sfen, nullptr);
+    if (!parsed) continue;
+    Position p = *parsed;
+    compare(p, sfen);
+    MoveList checks;
+    p.generateChecks(checks);
+    for (Move m : checks) {
+      p.apply(m);
+      compare(p, sfen + " after " + toUsi(m));
+      p.undo();
+    }
+  }
+  EXPECT_GT(positions, 500);
+  EXPECT_GT(several, 1000);
 }

@@ -62,11 +62,13 @@ void Position::place(int idx, uint8_t code) {
   const Tables& t = tables();
   if (board_[idx] != kEmpty) {
     boardKey_ ^= t.zobrist[idx][board_[idx]];
+    boardSum_ -= t.zobrist[idx][board_[idx]];
     removePiece(idx, board_[idx]);
   }
   board_[idx] = code;
   if (code != kEmpty) {
     boardKey_ ^= t.zobrist[idx][code];
+    boardSum_ += t.zobrist[idx][code];
     addPiece(idx, code);
     if (typeOf(code) == King) king_[colorOf(code)] = idx;
   }
@@ -87,8 +89,9 @@ Square Position::kingSquare(Color c) const {
 namespace {
 // Calls f(square index) for each set member, lowest first; stops when f returns true.
 template <class F>
-inline bool forEachSquare(const std::array<uint64_t, 3>& w, F&& f) {
-  for (int i = 0; i < 3; ++i)
+inline bool forEachSquare(const std::array<uint64_t, 2>& w, F&& f) {
+  static_assert(squareIndex(9, 9) < 128);
+  for (int i = 0; i < 2; ++i)
     for (uint64_t b = w[i]; b; b &= b - 1)
       if (f(i * 64 + std::countr_zero(b))) return true;
   return false;
@@ -117,8 +120,19 @@ bool Position::attacked(int idx, Color by) const {
 }
 
 int Position::attackerCount(int idx, Color by) const {
-  int sq[12];
-  return attackers(idx, by, sq);
+  // Piece by piece, as threats() looks at the king's square: one table look says whether the
+  // piece attacks idx from next to it (or by a knight's jump) or may from further off along a
+  // line, which is then walked.
+  const Tables& t = tables();
+  const int r = t.rank[idx] + 8, f = t.file[idx] + 8;
+  int n = 0;
+  forEachSquare(pieces_[by].w, [&](int p) {
+    const uint8_t code = board_[p];
+    const int dr = r - t.rank[p], df = f - t.file[p];
+    n += (t.around[code][dr][df] >> 8 & 1) || (t.lineAround[code][dr][df] >> 8 & 1 && slidesTo(p, idx));
+    return false;
+  });
+  return n;
 }
 
 int Position::attackers(int idx, Color by, int* out) const {
@@ -243,7 +257,8 @@ bool Position::givesCheck(Move m) const {
   }
 }
 
-void Position::keysAfter(Move m, uint64_t& board, uint64_t& full) const {
+// Inlined into apply(), which needs the same keys.
+[[gnu::always_inline]] inline void Position::nextKeys(Move m, uint64_t& board, uint64_t& full) const {
   const Tables& t = tables();
   const Color us = side_;
   uint64_t bk = boardKey_ ^ t.sideKey;
@@ -267,6 +282,8 @@ void Position::keysAfter(Move m, uint64_t& board, uint64_t& full) const {
   full = bk ^ hk;
 }
 
+void Position::keysAfter(Move m, uint64_t& board, uint64_t& full) const { nextKeys(m, board, full); }
+
 void Position::apply(Move m) {
   const Tables& t = tables();
   // Filled in place: an Undo assembled on the stack and copied stalls on its partial writes.
@@ -275,8 +292,9 @@ void Position::apply(Move m) {
   u.captured = kEmpty;
   u.boardKey = boardKey_;
   u.handKey = handKey_;
+  u.boardSum = boardSum_;
   uint64_t full;
-  keysAfter(m, boardKey_, full);
+  nextKeys(m, boardKey_, full);
   handKey_ = full ^ boardKey_;
   Color us = side_;
   int to = m.toIndex();
@@ -287,6 +305,7 @@ void Position::apply(Move m) {
     uint8_t code = makeCode(pt, us);
     board_[to] = code;
     addPiece(to, code);
+    boardSum_ += t.zobrist[to][code];
     u.moved = code;
   } else {
     int from = m.fromIndex();
@@ -296,6 +315,7 @@ void Position::apply(Move m) {
     u.captured = cap;
     if (cap != kEmpty) {
       removePiece(to, cap);
+      boardSum_ -= t.zobrist[to][cap];
       PieceType ct = unpromoted(typeOf(cap));
       if (ct == King)
         king_[opposite(us)] = 0;  // only in perft-like probing; never in real play
@@ -307,6 +327,7 @@ void Position::apply(Move m) {
     uint8_t nc = m.promote() ? makeCode(PieceType(t.promoted[typeOf(code)]), us) : code;
     board_[to] = nc;
     addPiece(to, nc);
+    boardSum_ += t.zobrist[to][nc] - t.zobrist[from][code];
     if (typeOf(code) == King) king_[us] = to;
   }
   side_ = opposite(us);
@@ -342,6 +363,7 @@ void Position::undo() {
   }
   boardKey_ = u.boardKey;
   handKey_ = u.handKey;
+  boardSum_ = u.boardSum;
 }
 
 // --- move generation -------------------------------------------------------------------------
@@ -563,10 +585,12 @@ void Position::forEachCheck(Emit&& emit) const {
       uint8_t c = board_[s];
       discovers = c != kWall && colorOf(c) == us && (t.slide[c] >> (7 - line) & 1);
     }
-    // A stepping piece can then only check from next to the king (or a knight's jump away).
+    // A stepping piece can then only check from next to the king (or a knight's jump away): it
+    // must reach one of the king's neighbours in one step.
     if (!sl && !discovers) {
-      int df = std::abs(fileOf(from) - fileOf(k)), dr = std::abs(rankOf(from) - rankOf(k));
-      if (typeOf(code) == Knight ? (df > 2 || dr > 4) : (df > 2 || dr > 2)) return false;
+      const int dr = t.rank[k] - t.rank[from], df = t.file[k] - t.file[from];
+      if (typeOf(code) == Knight ? (std::abs(df) > 2 || std::abs(dr) > 4) : !(t.around[code][dr + 8][df + 8] & 0xFF))
+        return false;
     }
     auto add = [&](int fromIdx, int to, bool promote) {
       int nt = promote ? int(t.promoted[typeOf(code)]) : int(typeOf(code));
@@ -627,20 +651,23 @@ void Position::forEachCheck(Emit&& emit) const {
 
 // Move lists lately generated, by position: the search asks for the checks and the replies of the
 // same positions over and over (a node's children are counted when it is expanded, and expanded
-// again at each visit). A list is reused only for the very same board, hands and side to move.
+// again at each visit). A list is reused only for the same side to move and hands and the same
+// board by both of its keys (127 independent bits between them: the lowest bit of the sum is that
+// of the xor), a far smaller chance of a false match than the table's 64-bit keys take.
 struct Position::ListCache {
-  static constexpr int kEntries = 2048;  // per thread, under 1 MB
+  static constexpr int kEntries = 2048;  // per thread, about 600 KB
   static constexpr int kMaxMoves = 60;   // longer lists are not kept
   // Most lookups miss: they read only the tags, which stay in cache (32 KB), and not the entries.
   struct Tag {
     uint64_t key;
     uint8_t kind;  // 0 unused, else a List
   };
+  // The tests of a hit and the first moves share one cache line.
   struct Entry {
+    uint64_t boardSum;
+    std::array<std::array<uint8_t, kHandKinds>, 2> hand;
     uint8_t side;
     uint8_t n;
-    std::array<uint8_t, kBoardSize> board;
-    std::array<std::array<uint8_t, kHandKinds>, 2> hand;
     Move moves[kMaxMoves];
   };
   Tag tags[kEntries];
@@ -655,7 +682,10 @@ void Position::cachedList(List kind, MoveList& out, Generate&& generate) const {
   const size_t i = (k ^ (k >> 32) ^ uint64_t(kind)) & (ListCache::kEntries - 1);
   ListCache::Tag& tag = cache->tags[i];
   ListCache::Entry& e = cache->entries[i];
-  if (tag.kind == kind && tag.key == k && e.side == side_ && e.board == board_ && e.hand == hand_) {
+  // The hands compared as two words, not by a call to memcmp.
+  using Words = std::array<uint64_t, 2>;
+  if (tag.kind == kind && tag.key == k && e.boardSum == boardSum_ && e.side == side_ &&
+      std::bit_cast<Words>(e.hand) == std::bit_cast<Words>(hand_)) {
     out.assign(e.moves, e.moves + e.n);
     return;
   }
@@ -664,9 +694,9 @@ void Position::cachedList(List kind, MoveList& out, Generate&& generate) const {
   if (out.size() > size_t(ListCache::kMaxMoves)) return;
   tag.key = k;
   tag.kind = uint8_t(kind);
+  e.boardSum = boardSum_;
   e.side = uint8_t(side_);
   e.n = uint8_t(out.size());
-  e.board = board_;
   e.hand = hand_;
   std::copy(out.begin(), out.end(), e.moves);
 }

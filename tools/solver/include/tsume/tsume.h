@@ -144,9 +144,10 @@ class Position {
     uint32_t move;
     uint8_t captured;
     uint8_t moved;
-    uint64_t boardKey, handKey;
+    uint64_t boardKey, handKey, boardSum;
   };
   bool parseBoard(std::string_view field, std::string* error);
+  void nextKeys(Move m, uint64_t& board, uint64_t& full) const;  // keysAfter(), inlined
   bool pseudoLegal(Move m) const;
   bool leavesKingSafe(Move m) const;
   bool pawnDropMate(Move m) const;
@@ -173,9 +174,10 @@ class Position {
   void addPiece(int idx, uint8_t code);
   void removePiece(int idx, uint8_t code);
 
-  // A set of board indices, lowest first when walked.
+  // A set of board indices, lowest first when walked. Two words hold them all: the last square,
+  // file 9 rank 9, is index 119.
   struct Squares {
-    std::array<uint64_t, 3> w{};
+    std::array<uint64_t, 2> w{};
     void set(int i) { w[i >> 6] |= uint64_t(1) << (i & 63); }
     void reset(int i) { w[i >> 6] &= ~(uint64_t(1) << (i & 63)); }
   };
@@ -186,6 +188,9 @@ class Position {
   Color side_ = Black;
   bool tsume_ = true;
   uint64_t boardKey_ = 0, handKey_ = 0;
+  // The board's pieces hashed a second way (the same keys added, not xor-ed): the list cache
+  // trusts the pair of keys instead of comparing whole boards.
+  uint64_t boardSum_ = 0;
   std::vector<Undo> history_;
   std::array<Squares, 2> pieces_{};    // every piece of each side
   std::array<Squares, 2> sliders_{};   // those that move any distance along a line
