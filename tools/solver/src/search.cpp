@@ -692,10 +692,11 @@ int farDrop(Move m, int king) {
 constexpr uint32_t kSacrificeCost = 3;
 uint32_t sacrificeCost(const Position& pos, Move m) {
   const int to = m.toIndex();
-  if (!pos.attacked(to, White)) return 0;
+  const int d = pos.attackerCount(to, White);
+  if (!d) return 0;
   // A board move's own piece is among the attackers of its target square, as a dropped one would be.
   const int a = pos.attackerCount(to, Black) + (m.isDrop() ? 1 : 0);
-  return a <= pos.attackerCount(to, White) ? kSacrificeCost : 0;
+  return a <= d ? kSacrificeCost : 0;
 }
 
 // A child's proof number as its attacker node weighs it: a sacrifice costs more while open.
