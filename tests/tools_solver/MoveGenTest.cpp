@@ -27,6 +27,21 @@ Position tsumePos(const std::string& sfen) {
   return p ? *p : Position{};
 }
 
+// Replies with the drops on one square counted once.
+int replySquares(const MoveList& replies) {
+  std::vector<int> dropSquares;
+  int n = 0;
+  for (Move m : replies) {
+    if (!m.isDrop()) {
+      ++n;
+    } else if (std::find(dropSquares.begin(), dropSquares.end(), m.toIndex()) == dropSquares.end()) {
+      dropSquares.push_back(m.toIndex());
+      ++n;
+    }
+  }
+  return n;
+}
+
 bool has(const MoveList& ml, const std::string& usi) {
   return std::any_of(ml.begin(), ml.end(), [&](Move m) { return toUsi(m) == usi; });
 }
@@ -372,6 +387,7 @@ TEST(Generators, AgreeWithFilteredLegalMovesOnRandomProblems) {
       EXPECT_EQ(sortedRaw(ev), sortedRaw(legal)) << sfen << " after " << toUsi(m);
       EXPECT_EQ(p.countEvasions(), int(legal.size())) << sfen << " after " << toUsi(m);
       EXPECT_EQ(p.hasEvasion(), !legal.empty()) << sfen << " after " << toUsi(m);
+      EXPECT_EQ(p.countEvasionSquares(), replySquares(legal)) << sfen << " after " << toUsi(m);
       for (Move e : ev) blocks += e.isDrop();
       p.undo();
     }
@@ -406,6 +422,7 @@ TEST(Generators, AgreeWithFilteredLegalMovesAlongRandomGames) {
         ASSERT_EQ(sortedRaw(ev), sortedRaw(legal)) << p.toSfen();
         EXPECT_EQ(p.countEvasions(), int(legal.size())) << p.toSfen();
         EXPECT_EQ(p.hasEvasion(), !legal.empty()) << p.toSfen();
+        EXPECT_EQ(p.countEvasionSquares(), replySquares(legal)) << p.toSfen();
       }
       if (legal.empty()) break;
       // Checks and captures first, so that kings come under fire and hands fill.

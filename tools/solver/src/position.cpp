@@ -806,6 +806,22 @@ int Position::countEvasions() const {
   return int(ml.size());
 }
 
+int Position::countEvasionSquares() const {
+  int n = 0;
+  uint64_t seen[3] = {0, 0, 0};
+  forEachReply([&](Move m) {
+    if (m.isDrop()) {
+      const int t = m.toIndex();
+      const uint64_t bit = uint64_t(1) << (t & 63);
+      if (seen[t >> 6] & bit) return false;
+      seen[t >> 6] |= bit;
+    }
+    ++n;
+    return false;
+  });
+  return n;
+}
+
 bool Position::pseudoLegal(Move m) const {
   MoveList all;
   generatePseudo(all);

@@ -776,8 +776,16 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
       Probe pr = table().probe(c.boardKey, c.hand, childRem, &path_);
       if (!pr.found) {
         Applied applied(pos, c.move);
-        pos.generateEvasions(ev);
-        if (ev.empty()) {
+        // Drops on one square count once. The plain search needs only that number, and lists no
+        // replies: most of these nodes are never expanded.
+        uint32_t n = 0;
+        if (limited) {
+          pos.generateEvasions(ev);
+          n = initialAndPn(ev);
+        } else {
+          n = uint32_t(pos.countEvasionSquares());
+        }
+        if (n == 0) {
           uint32_t ph = andLeafProofHand(pos);
           c.init = {0, kInf, ph, 0, kNoRep};
           table().store(c.boardKey, ph, 0, kInf, 0, 0, kNoRep, 0, 0);
@@ -785,7 +793,7 @@ void Solver::expand(Position& pos, bool orNode, int remaining, std::vector<Child
           c.init = {kInf, 0, c.hand, 0, kNoRep};
           table().store(c.boardKey, c.hand, kInf, 0, childRem, 0, kNoRep, 0, 0);
         } else if (!limited || childRem >= 2) {
-          c.init.pn = initialAndPn(ev);
+          c.init.pn = n;
           table().store(c.boardKey, c.hand, c.init.pn, 1, childRem, 0, kNoRep, 0, 0);
         } else if (!onlyDrops(ev)) {
           // A reply and no plies left. (Drops alone may all be futile: mid judges those.)

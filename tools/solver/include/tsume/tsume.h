@@ -115,6 +115,8 @@ class Position {
   // would give, and whether generateEvasions would give any (no: mate, or stalemate).
   int countChecks() const;
   int countEvasions() const;
+  // The number of replies with the drops on one square counted once, and without keeping a list.
+  int countEvasionSquares() const;
   bool hasEvasion() const;
 
   void apply(Move m);
