@@ -807,19 +807,12 @@ int Position::countEvasions() const {
 }
 
 int Position::countEvasionSquares() const {
-  int n = 0;
-  uint64_t seen[3] = {0, 0, 0};
-  forEachReply([&](Move m) {
-    if (m.isDrop()) {
-      const int t = m.toIndex();
-      const uint64_t bit = uint64_t(1) << (t & 63);
-      if (seen[t >> 6] & bit) return false;
-      seen[t >> 6] |= bit;
-    }
-    ++n;
+  ReplyCounter n;
+  forEachReply([&n](Move m) {
+    n.add(m);
     return false;
   });
-  return n;
+  return n.count();
 }
 
 bool Position::pseudoLegal(Move m) const {

@@ -655,18 +655,9 @@ uint32_t disproofBase(uint32_t h) {
 // A new defender node's proof number: its replies, with drops on one square counted once, as the
 // node's own sum will count them once expanded.
 uint32_t initialAndPn(const MoveList& ev) {
-  uint32_t n = 0;
-  uint64_t seen[3] = {0, 0, 0};
-  for (Move m : ev) {
-    if (m.isDrop()) {
-      int t = m.toIndex();
-      uint64_t bit = 1ull << (t & 63);
-      if (seen[t >> 6] & bit) continue;
-      seen[t >> 6] |= bit;
-    }
-    ++n;
-  }
-  return n;
+  ReplyCounter n;
+  for (Move m : ev) n.add(m);
+  return uint32_t(n.count());
 }
 
 // A pawn, bishop or rook that could promote gains nothing but in rare positions (a pawn-drop

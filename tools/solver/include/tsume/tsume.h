@@ -78,6 +78,25 @@ class Move {
 
 using MoveList = std::vector<Move>;
 
+// Counts replies the way the search weighs a defender node: the drops on one square once.
+class ReplyCounter {
+ public:
+  void add(Move m) {
+    if (m.isDrop()) {
+      const int t = m.toIndex();
+      const uint64_t bit = uint64_t(1) << (t & 63);
+      if (seen_[t >> 6] & bit) return;
+      seen_[t >> 6] |= bit;
+    }
+    ++n_;
+  }
+  int count() const { return n_; }
+
+ private:
+  uint64_t seen_[3] = {0, 0, 0};
+  int n_ = 0;
+};
+
 // Board geometry: a padded mailbox, 11 columns (files 1..9 plus two walls) by 13 rows (ranks 1..9
 // plus two walls above and below so knight jumps never leave the array).
 inline constexpr int kBoardWidth = 11;
