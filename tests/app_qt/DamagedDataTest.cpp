@@ -46,7 +46,7 @@ TEST_F(AppDamaged, TheAppStartsAndOnlyTheDamagedValueReadsZero) {
   };
   const std::vector<Case> cases = {
       {"garbage", OneFile, writeBytes(QByteArray::fromHex("8badf00ddeadbeef00ff13370a5b5d3d"))},
-      {"NUL bytes", OneFile, writeBytes(QByteArray("[General]\nanswer_count=1\0\0\0" "2\n", 30))},
+      {"NUL bytes", OneFile, writeBytes(QByteArray("[General]\nanswer_count=1\0\0\0" "2\n", 29))},
       {"empty file", OneFile, writeBytes(QByteArray())},
       {"200 MB file", OneFile,
        [](const QString& path) {

@@ -88,7 +88,7 @@ TEST(TsumeCommandLine, BadPositionsAreReportedWholeAndPrintable) {
   const std::vector<Case> cases = {
       {"4k4/9/4P4/9/9/9/9/9/9 b 999999999999G 1", "bad hand syntax: count 999999999999 too large (at most 18)"},
       {"4k4/9/4P4/9/9/9/9/9/9 b 19G 1", "bad hand syntax: count 19 too large (at most 18)"},
-      {QByteArray("4k4/9/4P4/9/9/9/9/9/9 b G\0G 1", 31), "bad piece letter '\\x00' in hand"},
+      {QByteArray("4k4/9/4P4/9/9/9/9/9/9 b G\0G 1", sizeof "4k4/9/4P4/9/9/9/9/9/9 b G\0G 1" - 1), "bad piece letter '\\x00' in hand"},
       {"4k4/9/4P4/9/9/9/9/9/4\xef\xbc\xab" "4 b G 1", "bad piece letter '\xef\xbc\xab' in rank 9"},
       {"4k4/9/4P4/9/9/9/9/9/4\xff" "4 b G 1", "bad piece letter '\\xFF' in rank 9"},
       {"4k4/9/4P4/9/9/9/9/9/9 w\x1b G 1", "side to move must be 'b' (the attacker), found 'w\\x1B'"},
