@@ -205,7 +205,9 @@ std::string QtSettings::value(const std::string& key) const {
   QString envName = QStringLiteral("VELMORA_") + QString::fromStdString(key).toUpper();
   const QByteArray env = qgetenv(envName.toLatin1().constData());
   if (!env.isNull()) return env.toStdString();
-  if (file_.isEmpty() || !QFileInfo::exists(file_)) return {};
+  // A regular file of a sane size only: a FIFO in its place would block.
+  const QFileInfo info(file_);
+  if (file_.isEmpty() || !info.isFile() || info.size() > QtLocalStores::kMaxFileBytes) return {};
   QSettings s(file_, QSettings::IniFormat);
   if (s.status() != QSettings::NoError) return {};
   const QVariant v = s.value(QString::fromStdString(key));

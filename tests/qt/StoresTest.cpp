@@ -217,3 +217,22 @@ TEST_F(Stores, LeftoversOfInterruptedWritesGoAtStartAndNothingElse) {
   EXPECT_EQ(vqt::QtLocalStores(folder).read("trevallo_velmora4_answer_count", "answer_count"),
             std::optional<std::string>("10"));
 }
+
+TEST_F(Stores, ASettingsFileThatIsNoRegularFileReadsAsUnset) {
+  const QString file = tmp.path() + "/velmora.ini";
+  qunsetenv("VELMORA_COLLECTION_HOST");
+  {
+    QSettings q(file, QSettings::IniFormat);
+    q.setValue("collection_host", "127.0.0.1:9");
+  }
+  EXPECT_EQ(vqt::QtSettings(file).value("collection_host"), "127.0.0.1:9");
+  QFile::remove(file);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(vqt::QtSettings(file).value("collection_host"), "") << "a FIFO";
+  QFile::remove(file);
+  ASSERT_TRUE(QFile::link("/dev/zero", file));
+  EXPECT_EQ(vqt::QtSettings(file).value("collection_host"), "") << "a symlink to /dev/zero";
+  EXPECT_LT(t.elapsed(), 1000);
+}
