@@ -99,6 +99,7 @@ TEST_F(AppDamaged, TheAppStartsAndOnlyTheDamagedValueReadsZero) {
     const int shown = (app.v->progressMc()->unit2()->currentFrame() - 2) * 10 + app.v->progressMc()->unit1()->currentFrame() - 2;
     EXPECT_EQ(shown, std::stoi(expect.count));
 
+    app.shot(QStringLiteral("damaged-data-%1").arg(caseNo));
     // Saving again never waits, and this run reads back what it saved.
     t.restart();
     VU::changeAnswerCountFromSo(13);
