@@ -119,10 +119,10 @@ const std::vector<std::string> kValues = {
 TEST_F(Stores, FilesAreThoseQSettingsWritesAndReadsByteForByte) {
   vqt::QtLocalStores s;
   QDir().mkpath(s.folder());
-  const QString ref = tmp.path() + "/ref.ini";
+  int checks = 0;
   for (const std::string& v : kValues) {
+    const QString ref = tmp.path() + QStringLiteral("/ref%1.ini").arg(checks);
     const QString value = QString::fromStdString(v);
-    QFile::remove(ref);
     {
       QSettings q(ref, QSettings::IniFormat);
       q.setValue("answer_count", value);
@@ -135,7 +135,11 @@ TEST_F(Stores, FilesAreThoseQSettingsWritesAndReadsByteForByte) {
     // ... and what is written now is the same file, which QSettings reads.
     s.write("new", "answer_count", v);
     EXPECT_EQ(fileBytes(s.fileFor("new")), fileBytes(ref)) << v;
-    const QVariant back = QSettings(s.fileFor("new"), QSettings::IniFormat).value("answer_count");
+    // A path of its own for each check: QSettings answers from its cache of a
+    // path while the file there has the same size and time stamp.
+    const QString check = tmp.path() + QStringLiteral("/check%1.ini").arg(checks++);
+    ASSERT_TRUE(QFile::copy(s.fileFor("new"), check));
+    const QVariant back = QSettings(check, QSettings::IniFormat).value("answer_count");
     EXPECT_EQ(back.typeId(), QMetaType::QString) << v;
     EXPECT_EQ(back.toString(), value) << v;
   }
