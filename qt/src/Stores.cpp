@@ -229,10 +229,11 @@ std::optional<File> parse(QByteArrayView bytes) {
     if (line.isEmpty() || line.front() == ';') continue;
     if (line.front() == '[') {
       if (line.back() != ']') return std::nullopt;
-      auto name = unescapedKey(line.sliced(1, line.size() - 2).trimmed());
-      if (!name) return std::nullopt;
+      const QByteArrayView raw = line.sliced(1, line.size() - 2).trimmed();
       // "[General]" is the top level; a group really named General is "[%General]".
-      const bool general = *name == QLatin1String("General") && !line.startsWith("[%");
+      auto name = raw == "%General" ? std::optional<QString>(QStringLiteral("General")) : unescapedKey(raw);
+      if (!name) return std::nullopt;
+      const bool general = raw == "General";
       file.sections.push_back({general ? QString() : *name, {}});
       section = file.sections.size();
       continue;
@@ -311,10 +312,12 @@ FileRead readRegularFile(const QString& path, qint64 cap, QByteArray* bytes) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     result = FileRead::Damaged;
   } else {
-    bytes->resize(cap + 1);
+    // One byte more than the file holds, to see it grow.
+    const qint64 room = std::min<qint64>(st.st_size, cap) + 1;
+    bytes->resize(room);
     qint64 got = 0;
-    while (got <= cap) {
-      const ssize_t n = ::read(fd, bytes->data() + got, static_cast<size_t>(cap + 1 - got));
+    while (got < room) {
+      const ssize_t n = ::read(fd, bytes->data() + got, static_cast<size_t>(room - got));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         result = FileRead::Damaged;
@@ -323,7 +326,7 @@ FileRead readRegularFile(const QString& path, qint64 cap, QByteArray* bytes) {
       if (n == 0) break;
       got += n;
     }
-    if (got > cap) result = FileRead::Damaged;  // grew since the stat
+    if (got == room) result = FileRead::Damaged;  // written to since the stat: not one of ours
     bytes->resize(result == FileRead::Read ? got : 0);
   }
   ::close(fd);

@@ -166,6 +166,7 @@ TEST_F(Stores, HandEditsReadAsQSettingsReadsThem) {
     const char* name;
     QByteArray bytes;
     std::optional<std::string> expected;
+    bool stricter = false;  // damage QSettings reads past, and we do not
   };
   const std::vector<Case> cases = {
       {"no section", "cnt=12\n", "12"},
@@ -176,9 +177,11 @@ TEST_F(Stores, HandEditsReadAsQSettingsReadsThem) {
       {"byte-order mark", "\xEF\xBB\xBF[General]\ncnt=3\n", "3"},
       {"last key wins", "[General]\ncnt=3\ncnt=4\n", "4"},
       {"other group only", "[Other]\ncnt=5\n", std::nullopt},
+      {"group named General", "[%General]\ncnt=5\n", std::nullopt},
+      {"back to the top", "[Other]\ncnt=5\n\n[General]\ncnt=6\n", "6"},
       {"octal and hex", "[General]\ncnt=\\x41\\102C\n", "ABC"},
-      {"unterminated quote", "[General]\ncnt=\"12\n", std::nullopt},
-      {"NUL byte", QByteArray("[General]\ncnt=1\0" "2\n", 18), std::nullopt},
+      {"unterminated quote", "[General]\ncnt=\"12\n", std::nullopt, true},
+      {"NUL byte", QByteArray("[General]\ncnt=1\0" "2\n", 18), std::nullopt, true},
   };
   for (const auto& c : cases) {
     QFile f(s.fileFor("hand"));
@@ -186,6 +189,16 @@ TEST_F(Stores, HandEditsReadAsQSettingsReadsThem) {
     f.write(c.bytes);
     f.close();
     EXPECT_EQ(vqt::QtLocalStores().read("hand", "cnt"), c.expected) << c.name;
+    // The same answer as QSettings gives (on a path of its own, past its cache).
+    const QString copy = tmp.path() + "/hand-" + QString::fromLatin1(c.name).replace(' ', '-') + ".ini";
+    ASSERT_TRUE(QFile::copy(s.fileFor("hand"), copy));
+    const QVariant q = QSettings(copy, QSettings::IniFormat).value("cnt");
+    const std::optional<std::string> qs =
+        q.typeId() == QMetaType::QString ? std::optional<std::string>(q.toString().toStdString()) : std::nullopt;
+    if (c.stricter)
+      EXPECT_NE(qs, c.expected) << c.name << ": QSettings takes it";
+    else
+      EXPECT_EQ(qs, c.expected) << c.name;
   }
 }
 
