@@ -346,10 +346,10 @@ QRectF authorBody() { return QRectF(46, 214, 388, 292); }
 std::vector<TextRun> authorTexts() {
   const QRectF b = authorBody();
   const char* const paras[] = {
-      "詰将棋作家。実戦に現れそうな自然な配置から、鮮やかな捨て駒で詰み上がる作品を好んで作っています。",
-      "この作品集の五十問は、５手詰から始まり、番号が進むにつれて手数が伸びて、第50問は23手詰です。"
-      "ほとんどの作品に捨て駒の妙手があります。",
-      "一問ずつ、駒を動かしながらじっくり考えてみてください。",
+      "実戦に現れそうな自然な配置から、鮮やかな捨て駒で詰み上がる作品を好んで作っています。",
+      "この作品集の五十問は５手詰から始まり、番号が進むにつれて手数が伸びて、第50問は23手詰です。"
+      "ほとんどの作品に捨て駒が出てきます。",
+      "駒を動かしながら、一問ずつじっくり考えてみてください。全問を解き終えれば卒業です。",
   };
   std::vector<TextRun> out;
   double y = b.top();
@@ -360,7 +360,7 @@ std::vector<TextRun> authorTexts() {
   return out;
 }
 
-static void drawRun(QPainter& p, const TextRun& run, const QColor& color) {
+void drawRun(QPainter& p, const TextRun& run, const QColor& color) {
   p.setPen(color);
   runLines(run.text, run.font, run.box.left(), run.box.top(), run.box.width(), nullptr, &p);
 }

@@ -5,6 +5,7 @@
 // its page is found before a player meets it.
 
 #include <QFont>
+#include <QPainter>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -84,6 +85,9 @@ PageLayout layoutPage(const Page& page);
 
 // Lays out `text` wrapped to `width` and returns the run at (x, y).
 TextRun wrapText(const QString& text, const QFont& font, double x, double y, double width);
+
+// Draws a run in `color`, line for line as it was laid out.
+void drawRun(QPainter& p, const TextRun& run, const QColor& color);
 
 // The author page's texts, laid out.
 std::vector<TextRun> authorTexts();
