@@ -182,6 +182,17 @@ TEST(RulesPages, PiecePicturesShowExactlyTheMovesTheAppAllows) {
       }
   // Every kind and every promoted form has its picture.
   EXPECT_EQ(pictures, 14);
+  // What the pieces pages say of dead ends: no drop of a pawn or a lance on
+  // rank 1, nor of a knight on ranks 1 and 2; anywhere else a drop is allowed.
+  struct DeadEnd {
+    int number;  // km1 a pawn, km19 a lance, km23 a knight
+    int lastDeadRank;
+  };
+  for (const DeadEnd& d : {DeadEnd{1, 1}, DeadEnd{19, 1}, DeadEnd{23, 2}}) {
+    KomaMc inHand("km" + std::to_string(d.number));
+    inHand.xybn = "0001";
+    for (int rank = 1; rank <= 9; ++rank) EXPECT_EQ(inHand.isMovable(5, rank), rank > d.lastDeadRank) << d.number << " " << rank;
+  }
 }
 
 TEST(RulesPages, EveryRulesPageAndTheAuthorPageAreDrawn) {
