@@ -228,8 +228,8 @@ TEST(RulesPages, EveryRulesPageAndTheAuthorPageAreDrawn) {
   EXPECT_GT(ink, 200);
 }
 
-// The share text as the tweet page's address wants it: the Part of the
-// encoding that keeps letters, digits and @ - _ . * + / as they are.
+// The share link as the tweet page wants it: the text's UTF-8 escaped, only
+// letters, digits and @ - _ . * + / kept as they are, one raw space.
 const char* const kShareLink =
     "https://tweet.example.test/intent/tweet?related=trevallo&source=tweetbutton&text="
     "%E3%83%B4%E3%82%A1%E3%83%B3%E3%83%88%E3%83%AC%E3%83%AB%E3%81%AE%E8%A9%B0%E5%B0%86%E6%A3%8B"
