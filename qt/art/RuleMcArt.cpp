@@ -239,8 +239,10 @@ void drawPieceDiagram(QPainter& p, const QRectF& picture, const PieceDiagram& d)
   for (int r = 0; r < 5; ++r)
     for (int c = 0; c < 5; ++c)
       if (d.grid[r * 5 + c] == 'o') p.drawEllipse(centre(r, c), 4.2, 4.2);
-  paintKoma(p, QRectF(g.left() + 2 * kCell, g.top() + 2 * kCell, kCell, kCell).adjusted(0.5, 0.5, -0.5, -0.5),
-            d.komaFrame);
+  // A little larger than its square, so its kanji can be read; the dots
+  // around it stay clear.
+  const QPointF mid = centre(2, 2);
+  paintKoma(p, QRectF(mid.x() - kCell * 0.62, mid.y() - kCell * 0.66, kCell * 1.24, kCell * 1.32), d.komaFrame);
   p.setFont(gothicFont(kCaptionPx, true));
   p.setPen(kInk);
   p.drawText(QRectF(g.left() - 10, g.bottom() + 2, g.width() + 20, kCaptionPx * kLineStep), Qt::AlignCenter,
