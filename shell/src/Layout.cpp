@@ -27,10 +27,11 @@ const std::vector<Place>& shellLayout() {
       {"rule_mc/btn_rule_shogi_mc", 60, 200, {0, 0, 360, 76}},
       {"rule_mc/btn_rule_koma_mc", 60, 300, {0, 0, 360, 76}},
       {"rule_mc/btn_rule_tume_mc", 60, 400, {0, 0, 360, 76}},
-      {"rule_mc/btn_rule_page_back_mc", 24, 574, {0, 0, 124, 50}},
-      {"rule_mc/btn_rule_back_mc", 178, 574, {0, 0, 124, 50}},
-      {"rule_mc/btn_rule_next", 332, 574, {0, 0, 124, 50}},
-      {"rule_mc/btn_back_for_menu_mc", 140, 640, {0, 0, 200, 54}},
+      // The rules pages keep one row of buttons under their tall paper.
+      {"rule_mc/btn_back_for_menu_mc", 10, 638, {0, 0, 156, 50}},
+      {"rule_mc/btn_rule_page_back_mc", 180, 638, {0, 0, 90, 50}},
+      {"rule_mc/btn_rule_back_mc", 278, 638, {0, 0, 90, 50}},
+      {"rule_mc/btn_rule_next", 376, 638, {0, 0, 94, 50}},
       {"author_mc/btn_link_ameblo_mc", 90, 520, {0, 0, 300, 56}},
       {"author_mc/btn_back_for_menu_mc", 140, 640, {0, 0, 200, 54}},
       // On the hand tray right of the hint button, clear of the exit button.
