@@ -38,7 +38,6 @@ const std::vector<Place>& shellLayout() {
       {"review_mc", 112, 627, {0, 0, 360, 62}},
       {"review_mc/btn_review_mc", 218, 10, {0, 0, 134, 42}},
       {"tutorial_mc", 0, 0, {0, 0, 480, 710}},
-      {"description_mc/description_close_mc", 160, 610, {0, 0, 160, 50}},
       {"worklist_mc/btn_list_back_mc", 24, 590, {0, 0, 124, 44}},
       {"worklist_mc/btn_list_next_mc", 332, 590, {0, 0, 124, 44}},
       {"worklist_mc/btn_back_for_menu_mc", 140, 640, {0, 0, 200, 54}},
