@@ -231,11 +231,11 @@ TEST(ServiceProcess, ReportsShowAPostedLine) {
   ASSERT_EQ(page.status, 200);
   const QString html = QString::fromUtf8(page.body);
   EXPECT_TRUE(html.contains(QString::fromUtf8("第4問　") + velmora::server::workTitle(4)));
-  const qsizetype first = html.indexOf(QString::fromUtf8("▲９四歩打 △９三→９四 ▲４一→８五"));
-  const qsizetype second = html.indexOf(QString::fromUtf8("<div class=\"moves\">▲４一→８五</div>"));
+  const qsizetype first = html.indexOf(QString::fromUtf8("<span>▲９四歩打</span> <span>△９三→９四</span> <span>▲４一→８五</span>"));
+  const qsizetype second = html.indexOf(QString::fromUtf8("<div class=\"moves\"><span>▲４一→８五</span></div>"));
   ASSERT_GE(first, 0) << html.toStdString();
   EXPECT_GT(second, first);  // the line reported most often comes first
-  EXPECT_TRUE(html.contains(QStringLiteral("01940_93940_41850</div></td><td>3</td><td>2</td>")));
+  EXPECT_TRUE(html.contains(QStringLiteral("01940_93940_41850</div></td><td class=\"n\">3</td><td class=\"n\">2</td>")));
   EXPECT_FALSE(html.contains(clientKey(1)));  // report keys are never shown
 
   const QJsonObject json = QJsonDocument::fromJson(get(service.port(), "/reports.json").body).object();

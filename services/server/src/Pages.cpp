@@ -186,15 +186,22 @@ QByteArray reportsPage(const QList<WorkTotal>& totals, const QList<LineCount>& l
     body += u("<section class=\"paper\" id=\"work%1\"><h2>").arg(t.workId) + htmlEscape(heading) + u("</h2>");
     body += u("<p class=\"count\">") + htmlEscape(u("報告 %1 件、異なる手順 %2 通り").arg(t.reports).arg(t.lines)) +
             u("</p>");
-    body += u("<table><thead><tr><th>順位</th><th>誤りの手順</th><th>報告</th><th>人数</th><th>最後の報告 (UTC)</th>"
-              "</tr></thead><tbody>");
+    body += u("<table><thead><tr><th>#</th><th>誤りの手順</th><th class=\"n\">報告</th><th class=\"n\">人数</th>"
+              "<th>最後の報告 (UTC)</th></tr></thead><tbody>");
     int rank = 0;
     for (const LineCount* l : byWork.value(t.workId)) {
-      body += u("<tr><td>%1</td><td><div class=\"moves\">").arg(++rank) + htmlEscape(lineNotation(l->line)) +
-              u("</div><div class=\"codes\">") + htmlEscape(l->line) + u("</div></td><td>%1</td><td>%2</td><td>")
-                                                                          .arg(l->reports)
-                                                                          .arg(l->players) +
-              htmlEscape(l->lastReceived) + u("</td></tr>");
+      // Each move kept whole on a narrow screen; the time to the second.
+      QString moves;
+      for (const QString& m : lineNotation(l->line).split(QLatin1Char(' ')))
+        moves += u("<span>") + htmlEscape(m) + u("</span> ");
+      QString when = l->lastReceived.left(19);
+      when.replace(QLatin1Char('T'), QLatin1Char(' '));
+      body += u("<tr><td>%1</td><td><div class=\"moves\">").arg(++rank) + moves.trimmed() +
+              u("</div><div class=\"codes\">") + htmlEscape(l->line) +
+              u("</div></td><td class=\"n\">%1</td><td class=\"n\">%2</td><td class=\"when\">")
+                  .arg(l->reports)
+                  .arg(l->players) +
+              htmlEscape(when) + u("</td></tr>");
     }
     body += u("</tbody></table></section>");
   }
@@ -204,6 +211,9 @@ QByteArray reportsPage(const QList<WorkTotal>& totals, const QList<LineCount>& l
   table { border-collapse: collapse; width: 100%; font-size: 14px; }
   th, td { border-bottom: 1px solid rgba(176,128,52,.4); padding: 5px 6px; text-align: left; vertical-align: top; }
   th { font-weight: bold; color: #784c1e; }
+  .moves span { white-space: nowrap; }
+  .n { text-align: right; white-space: nowrap; }
+  .when { font-size: 12px; color: #806040; }
   .codes { font-family: "Noto Sans Mono CJK JP", monospace; font-size: 11px; color: #806040; word-break: break-all; }
   .count { color: #784c1e; }
 )css";
