@@ -99,7 +99,7 @@ TEST(ServiceProcess, ConcurrentReportsAreEachStoredOnce) {
   for (const QJsonValue& w : QJsonDocument::fromJson(json.body).object().value("works").toArray())
     total += w.toObject().value("reports").toInteger();
   EXPECT_EQ(total, kClients * kEach);
-  service.stop();
+  EXPECT_EQ(service.stop(), 0);  // a clean exit on SIGTERM (and, in the sanitizer build, no report)
 
   Db check(db);
   std::multiset<std::string> expected;
@@ -129,7 +129,7 @@ TEST(ServiceProcess, EachBadInputGets400AndStoresNothing) {
             404);
   // Still serving, and only the one good report lands.
   EXPECT_EQ(post(service.port(), reportBody(clientKey(1), valueFor(1))).status, 200);
-  service.stop();
+  EXPECT_EQ(service.stop(), 0);
   Db check(db);
   EXPECT_EQ(check.one(QStringLiteral("SELECT COUNT(*) FROM reports")).toInt(), 1);
 }

@@ -105,10 +105,14 @@ void ServiceProcess::kill9() {
   process_.waitForFinished(10000);
 }
 
-void ServiceProcess::stop() {
-  if (process_.state() == QProcess::NotRunning) return;
+int ServiceProcess::stop() {
+  if (process_.state() == QProcess::NotRunning) return -1;
   process_.terminate();
-  if (!process_.waitForFinished(10000)) kill9();
+  if (!process_.waitForFinished(10000)) {
+    kill9();
+    return -1;
+  }
+  return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
 QByteArray enc(const QString& s) { return QUrl::toPercentEncoding(s); }

@@ -33,8 +33,8 @@ class ServiceProcess {
   // Starts it and reads the port from its first line; false after 10 s.
   bool start();
   void kill9();
-  // SIGTERM, then waits for the exit.
-  void stop();
+  // SIGTERM, then waits for the exit; the exit status (-1: did not exit by itself).
+  int stop();
   quint16 port() const { return port_; }
   qint64 pid() const { return process_.processId(); }
   QString output() const { return out_; }
