@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,6 +74,15 @@ QString valueFor(int n) {
          QStringLiteral("550_52510_61520");
 }
 
+// The peak resident memory of a process, from /proc.
+qint64 peakMemoryKiB(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
 }  // namespace
 
 TEST(ServiceProcess, ConcurrentReportsAreEachStoredOnce) {
@@ -127,6 +137,11 @@ TEST(ServiceProcess, EachBadInputGets400AndStoresNothing) {
   EXPECT_EQ(request(service.port(), "POST", "/reports", reportBody(clientKey(1), valueFor(1))).status, 405);
   EXPECT_EQ(request(service.port(), "POST", "/check/collections/data/x", reportBody(clientKey(1), valueFor(1))).status,
             404);
+  // A body far over the limit is cut off as it comes, not read into memory first.
+  const qint64 before = peakMemoryKiB(service.pid());
+  const Reply huge = post(service.port(), QByteArray(32 << 20, 'a'));
+  EXPECT_EQ(huge.status, 400) << huge.body.toStdString();
+  EXPECT_LT(peakMemoryKiB(service.pid()) - before, 8 << 10);
   // Still serving, and only the one good report lands.
   EXPECT_EQ(post(service.port(), reportBody(clientKey(1), valueFor(1))).status, 200);
   EXPECT_EQ(service.stop(), 0);

@@ -45,9 +45,13 @@ Reply request(quint16 port, const QByteArray& method, const QByteArray& target, 
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
   }
   out += "\r\n" + body;
+  // Stops sending as soon as an answer comes (a server may answer and close
+  // before it has read a body it refuses).
   qsizetype sent = 0;
   while (sent < out.size()) {
-    if (!waitFd(fd, POLLOUT, timeoutMs, clock)) break;
+    const qint64 left = timeoutMs - clock.elapsed();
+    pollfd p{fd, POLLIN | POLLOUT, 0};
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) != 1 || (p.revents & POLLIN)) break;
     const ssize_t n = ::send(fd, out.constData() + sent, static_cast<size_t>(out.size() - sent), MSG_NOSIGNAL);
     if (n <= 0) break;
     sent += n;

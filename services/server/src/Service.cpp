@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QTcpSocket>
 #include <QUrl>
 #include <cstdio>
 
@@ -42,6 +43,37 @@ QHttpServerResponse notAllowed(const QByteArray& allow) {
 bool isGet(const QHttpServerRequest& r) { return r.method() == Method::Get; }
 
 }  // namespace
+
+namespace {
+const char* kUnanswered = "velmoraUnansweredBytes";
+}
+
+void BoundedTcpServer::requestAnswered(QTcpSocket* socket) {
+  if (socket) socket->setProperty(kUnanswered, qint64(0));
+}
+
+void BoundedTcpServer::incomingConnection(qintptr handle) {
+  auto* socket = new QTcpSocket(this);
+  if (!socket->setSocketDescriptor(handle)) {
+    delete socket;
+    return;
+  }
+  socket->setProperty(kUnanswered, qint64(0));
+  // Connected before the HTTP server's own reader, so it runs first.
+  connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+    const qint64 total = socket->property(kUnanswered).toLongLong() + socket->bytesAvailable();
+    socket->setProperty(kUnanswered, total);
+    if (total <= kMaxRequestBytes) return;
+    // Nobody reads this connection any more: answer and close it.
+    disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    socket->readAll();
+    socket->write("HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                  "Content-Length: 29\r\nConnection: close\r\n\r\nbad report: body over 16 KiB\n");
+    socket->disconnectFromHost();
+  });
+  addPendingConnection(socket);
+}
 
 Service::Service(ReportStore& store, QObject* parent) : QAbstractHttpServer(parent), store_(store) {}
 
@@ -99,11 +131,13 @@ bool Service::handleRequest(const QHttpServerRequest& request, QTcpSocket* socke
   r.setHeader("X-Content-Type-Options", "nosniff");
   r.setHeader("Referrer-Policy", "no-referrer");
   r.write(makeResponder(request, socket));
+  BoundedTcpServer::requestAnswered(socket);
   return true;
 }
 
 void Service::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
   text("not found", Status::NotFound).write(makeResponder(request, socket));
+  BoundedTcpServer::requestAnswered(socket);
 }
 
 }  // namespace velmora::server

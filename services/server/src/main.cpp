@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   velmora::server::Service service(store);
-  auto* tcp = new QTcpServer(&service);
+  auto* tcp = new velmora::server::BoundedTcpServer(&service);
   if (!tcp->listen(address, static_cast<quint16>(port))) {
     std::fprintf(stderr, "velmora-services: cannot listen on %s port %u: %s\n", qPrintable(address.toString()), port,
                  qPrintable(tcp->errorString()));

@@ -4,10 +4,29 @@
 
 #include <QAbstractHttpServer>
 #include <QHttpServerResponse>
+#include <QTcpServer>
 
 #include "server/ReportStore.h"
 
 namespace velmora::server {
+
+// Requests on one connection may hold at most this many bytes between two
+// answers: the largest report body with room for its headers.
+inline constexpr qint64 kMaxRequestBytes = 64 * 1024;
+
+// The HTTP server reads a whole request into memory before it hands it on,
+// whatever its Content-Length says. This listener sees every chunk first and
+// cuts off a connection that sends more than kMaxRequestBytes before it is
+// answered, with a 400, so a huge body never piles up.
+class BoundedTcpServer : public QTcpServer {
+ public:
+  using QTcpServer::QTcpServer;
+  // Called when a request on `socket` has been answered.
+  static void requestAnswered(QTcpSocket* socket);
+
+ protected:
+  void incomingConnection(qintptr handle) override;
+};
 
 class Service : public QAbstractHttpServer {
  public:
