@@ -26,7 +26,7 @@ ReportStore::~ReportStore() {
 
 bool ReportStore::exec(const QString& sql) {
   QSqlQuery q(db_);
-  if (q.exec(sql)) return true;
+  if (q.prepare(sql) && q.exec()) return true;
   lastError_ = q.lastError().text();
   return false;
 }
@@ -47,7 +47,7 @@ bool ReportStore::open(const QString& path, QString* error) {
   if (!db_.open()) return fail(db_.lastError().text());
   {
     QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
+    if (!q.prepare(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec() || !q.next() ||
         q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
       return fail(QStringLiteral("the database refuses the WAL journal: ") + q.lastError().text());
   }
@@ -83,7 +83,7 @@ bool ReportStore::add(const Report& r, const QDateTime& receivedUtc) {
 QList<LineCount> ReportStore::topLines(int perWork) {
   QList<LineCount> out;
   QSqlQuery q(db_);
-  q.prepare(QStringLiteral(
+  const bool prepared = q.prepare(QStringLiteral(
       "SELECT work_id, line, n, players, last FROM ("
       " SELECT work_id, line, n, players, last,"
       "  ROW_NUMBER() OVER (PARTITION BY work_id ORDER BY n DESC, last DESC, line) AS rank"
@@ -91,7 +91,7 @@ QList<LineCount> ReportStore::topLines(int perWork) {
       "        MAX(received_at) AS last FROM reports GROUP BY work_id, line))"
       " WHERE rank <= ? ORDER BY work_id, rank"));
   q.bindValue(0, perWork);
-  if (!q.exec()) {
+  if (!prepared || !q.exec()) {
     lastError_ = q.lastError().text();
     return out;
   }
@@ -104,8 +104,9 @@ QList<LineCount> ReportStore::topLines(int perWork) {
 QList<WorkTotal> ReportStore::totals() {
   QList<WorkTotal> out;
   QSqlQuery q(db_);
-  if (!q.exec(QStringLiteral("SELECT work_id, COUNT(*), COUNT(DISTINCT line) FROM reports"
-                             " GROUP BY work_id ORDER BY work_id"))) {
+  if (!q.prepare(QStringLiteral("SELECT work_id, COUNT(*), COUNT(DISTINCT line) FROM reports"
+                                " GROUP BY work_id ORDER BY work_id")) ||
+      !q.exec()) {
     lastError_ = q.lastError().text();
     return out;
   }
@@ -115,7 +116,7 @@ QList<WorkTotal> ReportStore::totals() {
 
 qint64 ReportStore::count() {
   QSqlQuery q(db_);
-  if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM reports")) || !q.next()) return -1;
+  if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM reports")) || !q.exec() || !q.next()) return -1;
   return q.value(0).toLongLong();
 }
 
