@@ -148,10 +148,25 @@ TEST(ReportForm, FormDecode) {
 }
 
 TEST(Pages, LineNotation) {
-  EXPECT_EQ(lineNotation(QStringLiteral("84830_92910_73820")),
-            QString::fromUtf8("▲８四→８三 △９二→９一 ▲７三→８二"));
-  EXPECT_EQ(lineNotation(QStringLiteral("01940_82811")), QString::fromUtf8("▲９四歩打 △８二→８一成"));
-  EXPECT_EQ(lineNotation(QStringLiteral("07550")), QString::fromUtf8("▲５五角打"));
+  const struct {
+    int work;
+    const char* line;
+    const char* shown;
+  } cases[] = {
+      // Work 1 (9/kP7/2+S6/1+B7/9/9/9/9/9): its whole answer, a capture back on the same square as 同.
+      {1, "84830_92910_82811_91810_73820", "▲８三馬(84) △９一玉(92) ▲８一歩成(82) △同玉(91) ▲８二成銀(73)"},
+      // The other answer: the horse moves on as a horse.
+      {1, "84830_92910_82811_91810_83820", "▲８三馬(84) △９一玉(92) ▲８一歩成(82) △同玉(91) ▲８二馬(83)"},
+      // Work 4 (1+R3+B3/9/k8/...): a drop names its kind.
+      {4, "01940_93940_41850_94930_85840", "▲９四歩打 △同玉(93) ▲８五馬(41) △９三玉(94) ▲８四馬(85)"},
+      // No piece where the code starts: that move by its squares, the rest by name.
+      {1, "55540_92910_84830", "▲５五→５四 △９一玉(92) ▲８三馬(84)"},
+      // No work: squares only.
+      {0, "84830_92910_01940", "▲８四→８三 △９二→９一 ▲９四歩打"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(lineNotation(c.work, QString::fromLatin1(c.line)).toStdString(), std::string(c.shown))
+        << c.work << ":" << c.line;
 }
 
 TEST(Pages, ReportsEscapeWhatTheyShow) {

@@ -246,8 +246,8 @@ TEST(ServiceProcess, ReportsShowAPostedLine) {
   ASSERT_EQ(page.status, 200);
   const QString html = QString::fromUtf8(page.body);
   EXPECT_TRUE(html.contains(QString::fromUtf8("第4問　") + velmora::server::workTitle(4)));
-  const qsizetype first = html.indexOf(QString::fromUtf8("<span>▲９四歩打</span> <span>△９三→９四</span> <span>▲４一→８五</span>"));
-  const qsizetype second = html.indexOf(QString::fromUtf8("<div class=\"moves\"><span>▲４一→８五</span></div>"));
+  const qsizetype first = html.indexOf(QString::fromUtf8("<span>▲９四歩打</span> <span>△同玉(93)</span> <span>▲８五馬(41)</span>"));
+  const qsizetype second = html.indexOf(QString::fromUtf8("<div class=\"moves\"><span>▲８五馬(41)</span></div>"));
   ASSERT_GE(first, 0) << html.toStdString();
   EXPECT_GT(second, first);  // the line reported most often comes first
   EXPECT_TRUE(html.contains(QStringLiteral("01940_93940_41850</div></td><td class=\"n\">3</td><td class=\"n\">2</td>")));

@@ -4,8 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <map>
 
 #include "model/VelmoraConst.h"
+#include "model/VelmoraUtil.h"
 
 #ifdef HAVE_VELMORA_CONTENT
 #include "content/WorkData.h"
@@ -74,20 +76,54 @@ QString workTitle(int workId) {
   return {};
 }
 
-QString lineNotation(const QString& line) {
-  static const QString kinds = u("・歩香桂銀金飛角");
+QString lineNotation(int workId, const QString& line) {
+  static const QString plain[] = {u(""), u("歩"), u("香"), u("桂"), u("銀"), u("金"), u("飛"), u("角"), u("玉"), u("玉")};
+  static const QString promoted[] = {u(""), u("と"), u("成香"), u("成桂"), u("成銀"), u("金"), u("龍"), u("馬"), u("玉"), u("玉")};
+  struct Piece {
+    int kind;
+    bool promoted;
+  };
+  // The board by square (10 * file + rank); hands are not needed, a drop names its kind.
+  std::map<int, Piece> board;
+#ifdef HAVE_VELMORA_CONTENT
+  if (workId >= 1 && workId <= WorkData::kWorkCnt) {
+    const QStringList codes = QString::fromStdString(WorkData::work[static_cast<std::size_t>(workId - 1)].position)
+                                  .split(QLatin1Char('_'));
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+      const QString& c = codes[i];
+      if (c.size() != 4 || c[0] == QLatin1Char('0')) continue;
+      board[(c[0].unicode() - '0') * 10 + (c[1].unicode() - '0')] = {
+          VelmoraUtil::getKomaKindFromKomaNumber(static_cast<int>(i) + 1), c[3] == QLatin1Char('2')};
+    }
+  }
+#else
+  (void)workId;
+#endif
   QStringList moves;
   bool attacker = true;
+  int lastTo = -1;
   for (QStringView m : QStringView(line).tokenize(QLatin1Char('_'))) {
     if (!isMoveCode(m)) return line;  // only stored lines get here; never guess at others
+    auto at = [&](int i) { return m[i].unicode() - '0'; };
+    const int to = at(2) * 10 + at(3);
+    const bool promotes = at(4) == 1;
     QString s = attacker ? u("▲") : u("△");
-    if (m[0] == QLatin1Char('0')) {
-      s += square(m[2], m[3]) + kinds[m[1].unicode() - '0'] + u("打");
+    const QString where = to == lastTo ? u("同") : square(m[2], m[3]);
+    if (at(0) == 0) {
+      s += where + plain[at(1)] + u("打");
+      board[to] = {at(1), false};
+    } else if (auto piece = board.find(at(0) * 10 + at(1)); piece != board.end() && piece->second.kind > 0) {
+      const Piece p = piece->second;
+      s += where + (p.promoted ? promoted[p.kind] : plain[p.kind]) + (promotes ? u("成") : u("")) + u("(") +
+           m.first(2).toString() + u(")");
+      board.erase(piece);
+      board[to] = {p.kind, p.promoted || promotes};
     } else {
-      s += square(m[0], m[1]) + u("→") + square(m[2], m[3]);
-      if (m[4] == QLatin1Char('1')) s += u("成");
+      s += square(m[0], m[1]) + u("→") + square(m[2], m[3]) + (promotes ? u("成") : u(""));
+      board.erase(to);
     }
     moves.append(s);
+    lastTo = to;
     attacker = !attacker;
   }
   return moves.join(QLatin1Char(' '));
@@ -192,7 +228,7 @@ QByteArray reportsPage(const QList<WorkTotal>& totals, const QList<LineCount>& l
     for (const LineCount* l : byWork.value(t.workId)) {
       // Each move kept whole on a narrow screen; the time to the second.
       QString moves;
-      for (const QString& m : lineNotation(l->line).split(QLatin1Char(' ')))
+      for (const QString& m : lineNotation(l->workId, l->line).split(QLatin1Char(' ')))
         moves += u("<span>") + htmlEscape(m) + u("</span> ");
       QString when = l->lastReceived.left(19);
       when.replace(QLatin1Char('T'), QLatin1Char(' '));
@@ -227,7 +263,7 @@ QByteArray reportsJson(const QList<WorkTotal>& totals, const QList<LineCount>& l
   for (const LineCount& l : lines) {
     byWork[l.workId].append(QJsonObject{{"line", l.line},
                                         {"value", QString::number(l.workId) + QLatin1Char(':') + l.line},
-                                        {"notation", lineNotation(l.line)},
+                                        {"notation", lineNotation(l.workId, l.line)},
                                         {"reports", l.reports},
                                         {"players", l.players},
                                         {"last_received", l.lastReceived}});

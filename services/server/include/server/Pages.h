@@ -22,10 +22,11 @@ inline constexpr const char* kReportsJsonPath = "/reports.json";
 inline constexpr int kLinesPerWork = 10;
 
 QString htmlEscape(const QString& text);
-// A played line with the squares of each move, sides marked: "▲２二→１二成
-// △１一→１二 ▲４三金打". A board move names no piece: its code carries only
-// the squares.
-QString lineNotation(const QString& line);
+// A played line of a work in the usual notation, replayed on the work's
+// starting position: "▲８三馬(84) △９一玉(92) ▲８一歩成(82) △同玉(91)", drops
+// as "▲９四歩打". A move whose piece is not where its code says (or a work
+// without built-in content) is written by its squares: "▲８四→８三".
+QString lineNotation(int workId, const QString& line);
 // The work's title, or empty when the content is not built in.
 QString workTitle(int workId);
 
