@@ -42,11 +42,9 @@ QHttpServerResponse notAllowed(const QByteArray& allow) {
 
 bool isGet(const QHttpServerRequest& r) { return r.method() == Method::Get; }
 
-}  // namespace
-
-namespace {
 const char* kUnanswered = "velmoraUnansweredBytes";
-}
+
+}  // namespace
 
 void BoundedTcpServer::requestAnswered(QTcpSocket* socket) {
   if (socket) socket->setProperty(kUnanswered, qint64(0));
@@ -68,8 +66,9 @@ void BoundedTcpServer::incomingConnection(qintptr handle) {
     disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
     connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
     socket->readAll();
-    socket->write("HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\n"
-                  "Content-Length: 29\r\nConnection: close\r\n\r\nbad report: body over 16 KiB\n");
+    const QByteArray body = "bad report: request over " + QByteArray::number(kMaxRequestBytes / 1024) + " KiB\n";
+    socket->write("HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
   });
   addPendingConnection(socket);
