@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
   cli.process(app);
 
   QHostAddress address;
-  if (!address.setAddress(cli.value(listenOpt))) {
+  if (cli.value(listenOpt) == QLatin1String("localhost")) {
+    address = QHostAddress(QHostAddress::LocalHost);
+  } else if (!address.setAddress(cli.value(listenOpt))) {
     std::fprintf(stderr, "velmora-services: not an address: %s\n", qPrintable(cli.value(listenOpt)));
     return 2;
   }
