@@ -61,7 +61,7 @@ TEST(Desktop, InstallPutsTheAppItsEntryIconAndMetadataInPlace) {
   fs::remove_all(prefix);
   const Output install = run(std::string(CMAKE_EXE) + " --install " BUILD_DIR " --prefix " + prefix.string());
   ASSERT_EQ(install.status, 0) << install.out;
-  for (const char* f : {"bin/velmora", "bin/velmora-render", "share/applications/com.pellucane.Velmora.desktop",
+  for (const char* f : {"bin/velmora", "bin/velmora-render", "bin/velmora-services", "share/applications/com.pellucane.Velmora.desktop",
                         "share/icons/hicolor/scalable/apps/com.pellucane.Velmora.svg",
                         "share/metainfo/com.pellucane.Velmora.metainfo.xml"})
     EXPECT_TRUE(fs::exists(prefix / f)) << f;
