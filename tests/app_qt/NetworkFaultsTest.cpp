@@ -4,6 +4,8 @@
 // of 100 reports must go out, the 18 Hz clock must hold while they do, and
 // the memory must stay flat.
 
+#include <malloc.h>
+
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <set>
@@ -21,6 +23,15 @@ long rssKiB() {
   const QList<QByteArray> fields = f.readAll().split(' ');
   return fields.value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
+
+// Bytes allocated and not freed: the heap in use (under the sanitizer, its
+// own count, since freed memory waits in its quarantine and stays resident).
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+long heapKiB() { return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024); }
+#else
+long heapKiB() { return static_cast<long>(mallinfo2().uordblks / 1024); }
+#endif
 
 // A collection host with a fault. Records the `value` field of every request
 // that arrived whole.
@@ -106,7 +117,7 @@ TEST_F(AppNetworkFaults, EveryReportIsSentAndTheClockHolds) {
   rounds.push_back({"a byte a second again", std::make_unique<FaultyHost>(FaultyHost::ByteASecond)});
   rounds.push_back({"500 again", std::make_unique<FaultyHost>(FaultyHost::ServerError)});
 
-  long rssAfterFirstPass = 0;
+  long heapAfterFirstPass = 0;
   int roundNo = 0;
   for (Round& r : rounds) {
     SCOPED_TRACE(r.name);
@@ -142,18 +153,14 @@ TEST_F(AppNetworkFaults, EveryReportIsSentAndTheClockHolds) {
     EXPECT_EQ(app.qt.http.dropped(), 0);
     EXPECT_LT(sendMs, 200) << "sending returns at once";
     EXPECT_GE(tickRate, 16.5) << "the clock fell behind during the fault";
-    if (roundNo == 3) rssAfterFirstPass = rssKiB();
-    std::printf("%-22s %3zu of %d arrived, %3d on the wire, all ended in %5.2f s, %.2f ticks/s over %.1f s, rss %ld KiB\n",
+    if (roundNo == 3) heapAfterFirstPass = heapKiB();
+    std::printf("%-22s %3zu of %d arrived, %3d on the wire, all ended in %5.2f s, %.2f ticks/s over %.1f s, heap %ld KiB, rss %ld KiB\n",
                 r.name, r.host ? r.host->values.size() : 0, kReports, app.qt.http.started() - startedBefore, drainSeconds,
-                tickRate, seconds, rssKiB());
+                tickRate, seconds, heapKiB(), rssKiB());
     r.host.reset();
     ++roundNo;
   }
-  const long growth = rssKiB() - rssAfterFirstPass;
-  std::printf("memory after the second pass: %+ld KiB\n", growth);
-#if defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(growth, 64 * 1024) << "freed memory waits in the sanitizer's quarantine, but not without bound";
-#else
-  EXPECT_LT(growth, 8 * 1024);
-#endif
+  const long growth = heapKiB() - heapAfterFirstPass;
+  std::printf("heap in use after the second pass: %+ld KiB\n", growth);
+  EXPECT_LT(growth, 1024) << "memory grows with every report";
 }
