@@ -13,6 +13,7 @@ TEST_F(BoardTest, AnswerButtonOnFreshInstallOpensWorkOneWithItsBars) {
   EXPECT_FALSE(main.fromListFlg);
   EXPECT_EQ(board().workIdTxt()->text(), "1");
   EXPECT_EQ(board().lvTxt()->text(), "2");
+  EXPECT_EQ(board().progressCntTxt()->text(), "３手詰");
   EXPECT_EQ(board().titleTxt()->text(), "金の捨て場");
   EXPECT_EQ(main.bar->currentFrame(), 2);
   EXPECT_TRUE(main.bar->btnBack()->visible());
@@ -27,6 +28,12 @@ TEST_F(BoardTest, AnswerButtonOnFreshInstallOpensWorkOneWithItsBars) {
   EXPECT_EQ(main.calls["displayAd"], 3);
   EXPECT_EQ(mgr().answerKindCnt, 2);
   EXPECT_EQ(stage().keyListenerCount(), 1u);
+}
+
+TEST(TsumeLengthText, FullWidthDigitsThenTheWordForMate) {
+  const std::pair<int, const char*> cases[] = {
+      {1, "１手詰"}, {5, "５手詰"}, {9, "９手詰"}, {13, "１３手詰"}, {20, "２０手詰"}, {105, "１０５手詰"}, {0, "０手詰"}};
+  for (const auto& [plies, text] : cases) EXPECT_EQ(tsumeLengthText(plies), text) << plies;
 }
 
 TEST_F(BoardTest, InOrderOpeningFollowsTheSolvedCountAndWrapsAfterFifty) {
