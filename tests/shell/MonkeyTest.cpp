@@ -46,13 +46,9 @@ using velmora::KomaMc;
 using velmora::MainBoard;
 using velmora::Velmora;
 
-// The sanitizers slow every event down about twentyfold: the debug preset
-// runs a quarter of the events so the suite stays within its time.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kEventsPerRun = 25000 / 4;
-#else
+// Four runs of this many make the 100,000 events: about 1 s in release and
+// 15 to 20 s under the sanitizers on one core, so the debug preset runs them all.
 constexpr int kEventsPerRun = 25000;
-#endif
 
 bool promotable(int kind) { return kind != 5 && kind != 8 && kind != 9; }
 
