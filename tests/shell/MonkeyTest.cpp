@@ -16,6 +16,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -30,6 +31,7 @@
 #include "model/Codes.h"
 #include "model/KomaMc.h"
 #include "model/MainBoard.h"
+#include "model/VelmoraConst.h"
 #include "rt/testing/Doubles.h"
 #include "progress/WorklistMc.h"
 #include "shell/Screens.h"
@@ -91,7 +93,28 @@ std::string brokenInvariant(Velmora& v) {
 
   velmora::ShogibanMc& board = *v.shogibanMc();
   const velmora::AnswerMgr& a = board.answerMgr;
-  if (board.currentFrame() >= 2 && board.komaLocationFlg) {
+  const bool open = board.currentFrame() >= 2 && board.komaLocationFlg;
+  using C = velmora::VelmoraConst;
+  for (int n = 1; n <= 39; ++n) {
+    const KomaMc* k = b.koma(n);
+    const std::string who = "km" + std::to_string(n) + " '" + k->xybn + "'";
+    if (!open) {
+      // No work on the board: every piece out of view.
+      if (k->x() < C::KOMA_PARK_X) return who + " shows with no work open, at x " + std::to_string(k->x());
+      continue;
+    }
+    // A work open: every piece where its code puts it.
+    const std::string& c = k->xybn;
+    const int file = velmora::code::fileOf(c), rank = velmora::code::rankOf(c);
+    const int slot = velmora::code::komadaiSlot(k->komaKindNumber);
+    const double x = C::KOMAX_START - ((file == 0 ? slot : file) - 1) * C::KOMADX;
+    const double y = file != 0 ? C::KOMAY_START + (rank - 1) * C::KOMADY
+                               : (velmora::code::isSente(c) ? C::KOMADAI_SENTE : C::KOMADAI_GOTE);
+    if (std::abs(k->x() - x) > 1e-6 || std::abs(k->y() - y) > 1e-6)
+      return who + " stands at " + std::to_string(k->x()) + "," + std::to_string(k->y()) + ", its code says " +
+             std::to_string(x) + "," + std::to_string(y);
+  }
+  if (open) {
     const std::string& king = b.koma(39)->xybn;
     if (velmora::code::isInHand(king) || !velmora::code::isGote(king)) return "the defender's king is off the board: " + king;
     for (int kind = 1; kind <= MainBoard::kKindCount; ++kind) {
