@@ -233,6 +233,13 @@ void paintStage(QPainter& p, const rt::Clip& root, const QRectF& target) {
     paintStageClipped(p, root, target);
     return;
   }
+  const qreal dpr = p.device()->devicePixelRatioF();
+  if (dpr == 1 && px.contains(QRect(0, 0, p.device()->width(), p.device()->height()))) {
+    // The stage fills the whole device (a window of the stage's shape, a
+    // rendered picture): the device's own edge is the stage's.
+    paintStageClipped(p, root, target);
+    return;
+  }
   // One layer kept for the next paint: the window repaints at one size.
   thread_local QImage layer;
   // Opaque: the stage background covers it all, and an opaque image blits
@@ -243,9 +250,10 @@ void paintStage(QPainter& p, const rt::Clip& root, const QRectF& target) {
   {
     QPainter lp(&layer);
     lp.setRenderHints(p.renderHints());
-    paintStageClipped(lp, root, QRectF(0, 0, px.width(), px.height()));
+    // The exact target, shifted by whole pixels: the scale stays the caller's
+    // (a scale that differs across and down would draw all text as paths).
+    paintStageClipped(lp, root, dev.translated(-px.x(), -px.y()));
   }
-  const qreal dpr = p.device()->devicePixelRatioF();
   layer.setDevicePixelRatio(dpr);
   p.save();
   p.setWorldTransform(QTransform());
