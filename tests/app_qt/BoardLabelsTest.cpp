@@ -8,6 +8,8 @@
 
 #include "AppFixture.h"
 #include "content/WorkData.h"
+#include "model/KomaMc.h"
+#include "model/MainBoard.h"
 #include "shell/TopMenu.h"
 #include "solving/Controls.h"
 #include "solving/Layout.h"
@@ -45,6 +47,8 @@ int inkPixels(const QImage& img, const QRectF& stageRect, QColor c, int toleranc
     }
   return n;
 }
+
+using KomaMcPtr = const velmora::KomaMc*;
 
 struct LabelsApp {
   rt::testing::TestServices t;
@@ -87,6 +91,14 @@ TEST(BoardLabels, NoPieceCoversARankNumeral) {
   app.v.onBtnWorkUnit(41);
   ASSERT_EQ(app.v.shogibanMc()->currentFrame(), 2);
   const QImage withPieces = paintAt2x(app.v, "labels_w41");
+  // A tap on the tab still reaches the piece beneath: the horse on 1e is selected.
+  const KomaMcPtr horse = app.v.mainBoard().getKoma(1, 5);
+  ASSERT_NE(horse, nullptr);
+  app.d.tap({472, vqt::board::squareTop(5) + vqt::board::kSquareH / 2});
+  EXPECT_TRUE(app.v.shogibanMc()->answerMgr.komaSelectionFlg);
+  EXPECT_EQ(app.v.shogibanMc()->answerMgr.selectionKoma, horse);
+  app.v.shogibanMc()->answerMgr.backKoma();
+
   app.v.komaFormat();  // the same board with every piece parked
   const QImage empty = paintAt2x(app.v, "labels_empty_board");
   using namespace vqt::board;
