@@ -97,6 +97,7 @@ TEST(BoardLabels, NoPieceCoversARankNumeral) {
   app.d.tap({472, vqt::board::squareTop(5) + vqt::board::kSquareH / 2});
   EXPECT_TRUE(app.v.shogibanMc()->answerMgr.komaSelectionFlg);
   EXPECT_EQ(app.v.shogibanMc()->answerMgr.selectionKoma, horse);
+  const QImage selected = paintAt2x(app.v, "labels_w41_file1_selected");  // the cursor on 1e
   app.v.shogibanMc()->answerMgr.backKoma();
 
   app.v.komaFormat();  // the same board with every piece parked
@@ -106,6 +107,7 @@ TEST(BoardLabels, NoPieceCoversARankNumeral) {
     const double mid = squareTop(r) + kSquareH / 2;
     const QRectF tab(kRankTabLeft + 1.5, mid - kRankTabHeight / 2 + 1.5, 480 - kRankTabLeft - 1.5, kRankTabHeight - 3);
     EXPECT_EQ(differing(withPieces, empty, tab), 0) << "rank " << r << ": the numeral looks the same with pieces";
+    EXPECT_EQ(differing(selected, empty, tab), 0) << "rank " << r << ": the numeral looks the same with the cursor";
     EXPECT_GE(darkPixels(empty, QRectF(kRankTabLeft + 1, mid - 7, 476 - kRankTabLeft - 1, 14)), 8)
         << "rank " << r << ": a numeral is drawn";
   }
