@@ -130,6 +130,13 @@ std::string brokenInvariant(Velmora& v) {
         return "hand label of kind " + std::to_string(kind) + " reads '" + b.kcTxt(kind)->text() + "'";
     }
   }
+  // Squares lit for a move only while a piece is selected (or its move waits on the prompt).
+  if (open && !a.komaSelectionFlg && !v.nariAlertMc()->displayFlg) {
+    for (int x = 1; x <= 9; ++x)
+      for (int y = 1; y <= 9; ++y)
+        if (board.ms(x, y)->currentFrame() == 2)
+          return "square " + std::to_string(x) + std::to_string(y) + " is lit with nothing selected";
+  }
   // A selection left behind when the board closed is cleared by the next
   // attempt's reset; only an open work's selection is shown.
   if (board.currentFrame() >= 2 && board.komaLocationFlg && a.komaSelectionFlg) {
@@ -329,6 +336,9 @@ class Monkey {
 const Monkey::Start kStarts[] = {{0, false, false}, {9, false, true}, {49, false, false}, {50, true, true}};
 
 TEST(Monkey, RandomInputOverEveryScreenKeepsThePositionWhole) {
+  // Keep these seeds: the first run's event 793 (select a piece, the back
+  // button, open the work again) once found the squares still lit with
+  // nothing selected (also BoardTest.ANewAttemptShowsNoSquaresLit...).
   const auto& starts = kStarts;
   std::set<std::string> seen;
   int solves = 0, events = 0;

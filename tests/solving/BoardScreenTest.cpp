@@ -212,6 +212,25 @@ TEST_F(BoardTest, LeavingAfterARefusedMoveDetachesEverything) {
   EXPECT_FALSE(board().pressHandler());
 }
 
+TEST_F(BoardTest, ANewAttemptShowsNoSquaresLitByASelectionMadeBeforeLeaving) {
+  // Found by the monkey: select a piece, leave by the back button, open the
+  // work again, and its reachable squares were still lit with nothing selected.
+  auto lit = [this] {
+    int n = 0;
+    for (int x = 1; x <= 9; ++x)
+      for (int y = 1; y <= 9; ++y) n += board().ms(x, y)->currentFrame() != 1;
+    return n;
+  };
+  openFromList(1);
+  tapKoma(32);
+  ASSERT_TRUE(mgr().komaSelectionFlg);
+  ASSERT_GT(lit(), 0);
+  rt::testing::tapClip(stage(), *main.bar->btnBack());
+  openFromList(1);
+  EXPECT_FALSE(mgr().komaSelectionFlg);
+  EXPECT_EQ(lit(), 0);
+}
+
 TEST_F(BoardTest, HintButtonGoesUpToTheMainScreen) {
   openFromList(1);
   rt::testing::tapClip(stage(), *board().hintMc());
