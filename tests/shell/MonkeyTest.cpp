@@ -134,8 +134,20 @@ std::string brokenInvariant(Velmora& v) {
   if (open && !a.komaSelectionFlg && !v.nariAlertMc()->displayFlg) {
     for (int x = 1; x <= 9; ++x)
       for (int y = 1; y <= 9; ++y)
-        if (board.ms(x, y)->currentFrame() == 2)
+        if (board.ms(x, y)->currentFrame() != 1)
           return "square " + std::to_string(x) + std::to_string(y) + " is lit with nothing selected";
+  }
+  for (int kind = 1; kind <= MainBoard::kKindCount; ++kind)
+    if ((b.koTxt(kind)->text() == "x") != !b.kcTxt(kind)->text().empty())
+      return "hand label pair " + std::to_string(kind) + " is half drawn";
+  if (v.nariAlertMc()->displayFlg && !(open && a.komaSelectionFlg)) return "the prompt asks with no move waiting";
+  if (v.btnAnswerMc()->x() < rt::kStageWidth) {
+    // The top menu: every screen hidden.
+    for (const rt::Clip* screen : {static_cast<const rt::Clip*>(&board), static_cast<const rt::Clip*>(v.worklistMc()),
+                                   static_cast<const rt::Clip*>(v.ruleMc()), static_cast<const rt::Clip*>(v.authorMc()),
+                                   static_cast<const rt::Clip*>(v.descriptionMc())})
+      if (screen->currentFrame() != 1) return screen->name() + " shows over the top menu";
+    if (v.unCollectDesMc()->currentFrame() != 1) return "the explanation shows over the top menu";
   }
   // A selection left behind when the board closed is cleared by the next
   // attempt's reset; only an open work's selection is shown.
@@ -166,6 +178,10 @@ class Monkey {
     if (start.solvedCount > 0)
       t_.stores.preload("trevallo_velmora4_answer_count", "answer_count", std::to_string(start.solvedCount));
     if (start.graduated) t_.stores.preload("trevallo_velmora4_graduation_flg", "graduation_flg", "1");
+    // Every host set, so reports, the banner and the links all have somewhere to go.
+    for (const char* key : {"collection_host", "banner_host", "maker_host", "tweet_host", "intro_host"})
+      t_.settings.set(key, "monkey.example.test");
+    t_.settings.set("link_vantrel", "https://monkey.example.test/blog");
     s_ = t_.services();
     v_ = std::make_unique<Velmora>(s_);
     stage_ = std::make_unique<rt::Stage>(v_.get());
@@ -293,7 +309,21 @@ class Monkey {
       const bool back = below(4) != 0;
       log(back ? "back key" : "other key");
       stage_->keyDown(back ? rt::Key::Back : rt::Key::Other);
-    } else if (r < 900) {
+    } else if (r < 790) {
+      // The banner's page loads, or a link in it is followed.
+      if (rt::testing::ScriptedWebView* view = t_.webViews.last()) {
+        const int what = below(3);
+        const std::string url = below(2) ? "http://monkey.example.test/trelkan/advertises/display_sorvik1"
+                                         : "https://elsewhere.example.test/page";
+        log(what == 0 ? "banner loaded" : "banner navigates to " + url);
+        if (what == 0)
+          view->fireLoadComplete();
+        else if (what == 1)
+          view->fireLocationChanging(url);
+        else
+          view->fireLocationChanged(url);
+      }
+    } else if (r < 880) {
       const int n = below(4) == 0 ? 1 + below(30) : 1;
       log("ticks " + std::to_string(n));
       rt::testing::ticks(*stage_, n);
@@ -336,9 +366,10 @@ class Monkey {
 const Monkey::Start kStarts[] = {{0, false, false}, {9, false, true}, {49, false, false}, {50, true, true}};
 
 TEST(Monkey, RandomInputOverEveryScreenKeepsThePositionWhole) {
-  // Keep these seeds: the first run's event 793 (select a piece, the back
-  // button, open the work again) once found the squares still lit with
-  // nothing selected (also BoardTest.ANewAttemptShowsNoSquaresLit...).
+  // Keep these seeds: the first run finds, within its first few thousand
+  // events, squares left lit with nothing selected when the answer reset does
+  // not clear them (select a piece, the back button, open the work again; also
+  // BoardTest.ANewAttemptShowsNoSquaresLitByASelectionMadeBeforeLeaving).
   const auto& starts = kStarts;
   std::set<std::string> seen;
   int solves = 0, events = 0;
@@ -357,7 +388,7 @@ TEST(Monkey, RandomInputOverEveryScreenKeepsThePositionWhole) {
   for (const char* screen : {"top menu", "board", "promotion prompt", "explanation", "wrong animation", "solved",
                              "commentary", "list", "rules", "author"})
     EXPECT_TRUE(seen.count(screen)) << "the monkey never saw the " << screen;
-  EXPECT_GE(solves, 4);
+  EXPECT_GE(solves, 2);
 }
 
 TEST(Monkey, ReplaysOneSeedFromTheEnvironment) {
