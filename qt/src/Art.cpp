@@ -201,7 +201,8 @@ namespace {
 
 // The stage drawn straight onto `p`, clipped to its rectangle. An artwork
 // that replaces the clip (QPainter::setClipPath without IntersectClip) can
-// paint past it here; paintStage() uses this only into its own layer.
+// paint past it, so paintStage() uses this into its own layer, or where the
+// stage covers the whole device.
 void paintStageClipped(QPainter& p, const rt::Clip& root, const QRectF& target) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -229,7 +230,8 @@ void paintStage(QPainter& p, const rt::Clip& root, const QRectF& target) {
                  QPoint(static_cast<int>(std::lround(dev.right())) - 1, static_cast<int>(std::lround(dev.bottom())) - 1));
   if (px.isEmpty()) return;
   if (!axisAligned || p.device() == nullptr || px.width() > 8192 || px.height() > 8192) {
-    // A rotated target or a giant one: no layer, the clip alone.
+    // A rotated target or one too big for a layer (never the window's): the
+    // clip alone.
     paintStageClipped(p, root, target);
     return;
   }
