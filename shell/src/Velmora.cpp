@@ -12,13 +12,11 @@
 #include "shell/Screens.h"
 #include "shell/TopMenu.h"
 
-#if VELMORA_WITH_BOARD
 #include "solving/Controls.h"
 #include "solving/Explanation.h"
 #include "solving/ResultClips.h"
 #include "solving/ShogibanMc.h"
 #include "solving/WorkSource.h"
-#endif
 
 namespace velmora {
 
@@ -26,9 +24,7 @@ Velmora::Velmora(rt::Services& services) : rt::Clip("root", "Velmora", 1), servi
   setBox({0, 0, rt::kStageWidth, rt::kStageHeight});
   VelmoraUtil::setLocalStores(services_.stores);
   VelmoraUtil::setRandom(services_.random);
-#if VELMORA_WITH_BOARD
   works_ = builtInWorks();
-#endif
   buildChildren();
   applyLayout(*this);
 }
@@ -52,11 +48,8 @@ void Velmora::buildChildren() {
   // Drawing order, bottom first: the board, its pieces and labels, the board's
   // marks, prompts and bar, then the screens that cover the board, then the
   // top menu's controls and the exit button over everything.
-#if VELMORA_WITH_BOARD
   shogiban_ = add<ShogibanMc>(*this);
-#endif
   board_ = std::make_unique<MainBoard>(*this);
-#if VELMORA_WITH_BOARD
   board_->formatHook = [this] { shogiban_->format(); };
   selection_ = add<SelectionMc>(*this);
   // The rank labels stand over the pieces and the cursor: the grid leaves no room beside it.
@@ -71,7 +64,6 @@ void Velmora::buildChildren() {
   unCollectDes_ = add<UnCollectDescriptionMc>(*this);
   nariAlert_ = add<NariAlertMc>(*this);
   workBtn_ = add<WorkBtnMc>(*this);
-#endif
   review_ = add<ReviewMc>(*this);
   // The commentary opens over the board and over the list.
   worklist_ = add<WorklistMc>(*this);
@@ -130,27 +122,21 @@ void Velmora::unDisplayTopMenu() {
 }
 
 void Velmora::unDisplayAll() {
-#if VELMORA_WITH_BOARD
   selection_->setX(kHiddenX);
   con_->setX(kHiddenX);
-#endif
   graduation_->setX(kHiddenX);
   twitter_->setX(kHiddenX);
   quorvel_->setX(kHiddenX);
   komaFormat();
   description_->unDisplay();
-#if VELMORA_WITH_BOARD
   shogiban_->unDisplay();
-#endif
   rule_->unDisplay();
   author_->unDisplay();
   unDisplayTopMenu();
   deleteMochigomaStr();
   worklist_->unDisplay();
   tutorial_->unDisplay();
-#if VELMORA_WITH_BOARD
   for (rt::Clip* c : {static_cast<rt::Clip*>(collect_), collect2_, collect3_}) c->gotoAndStop(1);
-#endif
   review_->gotoAndStop(1);
   setPos(0, 0);
 }
@@ -160,20 +146,16 @@ void Velmora::onBtnTopBack() {
   unDisplayAll();
   displayTopMenu();
   komaFormat();
-#if VELMORA_WITH_BOARD
   nariAlert_->unDisplay();
   unCollectDes_->unDisplay();
   for (KomaArrowMc* a : arrows_) a->format();
-#endif
 }
 
 // --- Routes ---------------------------------------------------------------------
 
 void Velmora::onBtnAnswer() {
   unDisplayTopMenu();
-#if VELMORA_WITH_BOARD
   shogiban_->executeAnswer();
-#endif
 }
 
 void Velmora::onBtnRule() {
@@ -196,54 +178,36 @@ void Velmora::onBtnWorkUnit(int workId) {
   // Only the frame: the list's back-key listener stays registered until the
   // next clearing, so a back press on the board is heard by both.
   worklist_->gotoAndStop(1);
-#if VELMORA_WITH_BOARD
   shogiban_->executeAnswerFromUnit(workId);
-#else
-  (void)workId;
-#endif
 }
 
 void Velmora::onDeswork(int workId) {
-#if VELMORA_WITH_BOARD
   shogiban_->executeDescriptionFromUnit(workId);
-#else
-  (void)workId;
-#endif
 }
 
 void Velmora::onBtnNextWork() {
   description_->unDisplay();
   displayAd();
-#if VELMORA_WITH_BOARD
   shogiban_->answerMgr.valueFormat();
   shogiban_->displayWork();
-#endif
 }
 
 void Velmora::onBtnDescription() { description_->display(); }
 
 void Velmora::setWorkSource(const WorkSource* works) {
   works_ = works;
-#if VELMORA_WITH_BOARD
   shogiban_->setWorkSource(works);
-#endif
 }
 
 std::string Velmora::workTitle(int workId) const {
-#if VELMORA_WITH_BOARD
   if (works_ && workId >= 1 && workId <= VelmoraConst::WORK_CNT) return works_->content(workId).record.title;
-#else
-  (void)workId;
-#endif
   return "";
 }
 
 // --- Progress -------------------------------------------------------------------
 
 void Velmora::workIdPlus() {
-#if VELMORA_WITH_BOARD
   shogiban_->nowWorkId = progress::workIdPlus(fromListFlg, shogiban_->nowWorkId);
-#endif
 }
 
 std::string Velmora::getAnswerCountFromAll() { return VelmoraUtil::getAnswerCountFromAll(); }

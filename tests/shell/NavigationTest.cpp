@@ -117,12 +117,10 @@ TEST_F(Shell, ReturnToTheMenuIsTheSameFromAnyStateAndRepeatable) {
   v->setPos(12, -30);
   v->mainBoard().koTxt(1)->setText("x");
   v->mainBoard().koma(5)->setX(100);
-#if VELMORA_WITH_BOARD
   v->conMc()->setX(108);
   v->selectionMc()->setX(200);
   v->collectMc()->gotoAndPlay(2);
   v->collectMc2()->gotoAndStop(3);
-#endif
   v->onBtnTopBack();
   EXPECT_EQ(snapshot(), menu);
   v->onBtnTopBack();
@@ -202,8 +200,6 @@ TEST_F(Shell, RulesPagingAndReopeningStartsOnTheMenuPage) {
   v->onBtnRule();
   EXPECT_EQ(r->currentFrame(), 2);
 }
-
-#if VELMORA_WITH_BOARD
 
 TEST_F(Shell, FreshInstallOpensWorkOneWithTheAnswerButton) {
   launch();
@@ -323,8 +319,6 @@ TEST_F(Shell, ClearingPutsTheResultsOfTheLastWorkAway) {
   EXPECT_EQ(v->nariAlertMc()->currentFrame(), 1);
   EXPECT_EQ(v->unCollectDesMc()->currentFrame(), 1);
 }
-
-#endif
 
 TEST_F(Shell, RulesPagesShowOnlyTheButtonsThatLeadToAPage) {
   launch();

@@ -18,13 +18,11 @@
 #include "shell/TopMenu.h"
 #include "shell/Velmora.h"
 
-#if VELMORA_WITH_BOARD
 #include "solving/Controls.h"
 #include "solving/Explanation.h"
 #include "solving/ResultClips.h"
 #include "solving/ShogibanMc.h"
 #include "solving/WorkSource.h"
-#endif
 
 namespace shelltest {
 
@@ -81,9 +79,7 @@ struct Shell : ::testing::Test {
     for (rt::Clip* screen : {static_cast<rt::Clip*>(v->ruleMc()), static_cast<rt::Clip*>(v->authorMc()),
                              static_cast<rt::Clip*>(v->worklistMc()), static_cast<rt::Clip*>(v->descriptionMc())})
       EXPECT_EQ(screen->currentFrame(), 1) << where << " " << screen->name();
-#if VELMORA_WITH_BOARD
     EXPECT_EQ(v->shogibanMc()->currentFrame(), 1) << where;
-#endif
     EXPECT_EQ(stage->keyListenerCount(), 0u) << where;
   }
 

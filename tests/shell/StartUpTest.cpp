@@ -17,14 +17,12 @@ TEST_F(Shell, EveryNamedChildExistsWithItsClass) {
       {"graduation_mc", "GraduationMc"},
   };
   for (int i = 1; i <= 40; ++i) wants.push_back({"km" + std::to_string(i), "KomaMc"});
-#if VELMORA_WITH_BOARD
   for (const char* n : {"shogiban_mc", "selection_mc", "nari_alert_mc", "work_btn_mc", "alert_check_mc", "collect_mc",
                         "collect_mc2", "collect_mc3", "con_mc", "un_collect_mc", "un_collect_des_mc", "arrow_mc1",
                         "arrow_mc2", "arrow_mc3"})
     wants.push_back({n, ""});
   EXPECT_NE(dynamic_cast<ShogibanMc*>(v->child("shogiban_mc")), nullptr);
   EXPECT_NE(dynamic_cast<KomaArrowMc*>(v->child("arrow_mc3")), nullptr);
-#endif
   for (const auto& w : wants) {
     rt::Clip* c = v->child(w.name);
     ASSERT_NE(c, nullptr) << w.name;

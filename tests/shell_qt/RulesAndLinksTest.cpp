@@ -308,7 +308,6 @@ TEST(Links, NoHostOrNoWebAddressOpensNothing) {
   }
 }
 
-#if __has_include("content/WorkData.h")
 #include <fstream>
 #include <sstream>
 
@@ -348,4 +347,3 @@ TEST(RulesPages, WhatThePagesSayOfTheWorksIsTrue) {
   EXPECT_EQ(VelmoraConst::WORK_CNT, 50);
   EXPECT_EQ(VelmoraConst::MAX_WORKLIST_PAGE * 10, VelmoraConst::WORK_CNT);
 }
-#endif
