@@ -40,8 +40,9 @@ void WorkUnitMc::tellInfo(int index) {
 }
 
 bool WorkUnitMc::isAnsweredFlg() const {
-  if (VelmoraUtil::getGraduationFlgFromSo() == "1") return true;
-  return VelmoraUtil::savedNumber(VelmoraUtil::getAnswerCountFromSo()) >= workId;
+  SavedProgress& saved = list_.main().savedProgress();
+  if (saved.getGraduationFlgFromSo() == "1") return true;
+  return VelmoraUtil::savedNumber(saved.getAnswerCountFromSo()) >= workId;
 }
 
 void WorkUnitMc::onUnit() {

@@ -20,20 +20,17 @@
 
 namespace velmora {
 
-Velmora::Velmora(rt::Services& services) : rt::Clip("root", "Velmora", 1), services_(services) {
+Velmora::Velmora(rt::Services& services)
+    : rt::Clip("root", "Velmora", 1),
+      services_(services),
+      saved_(std::make_unique<SavedProgress>(*services.stores, services.random)) {
   setBox({0, 0, rt::kStageWidth, rt::kStageHeight});
-  VelmoraUtil::setLocalStores(services_.stores);
-  VelmoraUtil::setRandom(services_.random);
   works_ = builtInWorks();
   buildChildren();
   applyLayout(*this);
 }
 
-Velmora::~Velmora() {
-  // The saved values must not reach through to services that die with us.
-  if (VelmoraUtil::localStores() == services_.stores) VelmoraUtil::setLocalStores(nullptr);
-  if (VelmoraUtil::randomSource() == services_.random) VelmoraUtil::setRandom(nullptr);
-}
+Velmora::~Velmora() = default;
 
 Velmora* Velmora::of(rt::Clip* c) { return c ? dynamic_cast<Velmora*>(c->root()) : nullptr; }
 
@@ -71,7 +68,7 @@ void Velmora::buildChildren() {
   rule_ = add<RuleMc>(*this);
   author_ = add<AuthorMc>(*this);
 
-  progress_ = add<ProgressMc>(gote_);
+  progress_ = add<ProgressMc>(*saved_, gote_);
   btnAnswer_ = add<BtnAnswerMc>(*this);
   btnRule_ = add<BtnRuleMc>(*this);
   btnAuthor_ = add<BtnAuthorMc>(*this);
@@ -81,7 +78,7 @@ void Velmora::buildChildren() {
   graduation_ = add<rt::Clip>("graduation_mc", "GraduationMc");
   tutorial_ = add<TutorialMc>(*this);
   gameClose_ = add<GameCloseMc>(*this);
-  mgrConnect_ = add<MgrConnectMc>(services_);
+  mgrConnect_ = add<MgrConnectMc>(services_, *saved_);
 }
 
 void Velmora::start(rt::Stage& stage) {
@@ -93,7 +90,7 @@ void Velmora::start(rt::Stage& stage) {
 }
 
 void Velmora::showShareButtonsByFlag() {
-  if (progress::isGraduated()) {
+  if (progress::isGraduated(*saved_)) {
     twitter_->setX(78);
     quorvel_->setX(250);
   } else {
@@ -207,13 +204,13 @@ std::string Velmora::workTitle(int workId) const {
 // --- Progress -------------------------------------------------------------------
 
 void Velmora::workIdPlus() {
-  shogiban_->nowWorkId = progress::workIdPlus(fromListFlg, shogiban_->nowWorkId);
+  shogiban_->nowWorkId = progress::workIdPlus(*saved_, fromListFlg, shogiban_->nowWorkId);
 }
 
-std::string Velmora::getAnswerCountFromAll() { return VelmoraUtil::getAnswerCountFromAll(); }
-std::string Velmora::getMissCountFromSo() { return VelmoraUtil::getMissCountFromSo(); }
-void Velmora::setMissCountFromSo(int missCount) { VelmoraUtil::setMissCountFromSo(missCount); }
-void Velmora::setGraduationFlgFromAll(const std::string& flg) { VelmoraUtil::setGraduationFlgFromAll(flg); }
+std::string Velmora::getAnswerCountFromAll() { return saved_->getAnswerCountFromAll(); }
+std::string Velmora::getMissCountFromSo() { return saved_->getMissCountFromSo(); }
+void Velmora::setMissCountFromSo(int missCount) { saved_->setMissCountFromSo(missCount); }
+void Velmora::setGraduationFlgFromAll(const std::string& flg) { saved_->setGraduationFlgFromAll(flg); }
 void Velmora::sendData(const std::string& value) { mgrConnect_->sendData(value); }
 void Velmora::tutorialUnCollect() { tutorial_->unCollect(); }
 void Velmora::tutorialNariCancel() { tutorial_->nariCancel(); }

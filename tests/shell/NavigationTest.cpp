@@ -385,7 +385,7 @@ TEST_F(Shell, AuthorPageOpensTheBlog) {
 TEST_F(Shell, ShareButtonsAppearWithTheFirstMenuAfterGraduation) {
   launch();
   v->onBtnRule();
-  VelmoraUtil::setGraduationFlgFromAll("1");  // the last work was solved meanwhile
+  v->savedProgress().setGraduationFlgFromAll("1");  // the last work was solved meanwhile
   EXPECT_EQ(v->twitterMc()->x(), 600);
   back();
   EXPECT_EQ(v->twitterMc()->x(), 78);

@@ -40,14 +40,12 @@ struct Shell : ::testing::Test {
   void TearDown() override {
     stage.reset();
     v.reset();
-    velmora::VelmoraUtil::setLocalStores(nullptr);
-    velmora::VelmoraUtil::setRandom(nullptr);
   }
 
   // A launch: the main screen and its children, the stage, the start-up steps.
   void launch(bool touch = false) {
     stage.reset();
-    v.reset();  // one main screen at a time: the saved values follow the newest
+    v.reset();  // the run before ends first, as the app would
     v = std::make_unique<velmora::Velmora>(s);
     stage = std::make_unique<rt::Stage>(v.get());
     stage->setSupportsTouch(touch);

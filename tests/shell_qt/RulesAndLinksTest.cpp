@@ -43,8 +43,6 @@ struct App {
   ~App() {
     stage.reset();
     v.reset();
-    VelmoraUtil::setLocalStores(nullptr);
-    VelmoraUtil::setRandom(nullptr);
   }
   void launch() {
     s.links = &opener;

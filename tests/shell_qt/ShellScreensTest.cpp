@@ -44,8 +44,6 @@ struct Screens : ::testing::Test {
   void TearDown() override {
     stage.reset();
     v.reset();
-    VelmoraUtil::setLocalStores(nullptr);
-    VelmoraUtil::setRandom(nullptr);
   }
 
   QImage render(const char* name) {
@@ -210,8 +208,8 @@ TEST_F(Screens, ProgressSurvivesARestartInTheAppsStoreFiles) {
     s.stores = &stores;
     launch();
     v->fromListFlg = false;
-    VelmoraUtil::setAnswerCountFromAll(0);
-    progress::workIdPlus(false, 1);
+    v->savedProgress().setAnswerCountFromAll(0);
+    progress::workIdPlus(v->savedProgress(), false, 1);
     stage.reset();
     v.reset();
   }

@@ -18,6 +18,7 @@
 namespace velmora {
 
 class MainBoard;
+class SavedProgress;
 class WorkSource;
 // Board screen and its controls (solving layer), made as solving/MainScreen.h
 // describes.
@@ -62,6 +63,7 @@ class Velmora : public rt::Clip, public MainScreen {
   // Hidden controls stand here, right of the visible area.
   static constexpr double kHiddenX = 600;
 
+  // `services.stores` must be set: the saved progress lives there.
   explicit Velmora(rt::Services& services);
   ~Velmora() override;
 
@@ -124,6 +126,8 @@ class Velmora : public rt::Clip, public MainScreen {
   MainBoard& mainBoard() override { return *board_; }
   const MainBoard& mainBoard() const { return *board_; }
 
+  // The saved values of this main screen, over the stores it was handed.
+  SavedProgress& savedProgress() const { return *saved_; }
   // Saved values and the report, as the board screen reaches them.
   std::string getAnswerCountFromAll() override;
   std::string getMissCountFromSo() override;
@@ -176,6 +180,7 @@ class Velmora : public rt::Clip, public MainScreen {
  private:
   rt::Services& services_;
   rt::Stage* stage_ = nullptr;
+  std::unique_ptr<SavedProgress> saved_;
   std::unique_ptr<MainBoard> board_;
   const WorkSource* works_ = nullptr;
   AdCalls adCalls_;
