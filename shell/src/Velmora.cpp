@@ -79,6 +79,9 @@ void Velmora::buildChildren() {
   tutorial_ = add<TutorialMc>(*this);
   gameClose_ = add<GameCloseMc>(*this);
   mgrConnect_ = add<MgrConnectMc>(services_, *saved_);
+
+  controls_ = BoardControls{selection_, nariAlert_, workBtn_, alertCheck_, {collect_, collect2_, collect3_},
+                            con_,       review_,    unCollect_, unCollectDes_, arrows_, sente_, gote_};
 }
 
 void Velmora::start(rt::Stage& stage) {

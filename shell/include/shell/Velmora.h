@@ -125,6 +125,7 @@ class Velmora : public rt::Clip, public MainScreen {
   // The forty pieces, the hand counts (sentePos, gotePos) and komas.
   MainBoard& mainBoard() override { return *board_; }
   const MainBoard& mainBoard() const { return *board_; }
+  const BoardControls& boardControls() const override { return controls_; }
 
   // The saved values of this main screen, over the stores it was handed.
   SavedProgress& savedProgress() const { return *saved_; }
@@ -182,6 +183,7 @@ class Velmora : public rt::Clip, public MainScreen {
   rt::Stage* stage_ = nullptr;
   std::unique_ptr<SavedProgress> saved_;
   std::unique_ptr<MainBoard> board_;
+  BoardControls controls_;
   const WorkSource* works_ = nullptr;
   AdCalls adCalls_;
 
