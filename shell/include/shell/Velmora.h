@@ -2,9 +2,11 @@
 // The main screen: the root clip of the app. It is created once at launch with
 // every screen and control as a named child and lives until the app quits.
 //
-// Children call upward by name: a control reaches the main screen through the
-// `Velmora&` it was constructed with (or `Velmora::of(clip)` from any clip in
-// the tree) and calls one of the operations below.
+// Children call upward: the shell's own controls and screens through the
+// `Velmora&` they were constructed with (or `Velmora::of(clip)` from any clip
+// in the tree); the board screen, the work list and the commentary, which lie
+// below the shell, through the interfaces they declare (MainScreen,
+// WorklistHost, CommentaryHost), which the main screen implements.
 
 #include <array>
 #include <memory>
@@ -12,6 +14,8 @@
 
 #include "rt/Clip.h"
 #include "rt/Services.h"
+#include "commentary/CommentaryHost.h"
+#include "progress/WorklistHost.h"
 #include "rt/Stage.h"
 #include "solving/MainScreen.h"
 
@@ -58,7 +62,7 @@ struct AdCalls {
   int onBtnHint = 0;
 };
 
-class Velmora : public rt::Clip, public MainScreen {
+class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public CommentaryHost {
  public:
   // Hidden controls stand here, right of the visible area.
   static constexpr double kHiddenX = 600;
@@ -94,8 +98,8 @@ class Velmora : public rt::Clip, public MainScreen {
   void onBtnRule();
   void onBtnAuthor();
   void onBtnWorkList();
-  void onBtnWorkUnit(int workId);
-  void onDeswork(int workId);
+  void onBtnWorkUnit(int workId) override;
+  void onDeswork(int workId) override;
   void onBtnNextWork() override;
   void onBtnDescription() override;
 
@@ -128,7 +132,7 @@ class Velmora : public rt::Clip, public MainScreen {
   const BoardControls& boardControls() const override { return controls_; }
 
   // The saved values of this main screen, over the stores it was handed.
-  SavedProgress& savedProgress() const { return *saved_; }
+  SavedProgress& savedProgress() const override { return *saved_; }
   // Saved values and the report, as the board screen reaches them.
   std::string getAnswerCountFromAll() override;
   std::string getMissCountFromSo() override;
@@ -142,11 +146,11 @@ class Velmora : public rt::Clip, public MainScreen {
   // replaced, as tests do).
   void setWorkSource(const WorkSource* works);
   // Title of work 1..50, or "" when the content has none.
-  std::string workTitle(int workId) const;
+  std::string workTitle(int workId) const override;
 
   // Named children. Never null after construction (the board screen and its
   // controls are null only in a build without the solving layer).
-  ShogibanMc* shogibanMc() const { return shogiban_; }
+  ShogibanMc* shogibanMc() const override { return shogiban_; }
   SelectionMc* selectionMc() const { return selection_; }
   NariAlertMc* nariAlertMc() const { return nariAlert_; }
   WorkBtnMc* workBtnMc() const { return workBtn_; }
