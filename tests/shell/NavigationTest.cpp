@@ -203,9 +203,6 @@ TEST_F(Shell, RulesPagingAndReopeningStartsOnTheMenuPage) {
 
 TEST_F(Shell, FreshInstallOpensWorkOneWithTheAnswerButton) {
   launch();
-  // Without the built-in works the board reads a one-work table.
-  TableWorkSource fixture({WorkContent{WorkRecord{"王手", std::string(38, '_') + "5111_", "", 1, 1, {}}, {}, {}, {}, {}, {}, {}}});
-  if (!builtInWorks()) v->setWorkSource(&fixture);
   tap(*v->btnAnswerMc());
   ShogibanMc* b = v->shogibanMc();
   EXPECT_EQ(b->currentFrame(), 2);

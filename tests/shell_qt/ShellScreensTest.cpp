@@ -147,11 +147,6 @@ TEST_F(Screens, GraduatedTopMenuShowsSealAndShareButtons) {
 TEST_F(Screens, InformationScreensCoverTheMenu) {
   t.stores.preload("trevallo_velmora4_answer_count", "answer_count", "13");
   launch();
-  std::vector<WorkContent> works;
-  for (int i = 1; i <= 50; ++i)
-    works.push_back(WorkContent{WorkRecord{"銀の捨て駒 その" + std::to_string(i), "", "", 1, 1, {}}, {}, {}, {}, {}, {}, {}});
-  TableWorkSource table(std::move(works));
-  if (!builtInWorks()) v->setWorkSource(&table);
   struct Case {
     const char* name;
     void (*open)(Velmora&);
@@ -182,8 +177,6 @@ TEST_F(Screens, InformationScreensCoverTheMenu) {
 
 TEST_F(Screens, BoardLeavesTheExitButtonFree) {
   launch();
-  TableWorkSource fixture({WorkContent{WorkRecord{"王手", std::string(38, '_') + "5111_", "", 1, 1, {}}, {}, {}, {}, {}, {}, {}}});
-  if (!builtInWorks()) v->shogibanMc()->setWorkSource(&fixture);
   v->onBtnAnswer();
   render("board_work1");
   // Nothing of the board that takes taps lies under the exit button, and

@@ -148,8 +148,7 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   // Title of work 1..50, or "" when the content has none.
   std::string workTitle(int workId) const override;
 
-  // Named children. Never null after construction (the board screen and its
-  // controls are null only in a build without the solving layer).
+  // Named children. Never null after construction.
   ShogibanMc* shogibanMc() const override { return shogiban_; }
   SelectionMc* selectionMc() const { return selection_; }
   NariAlertMc* nariAlertMc() const { return nariAlert_; }
