@@ -53,8 +53,6 @@ class SavedProgress {
  public:
   explicit SavedProgress(rt::LocalStores& stores, rt::Random* random = nullptr);
 
-  rt::LocalStores& stores() const { return stores_; }
-
   // Report key.
   std::string getSessionKeyFromAll();
   std::string getSessionKeyFromSo();
