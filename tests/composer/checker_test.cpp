@@ -47,6 +47,22 @@ TEST(Checker, AcceptsASoundWorkWithEveryFinalAlternative) {
   }
 }
 
+TEST(Checker, AMateThatLeavesAPieceInHandIsALineToo) {
+  // The last ply of a nine-ply work: the gold drop mates with the hand empty (the main line);
+  // the knight and the bishop promoting on 5b mate too, leaving the gold in hand.
+  Position p = pos("G3kB3/2P6/9/2GN5/9/9/9/9/9 b G2rbg4s3n4l17p 1");
+  CheckOptions o;
+  o.superfluous = false;
+  o.wrongMoves = false;
+  Verdict v = check(p, o);
+  ASSERT_TRUE(v.accepted) << (v.reasons.empty() ? "" : v.reasons[0]);
+  ASSERT_EQ(v.lines.size(), 3u);
+  EXPECT_EQ(lineUsi(p, v.lines[0]), "G*5b");
+  std::vector<std::string> others = {lineUsi(p, v.lines[1]), lineUsi(p, v.lines[2])};
+  std::sort(others.begin(), others.end());
+  EXPECT_EQ(others, (std::vector<std::string>{"4a5b+", "6d5b+"}));
+}
+
 TEST(Checker, RejectsFlawedWorksWithTheRightReason) {
   struct Case {
     const char* name;

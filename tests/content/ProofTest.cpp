@@ -116,6 +116,27 @@ TEST(BuiltInContent, EveryRoadTheAppAcceptsIsSound) {
   RecordProperty("acceptedSequences", std::to_string(sequences));
 }
 
+// The converse of the road proof: a player who mates, by any road the app lets them take, is
+// never told the answer is wrong. One test a work, so that ctest spreads them over the cores.
+class EveryCorrectMate : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryCorrectMate, IsAccepted) {
+  const int i = GetParam();
+  auto solver = makeTsumeAnalyzer(kNodeLimit);
+  ProofStats stats;
+  const auto problems = proveEveryMateAccepted(builtInWork(i), *solver, stats);
+  EXPECT_TRUE(problems.empty()) << "work " << i + 1 << ":" << joined(problems);
+  EXPECT_GT(stats.refused, 0) << "work " << i + 1 << ": no refused check was examined";
+  RecordProperty("refusedChecks", std::to_string(stats.refused));
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltInContent, EveryCorrectMate, ::testing::Range(0, WorkData::kWorkCnt),
+                         [](const ::testing::TestParamInfo<int>& work) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "w%02d", work.param + 1);
+                           return std::string(name);
+                         });
+
 #if defined(VELMORA_WITH_COMPOSER)
 #include "composer/Checker.h"
 #include "contentgen/Pieces.h"

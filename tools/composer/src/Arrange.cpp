@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "composer/Composer.h"
 #include "composer/Rules.h"
@@ -519,11 +521,9 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   return fit;
 }
 
-namespace {
-
 // Titles for the chosen works: each its own, and no theme used more than a few times while
 // another idea of the work is free. Works with fewer ideas choose first.
-std::vector<std::string> titles(const std::vector<std::vector<TitleIdea>>& ideas) {
+std::vector<std::string> chooseTitles(const std::vector<std::vector<TitleIdea>>& ideas) {
   std::vector<std::string> out(ideas.size());
   std::vector<std::size_t> order(ideas.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -557,8 +557,6 @@ std::vector<std::string> titles(const std::vector<std::vector<TitleIdea>>& ideas
     }
   return out;
 }
-
-}  // namespace
 
 int arrange(const ArrangeOptions& opt) {
   std::vector<Candidate> all;
@@ -641,7 +639,7 @@ int arrange(const ArrangeOptions& opt) {
   fs::create_directories(opt.worksDir);
   std::vector<std::vector<TitleIdea>> ideas;
   for (auto* c : chosen) ideas.push_back(titleIdeas(c->start, c->main));
-  std::vector<std::string> names = titles(ideas);
+  std::vector<std::string> names = chooseTitles(ideas);
   int level = 1;
   int id = 0;
   for (auto* c : chosen) {
@@ -663,6 +661,70 @@ int arrange(const ArrangeOptions& opt) {
     fs::remove(fs::path(opt.worksDir) / name);
   }
   return id;
+}
+
+int refreshWorks(const std::string& worksDir, int threads) {
+  struct Job {
+    fs::path path;
+    WorkSource old, fresh;
+    Position start;
+    std::vector<Move> main;
+    std::string problem;
+  };
+  std::vector<Job> jobs;
+  for (int id = 1; id <= 99; ++id) {
+    char name[32];
+    std::snprintf(name, sizeof name, "w%02d.work", id);
+    fs::path path = fs::path(worksDir) / name;
+    if (!fs::exists(path)) break;
+    Job j;
+    j.path = path;
+    std::string text, why;
+    if (!readFile(path.string(), text) || !parseWork(text, j.old, &why) || !j.start.fromSfen(j.old.sfen)) {
+      std::fprintf(stderr, "%s: cannot read: %s\n", path.string().c_str(), why.c_str());
+      return -1;
+    }
+    jobs.push_back(std::move(j));
+  }
+  if (jobs.empty()) return -1;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < jobs.size();) {
+      Job& j = jobs[i];
+      CheckOptions o;
+      const Verdict v = check(j.start, o);
+      if (!v.accepted) {
+        j.problem = std::string(rejectName(v.reject)) + (v.reasons.empty() ? "" : ": " + v.reasons.front());
+        continue;
+      }
+      if (v.length != j.old.progressCnt || lineUsi(j.start, v.lines.front()) != j.old.lines.front()) {
+        j.problem = "the main line would change to " + lineUsi(j.start, v.lines.front());
+        continue;
+      }
+      j.main = v.lines.front();
+      j.fresh = fromVerdict(j.start, v, j.old.seed);
+      j.fresh.id = j.old.id;
+      j.fresh.level = j.old.level;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < std::max(1, threads); ++t) pool.emplace_back(work);
+  for (auto& t : pool) t.join();
+  bool ok = true;
+  for (const Job& j : jobs)
+    if (!j.problem.empty()) {
+      std::fprintf(stderr, "%s: %s\n", j.path.filename().string().c_str(), j.problem.c_str());
+      ok = false;
+    }
+  if (!ok) return -1;
+  std::vector<std::vector<TitleIdea>> ideas;
+  for (const Job& j : jobs) ideas.push_back(titleIdeas(j.start, j.main));
+  const std::vector<std::string> names = chooseTitles(ideas);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    jobs[i].fresh.title = names[i];
+    if (!writeFileAtomic(jobs[i].path.string(), formatWork(jobs[i].fresh))) return -1;
+  }
+  return int(jobs.size());
 }
 
 }  // namespace velmora::composer

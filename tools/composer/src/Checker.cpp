@@ -62,17 +62,20 @@ bool walk(const tsume::Position& root, int L, Search& s, Verdict& v) {
       return false;
     }
     if (d == 1) {
-      std::vector<Move> finals;
+      // Every mating move is an answer, each its own line. The main line ends with the hand
+      // empty; a mate that leaves pieces in hand is still a mate, so it follows as a line too.
+      std::vector<Move> finals, leftover;
       for (tsume::Move m : keep) {
         p.apply(m);
         bool emptyHand = handTotal(p, tsume::Black) == 0;
         p.undo();
-        if (emptyHand) finals.push_back(fromRules(m));
+        (emptyHand ? finals : leftover).push_back(fromRules(m));
       }
       if (finals.empty()) {
         fail(v, Reject::LeftoverHand, "pieces left in hand at the end");
         return false;
       }
+      finals.insert(finals.end(), leftover.begin(), leftover.end());
       for (const Move& f : finals) {
         auto l = line;
         l.push_back(f);

@@ -96,6 +96,17 @@ class TsumeAnalyzer final : public Analyzer {
 
   std::string stateKey() const override { return std::to_string(pos_.key()) + (pos_.sideToMove() == tsume::Black ? "b" : "w"); }
 
+  Within mateWithin(int plies) override {
+    tsume::SolveOptions opts;
+    opts.nodeLimit = nodeLimit_;
+    switch (tsume::mateWithin(pos_, plies, opts)) {
+      case tsume::Status::Mate: return Within::Mate;
+      case tsume::Status::NoMate: return Within::NoMate;
+      case tsume::Status::Unknown: break;
+    }
+    return Within::Unknown;
+  }
+
   MateResult solve(int maxPlies) override {
     MateResult r;
     tsume::SolveOptions opts;

@@ -58,6 +58,16 @@ bool samePlay(const std::vector<std::string>& a, const std::vector<std::string>&
 // writes worksDir/wNN.work. Returns the number written.
 int arrange(const ArrangeOptions& opt);
 
+// One title for each work, from its ideas (as titleIdeas gives them): each its own, no kind of
+// idea naming more than a few works while a work has another idea free.
+std::vector<std::string> chooseTitles(const std::vector<std::vector<TitleIdea>>& ideas);
+
+// Checks the works of worksDir (w01.work ...) again with today's checker and writes them back:
+// the lines, wrong moves and themes of the new verdict, titles chosen afresh, id, level and seed
+// kept. Nothing is written unless every work is accepted with its length and main line
+// unchanged; returns the number written, or -1 with the reasons on stderr.
+int refreshWorks(const std::string& worksDir, int threads);
+
 // One random legal problem-like position around a king.
 Position randomSeed(std::mt19937_64& rng);
 // One small change (add, remove, move, promote a piece, change the hand).
