@@ -99,7 +99,7 @@ bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::
       const WrongMove& w = src.wrong[slot];
       out.missAnswerCsv.push_back(w.code);
       out.missArrowCsv.push_back(w.arrows);
-      out.missHintCsv.push_back(w.hint.empty() ? wrongMoveHint(src, w) : w.hint);
+      out.missHintCsv.push_back(w.hint.empty() ? wrongMoveHint(src, w, analyzer) : w.hint);
     } else {
       out.missAnswerCsv.push_back(kEmptyMissAnswer);
       out.missArrowCsv.push_back(kEmptyMissArrow);

@@ -107,6 +107,15 @@ class TsumeAnalyzer final : public Analyzer {
     return Within::Unknown;
   }
 
+  std::vector<Move> futileDrops() override {
+    tsume::SolveOptions opts;
+    opts.nodeLimit = nodeLimit_;
+    const tsume::RepliesResult r = tsume::defenderReplies(pos_, opts);
+    std::vector<Move> out;
+    for (const auto& m : r.futile) out.push_back(fromTsume(m));
+    return out;
+  }
+
   MateResult solve(int maxPlies) override {
     MateResult r;
     tsume::SolveOptions opts;
