@@ -41,8 +41,14 @@ struct TitleIdea {
   std::string theme;
   std::string text;
 };
-// The ideas of a main line worth a title, the rarest first; every text is 3 to 15 characters.
+// The ideas of a main line worth a title, the rarest first; every text is 3 to 15 characters
+// and gives nothing away (titleGivesAway).
 std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>& line);
+
+// Why a title would give the solution away, or empty: it names a square, or the piece of the
+// first move, or what the first move is (a drop, a promotion or not, a sacrifice, a capture, a
+// discovered or double check).
+std::string titleGivesAway(const Position& start, const std::vector<Move>& line, const std::string& title);
 
 // The most times a pair of plies (attacker move and reply, relative to the king as in
 // lineShape) is played in a row, a last mating move like the pair's first counting too; 1 when
