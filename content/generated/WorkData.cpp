@@ -2310,8 +2310,8 @@ const std::array<WorkData::PerWork, WorkData::kWorkCnt> WorkData::missAnswerCsv 
         "04950",
     },
     {  // 10
-        "54521",
         "63721",
+        "54531",
     },
     {  // 11
         "71930",
@@ -2406,8 +2406,8 @@ const std::array<WorkData::PerWork, WorkData::kWorkCnt> WorkData::missAnswerCsv 
         "05850",
     },
     {  // 34
-        "74731",
         "81921",
+        "45720",
     },
     {  // 35
         "52620",
@@ -2513,8 +2513,8 @@ const std::array<WorkData::PerWork, WorkData::kWorkCnt> WorkData::missArrowCsv =
         "94831",
     },
     {  // 10
-        "62731",
         "62720",
+        "62530@62731",
     },
     {  // 11
         "83930",
@@ -2594,7 +2594,7 @@ const std::array<WorkData::PerWork, WorkData::kWorkCnt> WorkData::missArrowCsv =
     },
     {  // 30
         "12220",
-        "12221@12110",
+        "12110@12221",
     },
     {  // 31
         "11120",
@@ -2609,8 +2609,8 @@ const std::array<WorkData::PerWork, WorkData::kWorkCnt> WorkData::missArrowCsv =
         "94850",
     },
     {  // 34
-        "83941",
         "83920",
+        "83740",
     },
     {  // 35
         "71821@71620",
@@ -2716,8 +2716,8 @@ const std::array<WorkData::PerWork, WorkData::kWorkCnt> WorkData::missHintCsv = 
         "▲９五銀打は△８三玉と逃げられて詰みません。",
     },
     {  // 10
-        "▲５二飛成でも詰みますが、△７三玉で手数が延びます。",
         "▲７二角成は△同玉と取られて詰みません。",
+        "▲５三飛成は△同玉と取られて詰みません。",
     },
     {  // 11
         "▲９三馬は△同玉と取られて詰みません。",
@@ -2797,7 +2797,7 @@ const std::array<WorkData::PerWork, WorkData::kWorkCnt> WorkData::missHintCsv = 
     },
     {  // 30
         "▲２二金は△同玉と取られて詰みません。",
-        "▲１一飛でも詰みますが、△２二玉で手数が延びます。",
+        "▲１一飛は△同玉と取られて詰みません。",
     },
     {  // 31
         "▲１二桂成は△同玉と取られて詰みません。",
@@ -2812,8 +2812,8 @@ const std::array<WorkData::PerWork, WorkData::kWorkCnt> WorkData::missHintCsv = 
         "▲８五金は△同玉と取られて詰みません。",
     },
     {  // 34
-        "▲７三飛成でも詰みますが、△９四玉で手数が延びます。",
         "▲９二角成は△同玉と取られて詰みません。",
+        "▲７二馬は△７四玉と飛を取られて詰みません。",
     },
     {  // 35
         "▲６二金は△８二玉と逃げられて詰みません。",

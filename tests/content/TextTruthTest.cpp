@@ -112,7 +112,7 @@ TEST(TextsAreTrue, WrongMoveExplanationsSayWhatFollowsTheRefutation) {
       const int after = mateLength(*analyzer, kFar);
       analyzer->undo();
       if (has(text, "詰みません")) EXPECT_EQ(after, 0) << at << ": it mates after the refutation";
-      if (has(text, "でも詰みますが")) EXPECT_GT(after, 0) << at << ": no mate after the refutation";
+      if (has(text, "手数が延びます")) EXPECT_GT(after, 0) << at << ": no mate after the refutation";
     }
   }
   EXPECT_GT(explained, 50);

@@ -346,7 +346,7 @@ std::string wrongMoveHint(const SourceWork& src, const WrongMove& w, Analyzer& a
   const std::string reply = moveNotation(pos, *r, kDefender, target(*m));
   const Piece taken = pos.at(r->toFile, r->toRank);
   std::string s;
-  if (ever > 0) s = wrong + "でも詰みますが、" + reply + "で手数が延びます。";
+  if (ever > 0) s = wrong + "は" + reply + "で手数が延びます。";
   else if (target(*r) == target(*m)) s = wrong + "は" + reply + "と取られて詰みません。";
   else if (!taken.empty()) s = wrong + "は" + reply + "と" + proseName(taken) + "を取られて詰みません。";
   else if (isKingMove(pos, *r)) s = wrong + "は" + reply + "と逃げられて詰みません。";
