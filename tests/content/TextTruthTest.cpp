@@ -124,8 +124,14 @@ TEST(TextsAreTrue, TheLastPageSaysTheHandWasUsedUpOnlyWhenThereWasOne) {
     PieceCodes codes;
     ASSERT_TRUE(codes.fromCsv(w.work.position, nullptr));
     const bool hand = codes.position().handCount(kAttacker) > 0;
-    EXPECT_EQ(has(w.descriptionData.back(), "持駒を使い切って"), hand) << "work " << i + 1;
+    const std::string& last = w.descriptionData.back();
+    EXPECT_EQ(has(last, "持駒を使い切って") || has(last, "最後の持駒を打って"), hand) << "work " << i + 1;
+    if (has(last, "最後の持駒を打って")) EXPECT_EQ(mainLine(w).back().substr(0, 1), "0") << "work " << i + 1;
     EXPECT_EQ(has(w.descriptionData.front(), "持駒なし"), !hand) << "work " << i + 1;
+    if (has(w.descriptionData.front(), "盤の端で詰み")) {
+      const std::string finalKing = w.descriptionCsv.back().substr(38 * 5, 1);
+      EXPECT_TRUE(finalKing == "1" || finalKing == "9") << "work " << i + 1;
+    }
   }
 }
 
@@ -262,6 +268,13 @@ TEST(TextsAreTrue, DefenderPagesNameEveryRealReplyWithTheMateTheSolverProves) {
       EXPECT_EQ(has(text, "ほかの応手も詰みます"), unnamed) << at;
       EXPECT_EQ(has(text, "無駄合い"), !futile.empty()) << at;
       EXPECT_EQ(has(text, "一手です") || has(text, "しかありません"), !real) << at;
+      const bool king = !m.isDrop() && before.at(m.fromFile, m.fromRank).kind == 8;
+      if (has(text, "玉は上がる")) EXPECT_TRUE(king && m.toRank > m.fromRank) << at;
+      if (has(text, "玉は引く")) EXPECT_TRUE(king && m.toRank < m.fromRank) << at;
+      if (has(text, "玉は横へ")) EXPECT_TRUE(king && m.toRank == m.fromRank) << at;
+      if (has(text, "端へ")) EXPECT_TRUE(king && (m.toFile == 1 || m.toFile == 9)) << at;
+      if (has(text, "隅へ")) EXPECT_TRUE(king && (m.toFile == 1 || m.toFile == 9) && (m.toRank == 1 || m.toRank == 9)) << at;
+      if (has(text, "取る一手")) EXPECT_FALSE(before.at(m.toFile, m.toRank).empty()) << at;
     });
   }
   EXPECT_GT(named, 100);

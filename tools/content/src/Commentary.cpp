@@ -151,6 +151,8 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
   if (sacrifice) {
     const std::string gain = sacrificeGain(before, m, *reply, next);
     s = name + (m.promote ? "を成り捨て、" : "を捨て、") + gain;
+  } else if (m.isDrop() && reply && isKingMove(after, *reply)) {
+    s = name + "を打ち、玉を" + squareName(reply->toFile, reply->toRank) + "へ追います。";
   } else if (m.isDrop()) {
     s = name + "を打って王手。";
   } else if (!victim.empty()) {
@@ -179,8 +181,11 @@ std::string onlyReply(const Position& before, const Move& m, int kingBefore) {
   if (target(m) == kingBefore) return "玉は元の位置へ戻るしかありません。";
   const bool edge = m.toFile == 1 || m.toFile == 9;
   if (edge && (m.toRank == 1 || m.toRank == 9)) return "玉は隅へ逃げるしかありません。";
-  if (edge) return "玉は端へ逃げるしかありません。";
-  return "玉は逃げる一手です。";
+  if (edge && m.fromFile != m.toFile) return "玉は端へ逃げるしかありません。";
+  // The defender's forward is toward rank 9.
+  if (m.toRank > m.fromRank) return "玉は上がるしかありません。";
+  if (m.toRank < m.fromRank) return "玉は引くしかありません。";
+  return "玉は横へ逃げる一手です。";
 }
 
 // One of the defender's other replies, with how it is mated.
@@ -284,6 +289,17 @@ std::string firstHint(const SourceWork& src, const Position& pos, const std::vec
   if (isNonPromotion(pos, first, kAttacker)) hints.push_back("初手は成らない手に注目。");
   bool laterSacrifice = false;
   for (size_t i = 3; i < moves.size(); i += 2) laterSacrifice |= target(moves[i]) == target(moves[i - 1]);
+  bool laterNonPromotion = false;
+  {
+    Position q = pos;
+    for (size_t i = 0; i < moves.size(); ++i) {
+      if (i > 0 && i % 2 == 0) laterNonPromotion |= isNonPromotion(q, moves[i], kAttacker);
+      q.apply(moves[i], i % 2 == 0 ? kAttacker : kDefender);
+    }
+    auto k = q.defenderKing();
+    if (k && (k->first == 1 || k->first == 9)) hints.push_back("玉は盤の端で詰みます。");
+  }
+  if (laterNonPromotion) hints.push_back("途中で成らない手が出てきます。");
   if (laterSacrifice) hints.push_back(firstSacrifice ? "捨て駒は初手だけではありません。" : "途中に捨て駒があります。");
   if (has("interposition")) hints.push_back("合駒が出てくる筋です。");
   if (has("discovered")) hints.push_back("開き王手の筋があります。");
@@ -412,7 +428,9 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
     pos.apply(m, side);
     if (!codes.play(line[i], side, &why)) return fail("ply " + std::to_string(i + 1) + ": " + why);
     if (i == plies - 1)
-      t.add(std::string(kBreak) + (startsWithHand && pos.handCount(kAttacker) == 0 ? "持駒を使い切って詰みました。" : "詰みました。"));
+      t.add(std::string(kBreak) + (!startsWithHand || pos.handCount(kAttacker) != 0 ? "詰みました。"
+                                   : m.isDrop() ? "最後の持駒を打って詰みました。"
+                                                : "持駒を使い切って詰みました。"));
     pages.push_back({codes.csv(), t.text(), std::to_string(m.toFile) + std::to_string(m.toRank)});
     prevTo = target(m);
   }
