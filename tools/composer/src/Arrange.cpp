@@ -565,9 +565,16 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   std::vector<TitleIdea> fit;
   for (auto& t : out) {
     int n = utf8Length(t.text);
-    if (n >= 3 && n <= 15 && titleGivesAway(start, line, t.text).empty()) fit.push_back(t);
+    if (n >= 3 && n <= 15) fit.push_back(t);
   }
   return fit;
+}
+
+std::vector<TitleIdea> fairTitleIdeas(const Position& start, const std::vector<Move>& line) {
+  std::vector<TitleIdea> out;
+  for (auto& t : titleIdeas(start, line))
+    if (titleGivesAway(start, line, t.text).empty()) out.push_back(t);
+  return out;
 }
 
 std::string titleGivesAway(const Position& start, const std::vector<Move>& line, const std::string& title) {
@@ -731,7 +738,7 @@ int arrange(const ArrangeOptions& opt) {
   for (auto* c : chosen) lo = std::min(lo, c->difficulty), hi = std::max(hi, c->difficulty);
   fs::create_directories(opt.worksDir);
   std::vector<std::vector<TitleIdea>> ideas;
-  for (auto* c : chosen) ideas.push_back(titleIdeas(c->start, c->main));
+  for (auto* c : chosen) ideas.push_back(fairTitleIdeas(c->start, c->main));
   std::vector<std::string> names = chooseTitles(ideas);
   int level = 1;
   int id = 0;
@@ -811,7 +818,7 @@ int refreshWorks(const std::string& worksDir, int threads) {
     }
   if (!ok) return -1;
   std::vector<std::vector<TitleIdea>> ideas;
-  for (const Job& j : jobs) ideas.push_back(titleIdeas(j.start, j.main));
+  for (const Job& j : jobs) ideas.push_back(fairTitleIdeas(j.start, j.main));
   const std::vector<std::string> names = chooseTitles(ideas);
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     jobs[i].fresh.title = names[i];

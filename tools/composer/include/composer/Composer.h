@@ -41,9 +41,10 @@ struct TitleIdea {
   std::string theme;
   std::string text;
 };
-// The ideas of a main line worth a title, the rarest first; every text is 3 to 15 characters
-// and gives nothing away (titleGivesAway).
+// The ideas of a main line worth a title, the rarest first; every text is 3 to 15 characters.
 std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>& line);
+// Those of them that give nothing away (titleGivesAway): the ones a work may be named by.
+std::vector<TitleIdea> fairTitleIdeas(const Position& start, const std::vector<Move>& line);
 
 // Why a title would give the solution away, or empty: it names a square, or the piece of the
 // first move, or what the first move is (a drop, a promotion or not, a sacrifice, a capture, a
