@@ -179,6 +179,7 @@ std::vector<std::string> checkForms(const WorkTables& w, int workId) {
   for (const auto& t : w.descriptionData) {
     const size_t n = utf8Length(t);
     if (n < 3 || n > 87) bad("page text length " + std::to_string(n) + ": " + t);
+    else if (!pageTextFits(t)) bad("page text does not fit the viewer's box: " + t);
   }
   static const std::regex squareForm("[1-9][1-9]");
   for (size_t i = 0; i < w.descriptionSelection.size(); ++i) {
