@@ -157,6 +157,8 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
       const bool kingReplies = !reply.isDrop() && after.at(reply.fromFile, reply.fromRank).kind == 8;
       const std::string replySquare = squareName(reply.toFile, reply.toRank);
       if (has(text, "へ呼びます")) EXPECT_TRUE(sacrifice && kingReplies && has(text, "玉を" + replySquare + "へ")) << at;
+      if (has(text, "へ釣り出します")) EXPECT_TRUE(sacrifice && !kingReplies && has(text, replySquare + "へ釣り出")) << at;
+      if (has(text, "を空けます")) EXPECT_TRUE(sacrifice && !m.isDrop() && has(text, squareName(m.fromFile, m.fromRank) + "を空け")) << at;
       if (has(text, "へ追います")) EXPECT_TRUE(kingReplies && has(text, "玉を" + replySquare + "へ")) << at;
       if (has(text, "逃げ道を塞ぎます")) {
         auto k = afterReply.defenderKing();

@@ -88,9 +88,54 @@ int kingDistance(const Position& pos, int file, int rank) {
   return std::max(std::abs(k->first - file), std::abs(k->second - rank));
 }
 
+bool isSlider(const Piece& p) { return p.kind == 2 && !p.promoted ? true : (p.kind == 6 || p.kind == 7); }
+
+// Whether square (f, r) lies strictly between two squares on one line.
+bool strictlyBetween(int f, int r, int af, int ar, int bf, int br) {
+  const int df = bf - af, dr = br - ar;
+  if ((df && dr && std::abs(df) != std::abs(dr)) || (!df && !dr)) return false;
+  const int n = std::max(std::abs(df), std::abs(dr)), sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+  for (int k = 1; k < n; ++k)
+    if (af + k * sf == f && ar + k * sr == r) return true;
+  return false;
+}
+
+// For each attacker ply of the main line: the square its piece leaves is one that a long-range
+// attacker piece later moves or checks through (the piece was in the way).
+std::vector<bool> clearingMoves(const Position& start, const std::vector<Move>& moves) {
+  std::vector<bool> out(moves.size(), false);
+  std::vector<Position> before;
+  Position p = start;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    before.push_back(p);
+    p.apply(moves[i], i % 2 == 0 ? kAttacker : kDefender);
+  }
+  for (size_t i = 0; i < moves.size(); i += 2) {
+    const Move& m = moves[i];
+    if (m.isDrop()) continue;
+    for (size_t j = i + 2; j < moves.size() && !out[i]; j += 2) {
+      const Move& later = moves[j];
+      if (!later.isDrop() && isSlider(before[j].at(later.fromFile, later.fromRank)) &&
+          strictlyBetween(m.fromFile, m.fromRank, later.fromFile, later.fromRank, later.toFile, later.toRank))
+        out[i] = true;
+      Position after = j + 1 < before.size() ? before[j + 1] : p;
+      auto k = after.defenderKing();
+      for (int f = 1; f <= 9 && k && !out[i]; ++f)
+        for (int r = 1; r <= 9 && !out[i]; ++r) {
+          const Piece& c = after.at(f, r);
+          if (!c.empty() && c.side == kAttacker && isSlider(c) && after.reaches(f, r, k->first, k->second) &&
+              strictlyBetween(m.fromFile, m.fromRank, f, r, k->first, k->second))
+            out[i] = true;
+        }
+    }
+  }
+  return out;
+}
+
 // What a piece given up gains, told from the position: where the king is drawn, a flight the
-// taker now blocks, a square the taker no longer guards. The sentence names the taker.
-std::string sacrificeGain(const Position& before, const Move& m, const Move& reply, const Move* next) {
+// taker now blocks, a square the taker no longer guards, a line the piece cleared, the square the
+// taker is drawn to. The sentence names the taker.
+std::string sacrificeGain(const Position& before, const Move& m, const Move& reply, const Move* next, bool clears) {
   Position afterMove = before;
   afterMove.apply(m, kAttacker);
   const Piece taker = afterMove.at(reply.fromFile, reply.fromRank);
@@ -104,7 +149,8 @@ std::string sacrificeGain(const Position& before, const Move& m, const Move& rep
       afterMove.reaches(reply.fromFile, reply.fromRank, next->toFile, next->toRank) &&
       !afterReply.reaches(reply.toFile, reply.toRank, next->toFile, next->toRank))
     return name + "の" + squareName(next->toFile, next->toRank) + "への利きをそらします。";
-  return name + "に取らせます。";
+  if (clears) return squareName(m.fromFile, m.fromRank) + "を空けます。";
+  return name + "を" + squareName(reply.toFile, reply.toRank) + "へ釣り出します。";
 }
 
 // Why promoting does not do: no check, or the defender's reply after which it mates no longer
@@ -142,14 +188,14 @@ std::string whyNotPromote(const Position& before, const Move& m, Analyzer& analy
 
 // Before the call the analyzer stands before m; it is left there.
 std::string attackerSentence(const Position& before, const Move& m, const Move* reply, const Move* next,
-                             const Position& after, Analyzer& analyzer, int pliesLeft) {
+                             bool clears, const Position& after, Analyzer& analyzer, int pliesLeft) {
   const Piece mover = m.isDrop() ? Piece{m.dropKind(), kAttacker, false} : before.at(m.fromFile, m.fromRank);
   const Piece victim = before.at(m.toFile, m.toRank);
   const std::string name = proseName(mover);
   const bool sacrifice = reply && target(*reply) == target(m);
   std::string s;
   if (sacrifice) {
-    const std::string gain = sacrificeGain(before, m, *reply, next);
+    const std::string gain = sacrificeGain(before, m, *reply, next, clears);
     s = name + (m.promote ? "を成り捨て、" : "を捨て、") + gain;
   } else if (m.isDrop() && reply && isKingMove(after, *reply)) {
     s = name + "を打ち、玉を" + squareName(reply->toFile, reply->toRank) + "へ追います。";
@@ -393,6 +439,7 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
   std::string why;
   if (!analyzer.reset(pos, &why)) return fail(why);
   const bool startsWithHand = pos.handCount(kAttacker) > 0;
+  const std::vector<bool> clears = clearingMoves(pos, moves);
 
   {
     TextBuilder t(fullWidthNumber(plies) + "手詰。" + handText(pos));
@@ -419,7 +466,7 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
       Position after = before;
       after.apply(m, side);
       const Move* next = i + 2 < plies ? &moves[i + 2] : nullptr;
-      t.add(std::string(kBreak) + attackerSentence(before, m, &moves[i + 1], next, after, analyzer, plies - i));
+      t.add(std::string(kBreak) + attackerSentence(before, m, &moves[i + 1], next, clears[size_t(i)], after, analyzer, plies - i));
     } else {
       if (!defenderSentences(before, m, plies - i - 1, prevTo, kingBefore, analyzer, t, &why))
         return fail("ply " + std::to_string(i + 1) + ": " + why);
