@@ -158,6 +158,11 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
       const std::string replySquare = squareName(reply.toFile, reply.toRank);
       if (has(text, "へ呼びます")) EXPECT_TRUE(sacrifice && kingReplies && has(text, "玉を" + replySquare + "へ")) << at;
       if (has(text, "へ釣り出します")) EXPECT_TRUE(sacrifice && !kingReplies && has(text, replySquare + "へ釣り出")) << at;
+      if (has(text, "を空けさせます")) {
+        const Move next = *parseMoveCode(line[p + 2]);
+        EXPECT_TRUE(sacrifice && next.toFile == reply.fromFile && next.toRank == reply.fromRank &&
+                    has(text, squareName(next.toFile, next.toRank) + "を空けさせ")) << at;
+      }
       if (has(text, "を空けます")) EXPECT_TRUE(sacrifice && !m.isDrop() && has(text, squareName(m.fromFile, m.fromRank) + "を空け")) << at;
       if (has(text, "へ追います")) EXPECT_TRUE(kingReplies && has(text, "玉を" + replySquare + "へ")) << at;
       if (has(text, "逃げ道を塞ぎます")) {
@@ -171,6 +176,7 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
         ASSERT_GT(p + 2, 0u);
         const Move next = *parseMoveCode(line[p + 2]);
         EXPECT_EQ(guard[1].str(), squareName(next.toFile, next.toRank)) << at;
+        EXPECT_FALSE(next.toFile == reply.fromFile && next.toRank == reply.fromRank) << at;
         EXPECT_TRUE(after.reaches(reply.fromFile, reply.fromRank, next.toFile, next.toRank)) << at;
         EXPECT_FALSE(afterReply.reaches(reply.toFile, reply.toRank, next.toFile, next.toRank)) << at;
       }

@@ -145,6 +145,8 @@ std::string sacrificeGain(const Position& before, const Move& m, const Move& rep
   const std::string name = proseName(taker);
   if (kingDistance(afterMove, reply.fromFile, reply.fromRank) >= 2 && kingDistance(afterReply, reply.toFile, reply.toRank) == 1)
     return name + "に取らせて玉の逃げ道を塞ぎます。";
+  if (next && next->toFile == reply.fromFile && next->toRank == reply.fromRank)
+    return name + "を釣り出し、" + squareName(next->toFile, next->toRank) + "を空けさせます。";
   if (next && !(next->toFile == reply.toFile && next->toRank == reply.toRank) &&
       afterMove.reaches(reply.fromFile, reply.fromRank, next->toFile, next->toRank) &&
       !afterReply.reaches(reply.toFile, reply.toRank, next->toFile, next->toRank))
