@@ -135,6 +135,25 @@ TEST(TextsAreTrue, TheLastPageSaysTheHandWasUsedUpOnlyWhenThereWasOne) {
   }
 }
 
+TEST(TextsAreTrue, TheLastPageNamesTheOtherMatesAndOnlyThose) {
+  auto analyzer = makeTsumeAnalyzer(kNodeLimit);
+  for (int i = 0; i < WorkData::kWorkCnt; ++i) {
+    const WorkTables w = builtInWork(i);
+    const auto line = mainLine(w);
+    walkMainLine(i, *analyzer, [&](size_t p, const Position& before, const Move& m, int prevTo) {
+      if (p + 1 != line.size()) return;
+      const std::string& text = w.descriptionData.back();
+      for (const Move& c : analyzer->legalMoves()) {
+        if (c == m || !analyzer->play(c)) continue;
+        const bool mates = analyzer->mateWithin(0) == Analyzer::Within::Mate;
+        analyzer->undo();
+        EXPECT_EQ(has(text, moveNotation(before, c, kAttacker, prevTo) + (has(text, moveNotation(before, c, kAttacker, prevTo) + "、") ? "、" : "でも")), mates)
+            << "work " << i + 1 << ": " << text << " / " << c.code();
+      }
+    });
+  }
+}
+
 TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
   auto analyzer = makeTsumeAnalyzer(kNodeLimit);
   for (int i = 0; i < WorkData::kWorkCnt; ++i) {

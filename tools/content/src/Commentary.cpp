@@ -464,6 +464,14 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
       // Positions and squares only.
     } else if (i == plies - 1) {
       t.add("まで" + fullWidthNumber(plies) + "手詰。");
+      // The other mating last moves, each an answer line of its own.
+      std::string others;
+      for (size_t l = 1; l < src.lines.size(); ++l) {
+        const auto& alt = src.lines[l];
+        if (alt.size() != line.size() || !std::equal(line.begin(), line.end() - 1, alt.begin())) continue;
+        if (auto a = parseMoveCode(alt.back())) others += (others.empty() ? "" : "、") + moveNotation(before, *a, kAttacker, prevTo);
+      }
+      if (!others.empty()) t.add(std::string(kBreak) + others + "でも詰みます。");
     } else if (side == kAttacker) {
       Position after = before;
       after.apply(m, side);
