@@ -176,6 +176,11 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
       const bool kingReplies = !reply.isDrop() && after.at(reply.fromFile, reply.fromRank).kind == 8;
       const std::string replySquare = squareName(reply.toFile, reply.toRank);
       if (has(text, "へ呼びます")) EXPECT_TRUE(sacrifice && kingReplies && has(text, "玉を" + replySquare + "へ")) << at;
+      if (has(text, "離れて王手")) {
+        auto k = after.defenderKing();
+        ASSERT_TRUE(k.has_value());
+        EXPECT_GE(std::max(std::abs(k->first - m.toFile), std::abs(k->second - m.toRank)), 2) << at;
+      }
       if (has(text, "へ釣り出します")) EXPECT_TRUE(sacrifice && !kingReplies && has(text, replySquare + "へ釣り出")) << at;
       if (has(text, "を空けさせます")) {
         const Move next = *parseMoveCode(line[p + 2]);

@@ -216,6 +216,7 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
   if (isNonPromotion(before, m, kAttacker)) s += whyNotPromote(before, m, analyzer, pliesLeft);
   if (s.empty() && reply && isKingMove(after, *reply))
     s = "玉を" + squareName(reply->toFile, reply->toRank) + "へ追います。";
+  if (s.empty() && kingDistance(after, m.toFile, m.toRank) >= 2) s = name + "で離れて王手をかけます。";
   if (s.empty()) s = "王手を続けます。";
   return s;
 }
