@@ -37,11 +37,18 @@ TEST(Checker, AcceptsASoundWorkWithEveryFinalAlternative) {
   EXPECT_TRUE(std::equal(v.lines[0].begin(), v.lines[0].end() - 1, v.lines[1].begin()));
   EXPECT_EQ(answerText(v.lines), "04820_91920_82931_92910_71820_@04820_91920_82931_92910_93820_");
   EXPECT_EQ(v.defender.size(), 2u);
-  // The wrong first checks are explained with arrows and a refutation.
+  // The wrong first checks are explained with arrows and a refutation; unless it is said to
+  // mate only later, no mate follows the refutation at all.
   ASSERT_FALSE(v.wrong.empty());
   for (const WrongMove& w : v.wrong) {
     EXPECT_FALSE(w.move == v.lines[0][0]);
-    EXPECT_FALSE(w.refutation.empty());
+    ASSERT_FALSE(w.refutation.empty());
+    auto after = rulesPosition(p);
+    ASSERT_TRUE(after.has_value());
+    after->apply(toRules(w.move));
+    after->apply(toRules(w.refutation[0]));
+    const tsume::Status st = tsume::solve(*after).status;
+    EXPECT_EQ(st == tsume::Status::Mate, w.why == "longer") << p.usi(w.move) << " " << w.why;
     ASSERT_FALSE(w.arrows.empty());
     for (const auto& a : w.arrows) EXPECT_EQ(a.size(), 5u) << a;
   }
