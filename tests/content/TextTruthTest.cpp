@@ -188,7 +188,8 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
                     has(text, squareName(next.toFile, next.toRank) + "を空けさせ")) << at;
       }
       if (has(text, "を空けます")) EXPECT_TRUE(sacrifice && !m.isDrop() && has(text, squareName(m.fromFile, m.fromRank) + "を空け")) << at;
-      if (has(text, "へ追います")) EXPECT_TRUE(kingReplies && has(text, "玉を" + replySquare + "へ")) << at;
+      if (has(text, "へ追います"))
+        EXPECT_TRUE(kingReplies && after.at(reply.toFile, reply.toRank).empty() && has(text, "玉を" + replySquare + "へ")) << at;
       if (has(text, "逃げ道を塞ぎます")) {
         auto k = afterReply.defenderKing();
         ASSERT_TRUE(k.has_value());

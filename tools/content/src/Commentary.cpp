@@ -199,7 +199,7 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
   if (sacrifice) {
     const std::string gain = sacrificeGain(before, m, *reply, next, clears);
     s = name + (m.promote ? "を成り捨て、" : "を捨て、") + gain;
-  } else if (m.isDrop() && reply && isKingMove(after, *reply)) {
+  } else if (m.isDrop() && reply && isKingMove(after, *reply) && after.at(reply->toFile, reply->toRank).empty()) {
     s = name + "を打ち、玉を" + squareName(reply->toFile, reply->toRank) + "へ追います。";
   } else if (m.isDrop()) {
     s = name + "を打って王手。";
@@ -214,7 +214,7 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
   if (!m.isDrop() && m.promote && !sacrifice && (mover.kind == 6 || mover.kind == 7))
     s += std::string("成って") + kindName(mover.kind, true) + "を作ります。";
   if (isNonPromotion(before, m, kAttacker)) s += whyNotPromote(before, m, analyzer, pliesLeft);
-  if (s.empty() && reply && isKingMove(after, *reply))
+  if (s.empty() && reply && isKingMove(after, *reply) && after.at(reply->toFile, reply->toRank).empty())
     s = "玉を" + squareName(reply->toFile, reply->toRank) + "へ追います。";
   if (s.empty() && kingDistance(after, m.toFile, m.toRank) >= 2) s = name + "で離れて王手をかけます。";
   if (s.empty()) s = "王手を続けます。";
