@@ -187,7 +187,35 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
         EXPECT_TRUE(sacrifice && next.toFile == reply.fromFile && next.toRank == reply.fromRank &&
                     has(text, squareName(next.toFile, next.toRank) + "を空けさせ")) << at;
       }
-      if (has(text, "を空けます")) EXPECT_TRUE(sacrifice && !m.isDrop() && has(text, squareName(m.fromFile, m.fromRank) + "を空け")) << at;
+      if (has(text, "を空けます")) {
+        EXPECT_TRUE(sacrifice && !m.isDrop() && has(text, squareName(m.fromFile, m.fromRank) + "を空け")) << at;
+        // A later long-range move or check of the attacker passes the square the piece left.
+        bool passes = false;
+        Position q = afterReply;
+        for (size_t j = p + 2; j < line.size(); ++j) {
+          const Move n = *parseMoveCode(line[j]);
+          const bool attacker = j % 2 == 0;
+          Position next = q;
+          next.apply(n, attacker ? kAttacker : kDefender);
+          auto onLine = [&](const Position& at2, int ff, int fr, int tf, int tr) {
+            if (!at2.reaches(ff, fr, tf, tr)) return false;
+            if (ff != tf && fr != tr && std::abs(tf - ff) != std::abs(tr - fr)) return false;  // a knight's jump
+            const int df = (tf > ff) - (tf < ff), dr = (tr > fr) - (tr < fr);
+            for (int f = ff + df, r = fr + dr; f != tf || r != tr; f += df, r += dr)
+              if (f == m.fromFile && r == m.fromRank) return true;
+            return false;
+          };
+          if (attacker && !n.isDrop()) passes |= onLine(q, n.fromFile, n.fromRank, n.toFile, n.toRank);
+          if (attacker)
+            if (auto k = next.defenderKing())
+              for (int f = 1; f <= 9; ++f)
+                for (int r = 1; r <= 9; ++r)
+                  if (!next.at(f, r).empty() && next.at(f, r).side == kAttacker)
+                    passes |= onLine(next, f, r, k->first, k->second);
+          q = next;
+        }
+        EXPECT_TRUE(passes) << at;
+      }
       if (has(text, "へ追います"))
         EXPECT_TRUE(kingReplies && after.at(reply.toFile, reply.toRank).empty() && has(text, "玉を" + replySquare + "へ")) << at;
       if (has(text, "逃げ道を塞ぎます")) {

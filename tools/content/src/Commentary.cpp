@@ -139,7 +139,9 @@ std::string sacrificeGain(const Position& before, const Move& m, const Move& rep
   Position afterMove = before;
   afterMove.apply(m, kAttacker);
   const Piece taker = afterMove.at(reply.fromFile, reply.fromRank);
-  if (taker.kind == 8) return "玉を" + squareName(reply.toFile, reply.toRank) + "へ呼びます。";
+  if (taker.kind == 8)
+    return "玉を" + squareName(reply.toFile, reply.toRank) +
+           (clears ? "へ呼び、" + squareName(m.fromFile, m.fromRank) + "を空けます。" : "へ呼びます。");
   Position afterReply = afterMove;
   afterReply.apply(reply, kDefender);
   const std::string name = proseName(taker);
