@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 #include "AppRoot.h"
 #include "rt/Stage.h"
@@ -19,6 +20,35 @@
 // to the end; neither is ours to fix.
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0:detect_leaks=0"; }
 #endif
+
+namespace {
+
+std::int64_t wallMs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+class StartupReport : public QObject {
+ public:
+  StartupReport(QWidget* window, vqt::QtWebViewFactory* views) {
+    if (qEnvironmentVariableIntValue("VELMORA_STARTUP_REPORT") <= 0) return;
+    window->installEventFilter(this);
+    views->onEngineCreated = [] { std::fprintf(stderr, "startup: web view made at %lld\n", static_cast<long long>(wallMs())); };
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      // After the paint has been done and flushed.
+      QTimer::singleShot(0, this, [] { std::fprintf(stderr, "startup: first paint at %lld\n", static_cast<long long>(wallMs())); });
+    }
+    return false;
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Chromium refuses to start its sandbox as root; only then is it turned off.
@@ -34,6 +64,8 @@ int main(int argc, char** argv) {
   // needs the services, the stage needs the main screen.
   vqt::StageWidget widget;
   vqt::QtServices qt(&widget);
+  // The window shows before the web engine starts.
+  qt.webViews.setCreateAfterFirstPaint(true);
   rt::Services services = qt.services();
   std::unique_ptr<rt::Clip> root = velmora::app::createRoot(services);
   rt::Stage stage(root.get());
@@ -48,6 +80,9 @@ int main(int argc, char** argv) {
   }
   widget.resize(size);
   widget.setWindowTitle(QStringLiteral("Velmora"));
+  // VELMORA_STARTUP_REPORT=1: when the first frame was painted and when the
+  // banner's web engine view was made, in ms of the wall clock (for the bench).
+  StartupReport startup(&widget, &qt.webViews);
   widget.show();
   widget.startClock();
 
