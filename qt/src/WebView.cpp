@@ -127,6 +127,7 @@ void QtWebView::createEngineView() {
   s->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
   s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
   s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+  s->setAttribute(QWebEngineSettings::ShowScrollBars, false);  // a 100-unit strip has nothing to scroll
   view_->setPage(page);
   view_->setContextMenuPolicy(Qt::NoContextMenu);
   view_->setAcceptDrops(false);

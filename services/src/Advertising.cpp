@@ -22,8 +22,8 @@ Advertising::Advertising(rt::Services& services) : services_(services) {
   if (services_.settings) url_ = bannerUrl(services_.settings->value(VelmoraConst::SETTING_BANNER_HOST));
 }
 
-// The stage is left alone: it may be gone already, and a stage without its root
-// is never ticked again.
+// The stage is left alone (it may be gone already); what this left on its clock
+// finds the life token expired and does nothing.
 Advertising::~Advertising() {
   if (webView_) webView_->dispose();
 }
@@ -88,7 +88,9 @@ void Advertising::onComplete() {
   webView_->onLocationChanged = [this](const std::string& location) { update(location); };
   webView_->onLoadComplete = nullptr;
   adCnt_ = 1;
-  adTimer_ = stage_->setTimeout(kSettleMs, [this] { adTimeout(); });
+  adTimer_ = stage_->setTimeout(kSettleMs, [this, life = std::weak_ptr<int>(life_)] {
+    if (!life.expired()) adTimeout();
+  });
 }
 
 void Advertising::adTimeout() {
@@ -159,7 +161,10 @@ void Advertising::drawAneAd(int outOf) {
 void Advertising::onBtnHint() {
   ++calls_.onBtnHint;
   unDisplayAd();
-  if (stage_) stage_->addEnterFrame(this, [this] { doNormalHint(); });
+  if (stage_)
+    stage_->addEnterFrame(this, [this, life = std::weak_ptr<int>(life_)] {
+      if (!life.expired()) doNormalHint();
+    });
 }
 
 void Advertising::doNormalHint() {

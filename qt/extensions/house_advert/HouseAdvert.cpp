@@ -89,7 +89,7 @@ class Panel : public QWidget {
     p.scale(s, s);
     p.fillRect(QRectF(0, 0, kStageW, kStageH), QColor(12, 8, 6, 200));
 
-    const QRectF panel(36, 170, 408, 440);
+    const QRectF panel(36, 205, 408, 400);
     for (int i = 4; i >= 1; --i) {
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(0, 0, 0, 28));

@@ -92,6 +92,8 @@ class Advertising {
   // Contexts are never closed: an extension's advert may outlive the call.
   std::vector<std::unique_ptr<com::pellucane::ZucksExtension>> extensions_;
   bool missingExtensionLogged_ = false;
+  // Expires with this object; the stage's timer and tick listener hold it weakly.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 
   void drawAneAd(int outOf);
   void openOutside(const std::string& location);
