@@ -69,10 +69,11 @@ class WebPage : public QWebEnginePage {
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    // Loads the app asked for itself go ahead unannounced; so do the server's
+    // redirects of them, to the web only.
+    if (isMainFrame && (type == NavigationTypeTyped || type == NavigationTypeReload)) return true;
     bool allow = true;
-    // Loads the app asked for itself, and the server's redirects of them, are not announced.
-    const bool own = type == NavigationTypeTyped || type == NavigationTypeReload || type == NavigationTypeRedirect;
-    if (owner_ && isMainFrame && !own) allow = owner_->navigationRequested(url);
+    if (owner_ && isMainFrame && type != NavigationTypeRedirect) allow = owner_->navigationRequested(url);
     return allow && QtWebView::isAllowedInView(url);
   }
   // A page gets no window of its own; newWindowRequested decides about the address.
