@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include "PageServer.h"
@@ -229,6 +231,34 @@ TEST_F(Banner, AHostThatFailsLeavesAnEmptyStripAndTheClockTicks) {
     spin(50);
   }
   EXPECT_LE(server.hitsOf(kBannerPath), 5);
+}
+
+TEST_F(Banner, ThePageGetsNoPermissionNoDownloadAndKeepsNothingOnDisk) {
+  QWebEngineProfile* profile = factory.profile();
+  EXPECT_TRUE(profile->isOffTheRecord());
+  EXPECT_EQ(profile->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
+  EXPECT_EQ(profile->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
+  QTemporaryDir downloads;
+  profile->setDownloadPath(downloads.path());
+  // The page asks for a place, for notifications and for the camera, and
+  // writes what it was told into its title.
+  server.pages["/file.bin"] = {200, QByteArray(4096, 'x')};
+  showBanner(stripPage("href='/file.bin' download",
+                       "<script>var said=[];function tell(w){said.push(w);document.title=said.sort().join(',');}"
+                       "navigator.geolocation.getCurrentPosition(function(){tell('geo-granted')},function(){tell('geo-denied')});"
+                       "Notification.requestPermission().then(function(p){tell('note-'+p)});"
+                       "navigator.mediaDevices.getUserMedia({video:true}).then(function(){tell('cam-granted')},"
+                       "function(){tell('cam-denied')});</script>"));
+  ASSERT_TRUE(waitFor([&] { return qview() && qview()->title().count(',') == 2; }, 30000))
+      << qview()->title().toStdString();
+  EXPECT_EQ(qview()->title(), "cam-denied,geo-denied,note-denied");
+  // A download link is no navigation: the engine asks for a download, which is refused.
+  ASSERT_TRUE(waitFor([&] { return settled(); }, 5000));
+  clickStrip();
+  ASSERT_TRUE(waitFor([&] { return server.hitsOf("/file.bin") > 0; }, 5000));
+  spin(800);
+  EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
+  EXPECT_EQ(location(), ads->url());
 }
 
 // The main screen as main() builds it, with a banner host: the window paints
