@@ -228,7 +228,9 @@ TEST_F(Banner, AHostThatFailsLeavesAnEmptyStripAndTheClockTicks) {
     EXPECT_EQ(ads->adCnt(), 0) << "a failed load completes nothing";
     EXPECT_FALSE(ads->webView()->onLocationChanging);
     ASSERT_NE(qview(), nullptr);
-    if (c.host != slowHost) EXPECT_FALSE(qview()->isVisible()) << "the strip shows no error text";
+    if (c.host != slowHost) {
+      EXPECT_FALSE(qview()->isVisible()) << "the strip shows no error text";
+    }
     EXPECT_GE(stage.ticks() - ticks0, 36u) << "18 ticks a second went on";
     EXPECT_EQ(engineViews(), 1);
     ads.reset();
