@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "AppRoot.h"
@@ -21,7 +22,33 @@
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0:detect_leaks=0"; }
 #endif
 
+#ifndef VELMORA_VERSION
+#define VELMORA_VERSION "unknown"
+#endif
+
 namespace {
+
+// --help and --version answer before any window or display is needed; every
+// other argument is left to Qt (-platform, -style, --webEngineArgs ...).
+bool answeredInfoOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("velmora %s\n", VELMORA_VERSION);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf(
+          "Usage: velmora [Qt options]\n"
+          "Fifty tsume-shogi problems, solved by tapping the pieces.\n\n"
+          "  -h, --help   show this text and exit\n"
+          "  --version    show the version and exit\n\n"
+          "Hosts are read from velmora.ini in the app's config folder, or from\n"
+          "VELMORA_<KEY> environment variables; see the README.\n");
+      return true;
+    }
+  }
+  return false;
+}
 
 std::int64_t wallMs() {
   timespec t{};
@@ -51,6 +78,7 @@ class StartupReport : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (answeredInfoOption(argc, argv)) return 0;
   // Chromium refuses to start its sandbox as root; only then is it turned off.
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -4,6 +4,8 @@
 //   velmora-render --app [--tap x,y | --ticks N]... --out f.png
 //     the main screen after start-up, driven by taps and ticks in order
 //     (recording services: nothing is saved, sent or opened)
+//   velmora-render --description N [--page P] --out f.png
+//     the commentary of work N on page P (from 1), opened as from the list
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -20,6 +22,7 @@
 #include "content/WorkData.h"
 #endif
 #if VELMORA_HAVE_SHELL
+#include "commentary/DescriptionMc.h"
 #include "rt/testing/Doubles.h"
 #include "shell/Velmora.h"
 #endif
@@ -29,7 +32,8 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: velmora-render (--csv <position CSV> | --work N | --sample | --app [--tap x,y | --ticks N]...)\n"
+               "usage: velmora-render (--csv <position CSV> | --work N | --sample | --app [--tap x,y | --ticks N]...\n"
+               "                      | --description N [--page P])\n"
                "                      --out <file.png> "
                "[--scale S] [--crop x,y,w,h]\n");
   return 2;
@@ -43,6 +47,8 @@ int main(int argc, char** argv) {
   double scale = 1;
   bool haveCsv = false;
   bool appMode = false;
+  int descriptionWork = 0;
+  int descriptionPage = 1;
   struct Step {
     bool tap;
     double x, y;
@@ -60,6 +66,12 @@ int main(int argc, char** argv) {
       csv = v;
       haveCsv = true;
     } else if (a == "--app") {
+      appMode = true;
+    } else if (a == "--description" || a == "--page") {
+      const char* v = next();
+      const int n = v ? std::atoi(v) : 0;
+      if (n < 1 || (a == "--description" && n > 50)) return usage();
+      (a == "--page" ? descriptionPage : descriptionWork) = n;
       appMode = true;
     } else if (a == "--tap") {
       const char* v = next();
@@ -118,7 +130,13 @@ int main(int argc, char** argv) {
   if (appMode) {
     root = std::make_unique<velmora::Velmora>(handed);
     stage = std::make_unique<rt::Stage>(root.get());
-    static_cast<velmora::Velmora&>(*root).start(*stage);
+    auto& v = static_cast<velmora::Velmora&>(*root);
+    v.start(*stage);
+    if (descriptionWork > 0) {
+      v.unDisplayTopMenu();
+      v.onDeswork(descriptionWork);
+      for (int i = 1; i < descriptionPage; ++i) v.descriptionMc()->onPageNext();
+    }
     for (const Step& s : steps) {
       if (s.tap)
         rt::testing::tap(*stage, s.x, s.y);

@@ -1,5 +1,6 @@
 // The author page, with the link to the author's blog.
 
+#include "RulePages.h"
 #include "ShellArtKit.h"
 
 namespace vqt {
@@ -19,11 +20,7 @@ VQT_ART("AuthorMc") {
   p.drawText(QRectF(134, 152, 300, 26), Qt::AlignLeft | Qt::AlignVCenter, u8("詰将棋作家"));
   p.setPen(QPen(QColor(176, 128, 52, 140), 1));
   p.drawLine(QPointF(48, 200), QPointF(432, 200));
-  paperText(p, QRectF(48, 216, 384, 290),
-            u8("実戦に現れそうな自然な配置から、鮮やかな捨て駒で詰み上がる作品を好んで作っています。\n\n"
-               "この作品集の五十問は、番号が進むにつれて少しずつ手数と難しさが増していきます。"
-               "全問を解き終えると、三段以上の腕前の証として卒業の印が押されます。"),
-            17);
+  for (const rulepages::TextRun& run : rulepages::authorTexts()) rulepages::drawRun(p, run, kInk);
 }
 
 VQT_ART("BtnLinkAmebloMc") { pillButton(p, boxOf(clip), Tone::Primary, u8("作者のブログを見る"), 18); }

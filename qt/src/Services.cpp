@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 #include "vqt/StageWidget.h"
 
@@ -101,14 +102,42 @@ void QtHttpClient::postForm(const std::string& url, const rt::FormFields& fields
 
 // ---------------------------------------------------------------- links
 
+QtLinkOpener::QtLinkOpener(UrlSink sink) : sink_(std::move(sink)) {}
+
+QUrl QtLinkOpener::toUrl(const std::string& url) {
+  std::size_t begin = 0, end = url.size();
+  const auto blank = [](unsigned char c) { return c <= 0x20; };
+  while (begin < end && blank(static_cast<unsigned char>(url[begin]))) ++begin;
+  while (end > begin && blank(static_cast<unsigned char>(url[end - 1]))) --end;
+  static const char kHex[] = "0123456789ABCDEF";
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(end - begin));
+  for (std::size_t i = begin; i < end; ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    const bool neverRaw = c <= 0x20 || c >= 0x7f || std::strchr("\"<>\\^`{|}", c) != nullptr;
+    if (neverRaw) {
+      bytes += '%';
+      bytes += kHex[c >> 4];
+      bytes += kHex[c & 0xf];
+    } else {
+      bytes += static_cast<char>(c);
+    }
+  }
+  return QUrl::fromEncoded(bytes, QUrl::StrictMode);
+}
+
 bool QtLinkOpener::isOpenable(const QUrl& url) {
   return url.isValid() && !url.host().isEmpty() &&
          (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
 void QtLinkOpener::open(const std::string& url) {
-  const QUrl u(QString::fromStdString(url), QUrl::StrictMode);
-  if (isOpenable(u)) QDesktopServices::openUrl(u);
+  const QUrl u = toUrl(url);
+  if (!isOpenable(u)) return;
+  if (sink_)
+    sink_(u);
+  else
+    QDesktopServices::openUrl(u);
 }
 
 // ---------------------------------------------------------------- small ones

@@ -138,7 +138,20 @@ void QtWebView::createEngineView() {
   QObject::connect(page, &QWebEnginePage::loadingChanged, view_, [this](const QWebEngineLoadingInfo& info) {
     // A host that is down or answers with an error leaves the strip empty
     // rather than showing the engine's or the server's error text.
-    if (!view_ || !attached_) return;
+    if (!view_) return;
+    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus && !retryUrl_.isEmpty() && info.url() == retryUrl_) {
+      // The engine's end of the refused navigation can arrive after the load
+      // asked for in its place, and stop it: ask once more.
+      const QUrl u = retryUrl_;
+      retryUrl_.clear();
+      QPointer<QWebEngineView> v = view_;
+      QTimer::singleShot(0, v, [v, u] {
+        if (v) v->load(u);
+      });
+      return;
+    }
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && info.url() == retryUrl_) retryUrl_.clear();
+    if (!attached_) return;
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) view_->show();
     const auto d = info.errorDomain();
     if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
@@ -176,9 +189,11 @@ void QtWebView::loadUrl(const std::string& url) {
   const QUrl u(QString::fromStdString(url));
   pendingUrl_ = u;
   if (!view_) return;
+  retryUrl_.clear();
   if (inNavigation_ > 0) {
     // Asked from inside a navigation decision: load once it has returned.
     QPointer<QWebEngineView> v = view_;
+    retryUrl_ = u;
     QTimer::singleShot(0, v, [v, u] {
       if (v) v->load(u);
     });

@@ -1,5 +1,9 @@
 #include "shell/Screens.h"
 
+#include <cctype>
+#include <cstring>
+#include <vector>
+
 #include "model/VelmoraConst.h"
 #include "shell/Layout.h"
 #include "shell/Velmora.h"
@@ -12,15 +16,23 @@ BtnBackForMenuMc::BtnBackForMenuMc(std::function<void()> onBtnTopBack)
 // --- Rules -------------------------------------------------------------------
 
 RuleMc::RuleMc(Velmora& main) : ScreenMc(main, "rule_mc", "RuleMc", kFrames) {
-  // Each page shows only the buttons that lead to an existing page: sections
-  // are 3 (shogi), 4..6 (pieces) and 7..9 (tsume-shogi).
+  // Each page shows only the buttons that lead to an existing page: previous
+  // and next step one frame, so they stand only where that frame is a page of
+  // the same section.
+  std::vector<int> pages, withPrevious, withNext;
+  for (const Section& s : kSections)
+    for (int f = s.first; f <= s.last; ++f) {
+      pages.push_back(f);
+      if (f > s.first) withPrevious.push_back(f);
+      if (f < s.last) withNext.push_back(f);
+    }
   showOn(add<CallButtonMc>("btn_rule_shogi_mc", "BtnRuleShogiMc", [this] { onRuleShogi(); }), {2});
   showOn(add<CallButtonMc>("btn_rule_koma_mc", "BtnRuleKomaMc", [this] { onRuleKoma(); }), {2});
   showOn(add<CallButtonMc>("btn_rule_tume_mc", "BtnRuleTumeMc", [this] { onRuleTume(); }), {2});
   showOn(add<CallButtonMc>("btn_rule_page_back_mc", "BtnRulePageBackMc", [this] { onRulePageBack(); }),
-         {5, 6, 8, 9});
-  showOn(add<CallButtonMc>("btn_rule_back_mc", "BtnRuleBackMc", [this] { onRuleBack(); }), {3, 4, 5, 6, 7, 8, 9});
-  showOn(add<CallButtonMc>("btn_rule_next", "BtnRuleNext", [this] { onRuleNext(); }), {4, 5, 7, 8});
+         withPrevious);
+  showOn(add<CallButtonMc>("btn_rule_back_mc", "BtnRuleBackMc", [this] { onRuleBack(); }), pages);
+  showOn(add<CallButtonMc>("btn_rule_next", "BtnRuleNext", [this] { onRuleNext(); }), withNext);
   add<BtnBackForMenuMc>([this] { onBtnTopBack(); });
 }
 
@@ -52,8 +64,23 @@ AuthorMc::AuthorMc(Velmora& main) : ScreenMc(main, "author_mc", "AuthorMc", 2) {
   add<BtnBackForMenuMc>([this] { onBtnTopBack(); });
 }
 
+namespace {
+
+// The blog's address comes whole from the settings: only a web address may
+// leave the app, whatever opener is in use.
+bool isWebAddress(const std::string& url) {
+  std::string head;
+  for (char c : url.substr(0, 8)) head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* scheme : {"http://", "https://"})
+    if (head.rfind(scheme, 0) == 0 && url.size() > std::strlen(scheme)) return true;
+  return false;
+}
+
+}  // namespace
+
 std::string AuthorMc::blogLink() const {
-  return main().services().settings->value(VelmoraConst::SETTING_LINK_VANTREL);
+  std::string url = main().services().settings->value(VelmoraConst::SETTING_LINK_VANTREL);
+  return isWebAddress(url) ? url : "";
 }
 
 void AuthorMc::onLinkAmeblo() {

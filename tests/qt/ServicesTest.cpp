@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <string>
+#include <vector>
+
 #include "vqt/Services.h"
 
 namespace {
@@ -27,6 +30,42 @@ TEST(LinkOpener, OnlyWebAddressesLeaveTheApp) {
       {"/relative/path", false},
   };
   for (const auto& c : cases) EXPECT_EQ(vqt::QtLinkOpener::isOpenable(QUrl(c.url, QUrl::StrictMode)), c.opens) << c.url;
+}
+
+// What the real opener hands to the desktop for an address, or "" for none.
+std::string openedBy(const std::string& url) {
+  std::vector<QUrl> seen;
+  vqt::QtLinkOpener opener([&](const QUrl& u) { seen.push_back(u); });
+  opener.open(url);
+  EXPECT_LE(seen.size(), 1u) << url;
+  return seen.empty() ? std::string() : seen[0].toEncoded().toStdString();
+}
+
+TEST(LinkOpener, TakesALinkAsABrowserDoesAndOpensOnlyWebAddresses) {
+  struct Case {
+    std::string url;
+    const char* opened;  // as sent to the desktop, "" for nothing
+  };
+  const Case cases[] = {
+      {"https://h.example.test/intent?text=a b", "https://h.example.test/intent?text=a%20b"},
+      {"https://h.example.test/?q=\xC3\xA4", "https://h.example.test/?q=%C3%A4"},
+      {"https://h.example.test/?t=%E3%83%B4+%23shogi+http%3A%2F%2Fx%2F7",
+       "https://h.example.test/?t=%E3%83%B4+%23shogi+http%3A%2F%2Fx%2F7"},
+      {"https://h.example.test/a\"b<c>{d}", "https://h.example.test/a%22b%3Cc%3E%7Bd%7D"},
+      {"  http://h.example.test/x \n", "http://h.example.test/x"},
+      {"HTTPS://H.example.test/x", "https://h.example.test/x"},
+      {"http://127.0.0.1:8080/vbx/introductions/link/7/1/", "http://127.0.0.1:8080/vbx/introductions/link/7/1/"},
+      {"javascript:alert(1)", ""},
+      {"file:///etc/passwd", ""},
+      {"data:text/html,<b>x</b>", ""},
+      {"ftp://h.example.test/", ""},
+      {"mailto:a@example.test", ""},
+      {"http://", ""},
+      {"/relative/path", ""},
+      {"http://h.example.test/%zz", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(openedBy(c.url), c.opened) << c.url;
 }
 
 TEST(NativeExtensions, NoPluginGivesNullAndIdsAreNeverPaths) {

@@ -153,21 +153,52 @@ TEST_F(Shell, ExitButtonQuitsAtOnceFromAnyScreen) {
 }
 
 TEST_F(Shell, RulesPagingAndReopeningStartsOnTheMenuPage) {
+  // Each row: the operations in order from the menu page, then the frame.
+  enum Op { Shogi, Koma, Tume, Next, Prev, Menu };
+  struct Case {
+    std::vector<Op> ops;
+    int frame;
+  };
+  const Case cases[] = {
+      {{}, 2},
+      {{Shogi}, 3},
+      {{Koma}, 4},
+      {{Tume}, 7},
+      {{Tume, Prev}, 6},  // plain frame arithmetic: the last page of the pieces
+      {{Shogi, Next}, 4},
+      {{Koma, Next, Next}, 6},
+      {{Koma, Next, Next, Prev}, 5},
+      {{Tume, Next, Next, Next}, 10},
+      {{Tume, Next, Next, Next, Prev, Prev}, 8},
+      {{Koma, Next, Menu}, 2},
+      {{Tume, Next, Next, Menu, Shogi}, 3},
+  };
   launch();
-  v->onBtnRule();
   RuleMc* r = v->ruleMc();
+  for (const auto& c : cases) {
+    v->onBtnTopBack();
+    v->onBtnRule();
+    for (Op op : c.ops) {
+      switch (op) {
+        case Shogi: r->onRuleShogi(); break;
+        case Koma: r->onRuleKoma(); break;
+        case Tume: r->onRuleTume(); break;
+        case Next: r->onRuleNext(); break;
+        case Prev: r->onRulePageBack(); break;
+        case Menu: r->onRuleBack(); break;
+      }
+    }
+    EXPECT_EQ(r->currentFrame(), c.frame) << "case ending on " << c.frame;
+  }
+  // A second opening starts on the menu page, whichever way the first ended.
+  r->onRuleKoma();
+  r->onRuleNext();
+  back();
+  EXPECT_EQ(r->currentFrame(), 1);
+  v->onBtnRule();
   EXPECT_EQ(r->currentFrame(), 2);
   r->onRuleTume();
-  EXPECT_EQ(r->currentFrame(), 7);
-  r->onRulePageBack();
-  EXPECT_EQ(r->currentFrame(), 6);
-  r->onRuleShogi();
-  r->onRuleNext();
-  EXPECT_EQ(r->currentFrame(), 4);
-  r->onRuleBack();
-  EXPECT_EQ(r->currentFrame(), 2);
-  r->onRuleKoma();
-  back();
+  tap(*r->child("btn_back_for_menu_mc"));
   v->onBtnRule();
   EXPECT_EQ(r->currentFrame(), 2);
 }
@@ -299,6 +330,7 @@ TEST_F(Shell, RulesPagesShowOnlyTheButtonsThatLeadToAPage) {
   launch();
   v->onBtnRule();
   RuleMc* r = v->ruleMc();
+  ASSERT_EQ(r->totalFrames(), 10);
   auto shown = [&](const char* n) { return r->child(n)->visible(); };
   struct Case {
     int frame;
@@ -307,7 +339,7 @@ TEST_F(Shell, RulesPagesShowOnlyTheButtonsThatLeadToAPage) {
   const Case cases[] = {
       {2, true, false, false, false}, {3, false, false, true, false}, {4, false, false, true, true},
       {5, false, true, true, true},   {6, false, true, true, false},  {7, false, false, true, true},
-      {8, false, true, true, true},   {9, false, true, true, false},
+      {8, false, true, true, true},   {9, false, true, true, true},   {10, false, true, true, false},
   };
   for (const auto& c : cases) {
     r->gotoAndStop(c.frame);
@@ -318,17 +350,32 @@ TEST_F(Shell, RulesPagesShowOnlyTheButtonsThatLeadToAPage) {
     EXPECT_EQ(shown("btn_rule_next"), c.next) << c.frame;
     EXPECT_TRUE(shown("btn_back_for_menu_mc")) << c.frame;
   }
-  // Through taps: menu, pieces, next, next; the next button is gone on the
-  // last page, so a tap where it stood changes nothing.
-  r->gotoAndStop(2);
-  tap(*r->child("btn_rule_koma_mc"));
-  tap(*r->child("btn_rule_next"));
-  tap(*r->child("btn_rule_next"));
-  EXPECT_EQ(r->currentFrame(), 6);
-  tap(*r->child("btn_rule_next"));
-  EXPECT_EQ(r->currentFrame(), 6);
-  tap(*r->child("btn_rule_back_mc"));
-  EXPECT_EQ(r->currentFrame(), 2);
+  // Every button a page shows, tapped where it stands on the stage, leads to
+  // a page of the rules screen (or, for the back button, to the top menu),
+  // and next and previous never leave the section they start in.
+  const int sectionOf[11] = {0, 0, 0, 1, 2, 2, 2, 3, 3, 3, 3};
+  for (int f = 2; f <= 10; ++f) {
+    for (const char* n : {"btn_rule_shogi_mc", "btn_rule_koma_mc", "btn_rule_tume_mc", "btn_rule_page_back_mc",
+                          "btn_rule_back_mc", "btn_rule_next", "btn_back_for_menu_mc"}) {
+      v->onBtnTopBack();
+      v->onBtnRule();
+      r->gotoAndStop(f);
+      if (!shown(n)) continue;
+      rt::Point at = rt::testing::centreOnStage(*r->child(n));
+      rt::testing::tap(*stage, at.x, at.y);
+      const int to = r->currentFrame();
+      if (std::string(n) == "btn_back_for_menu_mc") {
+        EXPECT_EQ(to, 1) << f << " " << n;
+        expectTopMenu(false, n);
+        continue;
+      }
+      EXPECT_GE(to, 2) << f << " " << n;
+      EXPECT_LE(to, 10) << f << " " << n;
+      EXPECT_NE(to, f) << f << " " << n;
+      if (std::string(n) == "btn_rule_next" || std::string(n) == "btn_rule_page_back_mc")
+        EXPECT_EQ(sectionOf[to], sectionOf[f]) << f << " " << n;
+    }
+  }
 }
 
 TEST_F(Shell, AuthorPageOpensTheBlog) {

@@ -78,3 +78,29 @@ TEST_F(Shell, ArrowPositionsFollowTheBoardGrid) {
   EXPECT_NEAR(v->getArrowY(9), 591.42305, 1e-9);
   EXPECT_NEAR(v->getArrowY(6), 426.80315, 1e-9);
 }
+
+TEST_F(Shell, BlogLinkOpensOnlyWebAddresses) {
+  struct Case {
+    const char* setting;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"https://blog.example.test/vantrel/", true},
+      {"HTTP://blog.example.test/", true},
+      {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false},
+      {"mailto:vantrel@example.test", false},
+      {"http://", false},
+      {"blog.example.test/vantrel", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    t.settings.set("link_vantrel", c.setting);
+    t.links.opened.clear();
+    launch();
+    v->onBtnAuthor();
+    tap(*v->authorMc()->child("btn_link_ameblo_mc"));
+    EXPECT_EQ(t.links.opened.size(), c.opens ? 1u : 0u) << c.setting;
+    if (c.opens && !t.links.opened.empty()) EXPECT_EQ(t.links.opened[0], c.setting);
+  }
+}

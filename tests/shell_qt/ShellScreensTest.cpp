@@ -171,12 +171,18 @@ TEST_F(Screens, InformationScreensCoverTheMenu) {
       {"worklist", [](Velmora& m) { m.onBtnWorkList(); }},
       {"worklist_page2", [](Velmora& m) { m.onBtnWorkList(); m.worklistMc()->onBtnListNext(); }},
   };
+  v->onBtnTopBack();
+  const QImage menu = render("top_menu_under_screens");
   for (const auto& c : cases) {
     v->onBtnTopBack();
     c.open(*v);
     QImage img = render(c.name);
-    // The title of the menu is gone; the screen's own page is drawn.
-    EXPECT_LT(countPixels(img, QRect(130, 80, 220, 100), isGold), 50) << c.name;
+    // The title of the menu is gone (hardly a pixel of it is left as it was);
+    // the screen's own page is drawn.
+    int same = 0;
+    for (int y = 80; y < 180; ++y)
+      for (int x = 130; x < 350; ++x) same += isGold(QColor(menu.pixel(x, y))) && img.pixel(x, y) == menu.pixel(x, y);
+    EXPECT_LT(same, 50) << c.name;
     EXPECT_GT(spread(img, QRect(40, 150, 400, 300)), 10) << c.name;
   }
 }

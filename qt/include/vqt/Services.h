@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,8 +62,20 @@ class QtHttpClient : public rt::HttpClient {
 // Opens http and https addresses in the desktop's browser; nothing else.
 class QtLinkOpener : public rt::LinkOpener {
  public:
+  // Where an accepted address goes; empty: QDesktopServices::openUrl. Tests
+  // hand in a recorder to see the exact address that would leave the app.
+  using UrlSink = std::function<void(const QUrl&)>;
+  explicit QtLinkOpener(UrlSink sink = {});
   void open(const std::string& url) override;
+  // The address as a browser takes it from a link: surrounding blanks
+  // dropped, every byte that may never stand raw in an address (controls,
+  // space, non-ASCII, " < > \ ^ ` { | }) sent as %XX, the rest as written
+  // (existing escapes kept), then parsed strictly. Invalid when it does not parse.
+  static QUrl toUrl(const std::string& url);
   static bool isOpenable(const QUrl& url);
+
+ private:
+  UrlSink sink_;
 };
 
 class QtRandom : public rt::Random {

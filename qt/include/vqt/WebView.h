@@ -58,6 +58,7 @@ class QtWebView : public rt::WebView {
   std::unique_ptr<QObject> paintWatch_;  // waits for the host's first paint
   QRectF viewport_;
   QUrl pendingUrl_;  // the last load asked for before the view existed
+  QUrl retryUrl_;    // a load asked for inside a navigation decision, not yet started
   bool attached_ = false;
   bool disposed_ = false;
   int inNavigation_ = 0;

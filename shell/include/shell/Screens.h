@@ -15,13 +15,20 @@ class BtnBackForMenuMc : public CallButtonMc {
   explicit BtnBackForMenuMc(std::function<void()> onBtnTopBack);
 };
 
-// Rules: frame 2 the menu, 3 the rules of shogi, 4 to 6 the pieces, 7 to 9 tsume-shogi.
+// Rules: frame 2 the menu, then three sections of pages that follow one
+// another: 3 the rules of shogi, 4 to 6 the pieces, 7 to 10 tsume-shogi and
+// how to play it here.
 class RuleMc : public ScreenMc {
  public:
-  static constexpr int kFrames = 9;
   static constexpr int kShogiPage = 3;
   static constexpr int kKomaPage = 4;
   static constexpr int kTumePage = 7;
+  static constexpr int kFrames = 10;
+  // First and last frame of each section.
+  struct Section {
+    int first, last;
+  };
+  static constexpr Section kSections[] = {{kShogiPage, kKomaPage - 1}, {kKomaPage, kTumePage - 1}, {kTumePage, kFrames}};
   explicit RuleMc(Velmora& main);
   void display();
   void unDisplay();
@@ -39,7 +46,7 @@ class RuleMc : public ScreenMc {
 class AuthorMc : public ScreenMc {
  public:
   explicit AuthorMc(Velmora& main);
-  // The blog's address, or "" while it is not set.
+  // The blog's address, or "" while it is not set or is no http(s) address.
   std::string blogLink() const;
   void onLinkAmeblo();
   void display();

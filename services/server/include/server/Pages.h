@@ -1,0 +1,39 @@
+#pragma once
+// The pages the service serves: the banner strip, the two pages its links
+// lead to, and the report tables. All HTML is built here and every text that
+// comes from a request or the database goes through htmlEscape.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "server/ReportStore.h"
+
+namespace velmora::server {
+
+inline constexpr const char* kBannerPath = "/trelkan/advertises/display_sorvik1";
+inline constexpr const char* kWorksPagePath = "/trelkan/pages/works";
+inline constexpr const char* kAuthorPagePath = "/trelkan/pages/author";
+inline constexpr const char* kReportPath = "/check/collections/data";
+inline constexpr const char* kReportsPagePath = "/reports";
+inline constexpr const char* kReportsJsonPath = "/reports.json";
+
+// Lines shown per work on the report pages.
+inline constexpr int kLinesPerWork = 10;
+
+QString htmlEscape(const QString& text);
+// A played line of a work in the usual notation, replayed on the work's
+// starting position: "▲８三馬(84) △９一玉(92) ▲８一歩成(82) △同玉(91)", drops
+// as "▲９四歩打". A move whose piece is not where its code says (or a work
+// without built-in content) is written by its squares: "▲８四→８三".
+QString lineNotation(int workId, const QString& line);
+// The work's title, or empty when the content is not built in.
+QString workTitle(int workId);
+
+QByteArray bannerPage();
+QByteArray worksPage();
+QByteArray authorPage();
+QByteArray reportsPage(const QList<WorkTotal>& totals, const QList<LineCount>& lines);
+QByteArray reportsJson(const QList<WorkTotal>& totals, const QList<LineCount>& lines);
+
+}  // namespace velmora::server

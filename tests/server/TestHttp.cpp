@@ -1,0 +1,128 @@
+#include "TestHttp.h"
+
+#include <QElapsedTimer>
+#include <QUrl>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testhttp {
+
+namespace {
+
+bool waitFd(int fd, short events, qint64 deadlineMs, const QElapsedTimer& clock) {
+  const qint64 left = deadlineMs - clock.elapsed();
+  if (left <= 0) return false;
+  pollfd p{fd, events, 0};
+  return ::poll(&p, 1, static_cast<int>(left)) == 1;
+}
+
+}  // namespace
+
+Reply request(quint16 port, const QByteArray& method, const QByteArray& target, const QByteArray& body,
+              const QByteArray& contentType, int timeoutMs) {
+  Reply reply;
+  QElapsedTimer clock;
+  clock.start();
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return reply;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return reply;
+  }
+  QByteArray out = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                   "\r\nConnection: close\r\n";
+  if (method == "POST") {
+    if (!contentType.isEmpty()) out += "Content-Type: " + contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+  }
+  out += "\r\n" + body;
+  // Stops sending as soon as an answer comes (a server may answer and close
+  // before it has read a body it refuses).
+  qsizetype sent = 0;
+  while (sent < out.size()) {
+    const qint64 left = timeoutMs - clock.elapsed();
+    pollfd p{fd, POLLIN | POLLOUT, 0};
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) != 1 || (p.revents & POLLIN)) break;
+    const ssize_t n = ::send(fd, out.constData() + sent, static_cast<size_t>(out.size() - sent), MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += n;
+  }
+  QByteArray in;
+  char buf[8192];
+  for (;;) {
+    if (!waitFd(fd, POLLIN, timeoutMs, clock)) break;
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    in.append(buf, n);
+    // The service may keep the connection open: stop once the body is whole.
+    const qsizetype end = in.indexOf("\r\n\r\n");
+    if (end >= 0) {
+      qsizetype length = -1;
+      for (const QByteArray& line : in.left(end).split('\n'))
+        if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+      if (length >= 0 && in.size() - (end + 4) >= length) break;
+    }
+  }
+  ::close(fd);
+  const qsizetype end = in.indexOf("\r\n\r\n");
+  if (!in.startsWith("HTTP/1.1 ") || end < 0) return reply;
+  reply.status = in.mid(9, 3).toInt();
+  reply.head = in.left(end);
+  reply.body = in.mid(end + 4);
+  return reply;
+}
+
+bool ServiceProcess::start() {
+  port_ = 0;
+  out_.clear();
+  process_.setProgram(QStringLiteral(VELMORA_SERVICES_EXE));
+  process_.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), db_});
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.start();
+  if (!process_.waitForStarted(10000)) return false;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 10000 && !out_.contains(QLatin1Char('\n'))) {
+    process_.waitForReadyRead(200);
+    out_ += QString::fromUtf8(process_.readAllStandardOutput());
+    if (process_.state() != QProcess::Running) break;
+  }
+  const QString first = out_.section(QLatin1Char('\n'), 0, 0);
+  const QString prefix = QStringLiteral("velmora-services listening on http://127.0.0.1:");
+  if (!first.startsWith(prefix)) return false;
+  port_ = static_cast<quint16>(first.mid(prefix.size()).section(QLatin1Char('/'), 0, 0).toUInt());
+  return port_ != 0;
+}
+
+void ServiceProcess::kill9() {
+  if (process_.state() == QProcess::NotRunning) return;
+  ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+  process_.waitForFinished(10000);
+}
+
+int ServiceProcess::stop() {
+  if (process_.state() == QProcess::NotRunning) return -1;
+  process_.terminate();
+  if (!process_.waitForFinished(10000)) {
+    kill9();
+    return -1;
+  }
+  return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+QByteArray enc(const QString& s) { return QUrl::toPercentEncoding(s); }
+
+QByteArray reportBody(const QString& key, const QString& value) {
+  return "session_key=" + enc(key) + "&game_id=7&value=" + enc(value);
+}
+
+}  // namespace testhttp
