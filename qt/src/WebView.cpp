@@ -41,6 +41,29 @@ class FirstPaintWatch : public QObject {
   bool fired_ = false;
 };
 
+// Keeps a view's page at the stage's scale: its CSS pixels are stage units, so
+// a page made for the 480-wide strip fills it at any window size.
+class ScaleWatch : public QObject {
+ public:
+  ScaleWatch(QWebEngineView* view, StageWidget* host) : view_(view), host_(host) { view->installEventFilter(this); }
+  void apply() {
+    if (!view_ || !host_) return;
+    const double s = host_->stageScale();
+    // The engine takes 0.25 to 5.
+    if (s > 0) view_->setZoomFactor(std::clamp(s, 0.25, 5.0));
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Show) apply();
+    return false;
+  }
+
+ private:
+  QPointer<QWebEngineView> view_;
+  QPointer<StageWidget> host_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- the page
@@ -130,6 +153,11 @@ void QtWebView::createEngineView() {
   s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
   s->setAttribute(QWebEngineSettings::ShowScrollBars, false);  // a 100-unit strip has nothing to scroll
   view_->setPage(page);
+  auto* scale = new ScaleWatch(view_, host_);
+  scale->setParent(view_);
+  scale->apply();
+  // The engine may reset the zoom when a new document commits.
+  QObject::connect(page, &QWebEnginePage::loadFinished, scale, [scale] { scale->apply(); });
   view_->setContextMenuPolicy(Qt::NoContextMenu);
   view_->setAcceptDrops(false);
   view_->hide();

@@ -124,14 +124,21 @@ TEST_F(Banner, LoadsSettlesAndACapturedClickOpensOutsideAndReloads) {
 TEST_F(Banner, TheStripFollowsTheStageLetterboxAndLeavesWithUnDisplayAd) {
   showBanner(stripPage("href='/works.html'"));
   ASSERT_TRUE(waitFor([&] { return ads->adCnt() == 1; }, 30000));
-  for (const QSize size : {QSize(700, 600), QSize(300, 780), QSize(480, 810)}) {
+  // The page's CSS pixels are stage units: it is 480 wide at every window size.
+  const auto pageWidth = [&] {
+    int w = -1;
+    qview()->page()->runJavaScript("window.innerWidth", [&](const QVariant& v) { w = v.toInt(); });
+    waitFor([&] { return w >= 0; }, 5000);
+    return w;
+  };
+  for (const QSize size : {QSize(700, 600), QSize(300, 780), QSize(480, 810), QSize(450, 760)}) {
     host.resize(size);
-    spin(20);
+    spin(300);
     EXPECT_EQ(qview()->geometry(), host.toWidget(QRectF(0, 710, 480, 100)).toAlignedRect()) << size.width();
+    EXPECT_NEAR(qview()->zoomFactor(), host.stageScale(), 1e-9) << size.width();
+    EXPECT_NEAR(pageWidth(), 480, 3) << size.width();
   }
   // A window grab of the strip on the stage.
-  host.resize(450, 760);
-  spin(400);
   QDir().mkpath(SHOTS_DIR);
   EXPECT_TRUE(host.grab().toImage().save(SHOTS_DIR "/banner_strip.png"));
   ads->unDisplayAd();
