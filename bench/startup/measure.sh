@@ -8,7 +8,9 @@
 # when the banner's web engine view was made (VELMORA_STARTUP_REPORT=1, times
 # from just before exec), waits for the page to settle, then sums PSS over the
 # app and every process below it (QtWebEngineProcess and its zygotes) from
-# /proc/PID/smaps_rollup. With no banner_host given, a page is served on a free
+# /proc/PID/smaps_rollup, and over the next 5 s the CPU time of that tree
+# (from /proc/PID/stat) and the app's frame clock rate (VELMORA_CLOCK_REPORT=1).
+# With no banner_host given, a page is served on a free
 # local port by a small python server for the runs with a banner.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -60,9 +62,19 @@ pss_kb() {
   echo "$total"
 }
 
-export QT_QPA_PLATFORM=offscreen VELMORA_STARTUP_REPORT=1
+cpu_ticks() {
+  local total=0 p v
+  for p in $(descendants "$1"); do
+    v=$(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0)
+    total=$((total + ${v:-0}))
+  done
+  echo "$total"
+}
+hz=$(getconf CLK_TCK)
+
+export QT_QPA_PLATFORM=offscreen VELMORA_STARTUP_REPORT=1 VELMORA_CLOCK_REPORT=1
 [[ $(id -u) == 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
-printf '%-8s %4s %12s %14s %10s %6s\n' mode run first_paint_ms web_view_ms pss_mb procs
+printf '%-8s %4s %12s %14s %10s %6s %9s %9s\n' mode run first_paint_ms web_view_ms pss_mb procs cpu_pct ticks_s
 for mode in none banner; do
   for r in $(seq "$runs"); do
     mkdir -p "$work/run/cfg" "$work/run/data"
@@ -77,12 +89,17 @@ for mode in none banner; do
     sleep "$settle"
     pss=$(pss_kb "$pid")
     procs=$(descendants "$pid" | wc -l)
+    c0=$(cpu_ticks "$pid")
+    sleep 5
+    c1=$(cpu_ticks "$pid")
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     paint=$(awk '/startup: first paint at/{print $5; exit}' "$log")
     made=$(awk '/startup: web view made at/{print $6; exit}' "$log")
-    printf '%-8s %4d %12s %14s %10.1f %6d\n' "$mode" "$r" "$((paint - t0))" \
-      "$([[ -n $made ]] && echo $((made - t0)) || echo -)" "$(echo "$pss / 1024" | bc -l)" "$procs"
+    rate=$(awk '/^clock:/{r=$2} END{print r}' "$log")
+    printf '%-8s %4d %12s %14s %10.1f %6d %9.1f %9s\n' "$mode" "$r" "$((paint - t0))" \
+      "$([[ -n $made ]] && echo $((made - t0)) || echo -)" "$(echo "$pss / 1024" | bc -l)" "$procs" \
+      "$(echo "($c1 - $c0) * 100 / $hz / 5" | bc -l)" "$rate"
     rm -rf "$work/run"
   done
 done
