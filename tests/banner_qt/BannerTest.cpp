@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -334,3 +335,49 @@ TEST(BannerApp, TheWindowPaintsFirstThenTheTopMenuShowsTheBanner) {
 }  // namespace
 
 #include "BannerTest.moc"
+
+namespace {
+
+// The board with its banner, and the hint button's break of it on the real clock.
+TEST(BannerApp, TheHintButtonTakesTheStripAwayForAMoment) {
+  PageServer server;
+  server.pages[kBannerPath] = {200, stripPage("href='/works.html'")};
+  vqt::StageWidget widget;
+  vqt::QtServices qt(&widget);
+  rt::testing::MapSettings settings({{"banner_host", server.host()}});
+  rt::testing::RecordingLinkOpener links;
+  rt::Services services = qt.services();
+  services.settings = &settings;
+  services.links = &links;
+  auto v = std::make_unique<velmora::Velmora>(services);
+  rt::Stage stage(v.get());
+  widget.setStage(&stage);
+  v->start(stage);
+  widget.resize(450, 760);
+  widget.show();
+  widget.startClock();
+  v->onBtnAnswer();
+  ASSERT_TRUE(waitFor([&] { return v->advertising().adCnt() == 1; }, 30000));
+  spin(500);
+  QDir().mkpath(SHOTS_DIR);
+  EXPECT_TRUE(widget.grab().toImage().save(SHOTS_DIR "/board_banner.png"));
+  const auto views = [&] { return widget.findChildren<QWebEngineView*>().size(); };
+  EXPECT_EQ(views(), 1);
+
+  QElapsedTimer away;
+  away.start();
+  v->onBtnHint();
+  spin(100);
+  EXPECT_EQ(views(), 0);
+  ASSERT_TRUE(waitFor([&] { return views() == 1; }, 5000));
+  // 21 ticks of 1000/18 ms.
+  EXPECT_GE(away.elapsed(), 1000);
+  EXPECT_LE(away.elapsed(), 3000);
+  EXPECT_TRUE(waitFor([&] { return v->advertising().adCnt() == 1; }, 10000)) << "the new strip loads";
+  widget.stopClock();
+  widget.setStage(nullptr);
+  v.reset();
+  spin(50);
+}
+
+}  // namespace
