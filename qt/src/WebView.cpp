@@ -164,8 +164,6 @@ void QtWebView::createEngineView() {
   QObject::connect(view_, &QWebEngineView::loadFinished, view_, [this](bool ok) { loadFinished(ok); });
   QObject::connect(view_, &QWebEngineView::urlChanged, view_, [this](const QUrl& u) { urlChanged(u); });
   QObject::connect(page, &QWebEnginePage::loadingChanged, view_, [this](const QWebEngineLoadingInfo& info) {
-    // A host that is down or answers with an error leaves the strip empty
-    // rather than showing the engine's or the server's error text.
     if (!view_) return;
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus && !retryUrl_.isEmpty() && info.url() == retryUrl_) {
       // The engine's end of the refused navigation can arrive after the load
@@ -180,6 +178,8 @@ void QtWebView::createEngineView() {
     }
     if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && info.url() == retryUrl_) retryUrl_.clear();
     if (!attached_) return;
+    // A host that is down or answers with an error leaves the strip empty
+    // rather than showing the engine's or the server's error text.
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) view_->show();
     const auto d = info.errorDomain();
     if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
