@@ -16,6 +16,7 @@
 #include <string>
 
 #include "AppRoot.h"
+#include "rt/CommandLine.h"
 #include "vqt/Art.h"
 
 #if VELMORA_HAVE_CONTENT
@@ -38,6 +39,43 @@ int usage() {
                "[--scale S] [--crop x,y,w,h]\n");
   return 2;
 }
+
+// Refuses an option's value: the message quotes it as given.
+int refuse(const char* option, const char* value, const char* wanted) {
+  std::fprintf(stderr, "velmora-render: %s takes %s, not '%s'\n", option, wanted, rt::cli::printable(value).c_str());
+  return 2;
+}
+
+// "a,b,..." as exactly `n` finite numbers, each in [lo, hi].
+bool parseList(std::string_view text, int n, double lo, double hi, double* out) {
+  for (int k = 0; k < n; ++k) {
+    const bool last = k + 1 == n;
+    const std::size_t comma = last ? text.size() : text.find(',');
+    if (comma == std::string_view::npos) return false;
+    auto v = rt::cli::parseNumber(text.substr(0, comma), lo, hi);
+    if (!v) return false;
+    out[k] = *v;
+    if (!last) text.remove_prefix(comma + 1);
+  }
+  return true;
+}
+
+// A position CSV: 39 piece codes, each four digits (file 0-9, rank 0-9, side
+// 0 or 1, promotion 1 or 2) and "_"; file 0 (in hand) goes with rank 0.
+bool isPositionCsv(std::string_view csv) {
+  if (csv.size() != 39 * 5) return false;
+  for (std::size_t k = 0; k < 39; ++k) {
+    const std::string_view c = csv.substr(k * 5, 5);
+    const bool digits = c[0] >= '0' && c[0] <= '9' && c[1] >= '0' && c[1] <= '9';
+    if (!digits || (c[0] == '0') != (c[1] == '0') || (c[2] != '0' && c[2] != '1') || (c[3] != '1' && c[3] != '2') ||
+        c[4] != '_')
+      return false;
+  }
+  return true;
+}
+
+// The most ticks one --ticks may run: about fifteen hours of the clock.
+constexpr int kMaxTicks = 1'000'000;
 
 }  // namespace
 
@@ -63,6 +101,7 @@ int main(int argc, char** argv) {
     if (a == "--csv") {
       const char* v = next();
       if (!v) return usage();
+      if (!isPositionCsv(v)) return refuse("--csv", v, "39 piece codes (four digits each) joined by '_'");
       csv = v;
       haveCsv = true;
     } else if (a == "--app") {
@@ -75,30 +114,30 @@ int main(int argc, char** argv) {
       appMode = true;
     } else if (a == "--tap") {
       const char* v = next();
-      Step s{true, 0, 0, 0};
-      if (!v || std::sscanf(v, "%lf,%lf", &s.x, &s.y) != 2) return usage();
-      steps.push_back(s);
+      if (!v) return usage();
+      double xy[2];
+      if (!parseList(v, 2, 0, std::max(rt::kStageWidth, rt::kStageHeight), xy) || xy[0] > rt::kStageWidth ||
+          xy[1] > rt::kStageHeight)
+        return refuse("--tap", v, "x,y on the stage (0 to 480, 0 to 810)");
+      steps.push_back({true, xy[0], xy[1], 0});
     } else if (a == "--ticks") {
       const char* v = next();
       if (!v) return usage();
-      steps.push_back({false, 0, 0, std::max(0, std::atoi(v))});
+      auto n = rt::cli::parseWhole<int>(v, 0, kMaxTicks);
+      if (!n) return refuse("--ticks", v, "a whole number from 0 to 1000000");
+      steps.push_back({false, 0, 0, *n});
     } else if (a == "--sample") {
       csv = velmora::app::samplePosition();
       haveCsv = true;
     } else if (a == "--work") {
       const char* v = next();
       if (!v) return usage();
-      char* end = nullptr;
-      const long n = std::strtol(v, &end, 10);
 #if VELMORA_HAVE_CONTENT
-      if (!end || *end || n < 1 || n > velmora::WorkData::kWorkCnt) {
-        std::fprintf(stderr, "velmora-render: --work takes 1 to %d\n", velmora::WorkData::kWorkCnt);
-        return 2;
-      }
-      csv = velmora::WorkData::work[static_cast<std::size_t>(n - 1)].position;
+      auto n = rt::cli::parseWhole<int>(v, 1, velmora::WorkData::kWorkCnt);
+      if (!n) return refuse("--work", v, "a work number from 1 to 50");
+      csv = velmora::WorkData::work[static_cast<std::size_t>(*n - 1)].position;
       haveCsv = true;
 #else
-      (void)n;
       std::fprintf(stderr, "velmora-render: this build has no built-in works\n");
       return 2;
 #endif
@@ -109,17 +148,23 @@ int main(int argc, char** argv) {
     } else if (a == "--crop") {
       // x,y,w,h in stage units: write only that part of the stage.
       const char* v = next();
-      if (!v || std::sscanf(v, "%lf,%lf,%lf,%lf", &crop[0], &crop[1], &crop[2], &crop[3]) != 4) return usage();
+      if (!v) return usage();
+      if (!parseList(v, 4, 0, std::max(rt::kStageWidth, rt::kStageHeight), crop) || crop[2] <= 0 || crop[3] <= 0 ||
+          crop[0] + crop[2] > rt::kStageWidth || crop[1] + crop[3] > rt::kStageHeight)
+        return refuse("--crop", v, "x,y,w,h of a part of the stage (480 by 810)");
       haveCrop = true;
     } else if (a == "--scale") {
       const char* v = next();
       if (!v) return usage();
-      scale = std::atof(v);
+      auto f = rt::cli::parseNumber(v, 0.1, 8);
+      if (!f) return refuse("--scale", v, "a number from 0.1 to 8");
+      scale = *f;
     } else {
+      std::fprintf(stderr, "velmora-render: unknown option '%s'\n", rt::cli::printable(a).c_str());
       return usage();
     }
   }
-  if ((!haveCsv && !appMode) || (haveCsv && appMode) || out.empty() || !(scale > 0 && scale <= 8)) return usage();
+  if ((!haveCsv && !appMode) || (haveCsv && appMode) || out.empty()) return usage();
 
   QGuiApplication app(argc, argv);
 #if VELMORA_HAVE_SHELL
@@ -176,7 +221,7 @@ int main(int argc, char** argv) {
     img = img.copy(r.intersected(img.rect()));
   }
   if (!img.save(QString::fromStdString(out), "PNG")) {
-    std::fprintf(stderr, "velmora-render: cannot write %s\n", out.c_str());
+    std::fprintf(stderr, "velmora-render: cannot write '%s'\n", rt::cli::printable(out).c_str());
     return 1;
   }
   return 0;

@@ -19,87 +19,6 @@
 
 namespace vqt {
 
-// ---------------------------------------------------------------- local stores
-
-QtLocalStores::QtLocalStores(QString folder) : folder_(std::move(folder)) {
-  if (folder_.isEmpty()) folder_ = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-
-QString QtLocalStores::fileFor(const std::string& store) const {
-  if (store.empty() || folder_.isEmpty()) return {};
-  QString name;
-  for (unsigned char c : store) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_')
-      name += QChar(c);
-    else
-      name += QStringLiteral("%%1").arg(c, 2, 16, QChar('0')).toUpper();
-  }
-  return folder_ + QStringLiteral("/") + name + QStringLiteral(".ini");
-}
-
-std::optional<std::string> QtLocalStores::read(const std::string& store, const std::string& property) {
-  const QString path = fileFor(store);
-  if (path.isEmpty() || property.empty() || !QFileInfo::exists(path)) return std::nullopt;
-  QSettings s(path, QSettings::IniFormat);
-  if (s.status() != QSettings::NoError) return std::nullopt;
-  const QVariant v = s.value(QString::fromStdString(property));
-  if (!v.isValid() || v.typeId() != QMetaType::QString) return std::nullopt;
-  const QString text = v.toString();
-  // Only valid text is ever written; a replacement character means the bytes
-  // on disk were damaged.
-  if (text.contains(QChar::ReplacementCharacter)) return std::nullopt;
-  return text.toStdString();
-}
-
-void QtLocalStores::write(const std::string& store, const std::string& property, const std::string& value) {
-  const QString path = fileFor(store);
-  if (path.isEmpty() || property.empty()) return;
-  QDir().mkpath(folder_);
-  QSettings s(path, QSettings::IniFormat);
-  s.setValue(QString::fromStdString(property), QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
-  s.sync();
-}
-
-// ---------------------------------------------------------------- HTTP
-
-QtHttpClient::QtHttpClient(int timeoutMs) : timeoutMs_(timeoutMs) {}
-
-QtHttpClient::~QtHttpClient() {
-  // Requests still under way are abandoned quietly.
-  for (QNetworkReply* r : nam_.findChildren<QNetworkReply*>()) {
-    QObject::disconnect(r, nullptr, nullptr, nullptr);
-    r->abort();
-  }
-}
-
-QByteArray QtHttpClient::formBody(const rt::FormFields& fields) {
-  QByteArray body;
-  for (const auto& [k, v] : fields) {
-    if (!body.isEmpty()) body += '&';
-    body += QUrl::toPercentEncoding(QString::fromUtf8(k.data(), static_cast<qsizetype>(k.size())));
-    body += '=';
-    body += QUrl::toPercentEncoding(QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())));
-  }
-  return body;
-}
-
-void QtHttpClient::postForm(const std::string& url, const rt::FormFields& fields) {
-  if (url.empty()) return;
-  const QUrl u(QString::fromStdString(url), QUrl::StrictMode);
-  if (!u.isValid() || u.host().isEmpty() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
-    return;
-  QNetworkRequest req(u);
-  req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-  req.setTransferTimeout(timeoutMs_);
-  QNetworkReply* reply = nam_.post(req, formBody(fields));
-  ++pending_;
-  // The answer is never read: drop it as soon as the exchange ends.
-  QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
-    --pending_;
-    reply->deleteLater();
-  });
-}
-
 // ---------------------------------------------------------------- links
 
 QtLinkOpener::QtLinkOpener(UrlSink sink) : sink_(std::move(sink)) {}
@@ -161,14 +80,16 @@ std::string QtSettings::value(const std::string& key) const {
   QString envName = QStringLiteral("VELMORA_") + QString::fromStdString(key).toUpper();
   const QByteArray env = qgetenv(envName.toLatin1().constData());
   if (!env.isNull()) return env.toStdString();
-  if (file_.isEmpty() || !QFileInfo::exists(file_)) return {};
+  // A regular file of a sane size only: a FIFO in its place would block.
+  const QFileInfo info(file_);
+  if (file_.isEmpty() || !info.isFile() || info.size() > QtLocalStores::kMaxFileBytes) return {};
   QSettings s(file_, QSettings::IniFormat);
   if (s.status() != QSettings::NoError) return {};
   const QVariant v = s.value(QString::fromStdString(key));
   return v.isValid() ? v.toString().trimmed().toStdString() : std::string{};
 }
 
-QtServices::QtServices(StageWidget* host) : webViews(host), extensions(host) {}
+QtServices::QtServices(StageWidget* host) : webViews(host), extensions(host) { http.setLog(&log); }
 
 rt::Services QtServices::services() {
   return rt::Services{&stores, &http, &webViews, &links, &extensions, &random, &log, &quitter, &settings};

@@ -124,6 +124,13 @@ inline QImage renderStage(const rt::Clip& root, const QString& name) {
   return img;
 }
 
+// A value as the store file holds it, read by a fresh reader on the same
+// folder (a QSettings would answer from its cache of the file while a newer
+// file of the same size and time stamp has replaced it).
+inline QString onDisk(const vqt::QtLocalStores& stores, const std::string& store, const char* property) {
+  return QString::fromStdString(vqt::QtLocalStores(stores.folder()).read(store, property).value_or(""));
+}
+
 // The app in its window, built in main()'s order.
 struct WindowApp {
   vqt::StageWidget widget;
@@ -153,10 +160,8 @@ struct WindowApp {
 
   QPoint toWidget(rt::Point p) const { return widget.toWidget(QRectF(p.x, p.y, 0, 0)).topLeft().toPoint(); }
   QString storeFile(const std::string& store) const { return qt.stores.fileFor(store); }
-  // The value as the store file on disk holds it, read by a fresh QSettings.
-  QString stored(const std::string& store, const char* property) const {
-    return QSettings(storeFile(store), QSettings::IniFormat).value(property).toString();
-  }
+  // The value as the store file on disk holds it, "" when absent.
+  QString stored(const std::string& store, const char* property) const { return onDisk(qt.stores, store, property); }
   QImage shot(const QString& name) {
     QDir().mkpath(SHOTS_DIR);
     QImage img = widget.grab().toImage();
@@ -186,9 +191,7 @@ struct HeadlessApp {
     stage.reset();
     v.reset();
   }
-  QString stored(const std::string& store, const char* property) const {
-    return QSettings(stores.fileFor(store), QSettings::IniFormat).value(property).toString();
-  }
+  QString stored(const std::string& store, const char* property) const { return onDisk(stores, store, property); }
   // What the top menu's counter shows: two digits, or its frame 2 for all fifty.
   int counter() const {
     if (v->progressMc()->currentFrame() == 2) return 50;

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "vqt/Services.h"
@@ -121,3 +122,36 @@ TEST(HttpClient, ASilentServerNeverBlocksAndTimesOut) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Lines : rt::Log {
+  std::vector<std::string> lines;
+  void trace(const std::string& line) override { lines.push_back(line); }
+};
+
+}  // namespace
+
+TEST(HttpClient, AFullQueueDropsItsOldestWithOneLineEachAndSendsTheRestInOrder) {
+  TinyServer server(false);
+  Lines log;
+  vqt::QtHttpClient http(300, 5);
+  http.setLog(&log);
+  const std::string url = server.url("/check/collections/data").toStdString();
+  for (int i = 0; i < 12; ++i) http.postForm(url, {{"n", std::to_string(i)}});
+  // Four on the wire (0-3), five waiting; 4, 5 and 6 made room for 9, 10, 11.
+  EXPECT_EQ(http.inFlight(), vqt::QtHttpClient::kInFlight);
+  EXPECT_EQ(http.queued(), 5u);
+  EXPECT_EQ(http.dropped(), 3);
+  ASSERT_EQ(log.lines.size(), 3u);
+  EXPECT_EQ(log.lines[0], "report queue full (5 waiting): the oldest report was dropped");
+  spinUntil([&] { return http.pending() == 0; }, 10000);
+  // Four at a time, in turn: each four on the wire together may arrive in any order.
+  std::vector<std::set<std::string>> got(3);
+  for (std::size_t i = 0; i < server.bodies.size(); ++i) got[std::min<std::size_t>(i / 4, 2)].insert(server.bodies[i].toStdString());
+  EXPECT_EQ(got[0], (std::set<std::string>{"n=0", "n=1", "n=2", "n=3"}));
+  EXPECT_EQ(got[1], (std::set<std::string>{"n=7", "n=8", "n=9", "n=10"}));
+  EXPECT_EQ(got[2], (std::set<std::string>{"n=11"}));
+  EXPECT_EQ(http.started(), 9);
+  EXPECT_EQ(http.finished(), 9);
+}

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -95,3 +99,157 @@ TEST_F(Stores, StoreNamesNeverReachOutsideTheFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Values a store may hold, with every kind of character QSettings escapes.
+const std::vector<std::string> kValues = {
+    "12", "0", "1", "", "aB3dE5gH7jK9mN1pQ3sT", "a=b; c\r\nd 日本", " lead", "trail ", "@at", "@@x",
+    "q\"uo\\te", "a, b", "\x01" "1x", "tab\tx", "a;b", "\x7f", "\xc2\x80x", "é", "x\x1f" "f", "[x]",
+    "#hash", ";semi", "\xf0\x9f\x80\x84 tile", "  ", "\"quoted\"", "@String(x)", "back\\",
+};
+
+}  // namespace
+
+TEST_F(Stores, FilesAreThoseQSettingsWritesAndReadsByteForByte) {
+  vqt::QtLocalStores s;
+  QDir().mkpath(s.folder());
+  int checks = 0;
+  for (const std::string& v : kValues) {
+    const QString ref = tmp.path() + QStringLiteral("/ref%1.ini").arg(checks);
+    const QString value = QString::fromStdString(v);
+    {
+      QSettings q(ref, QSettings::IniFormat);
+      q.setValue("answer_count", value);
+      q.sync();
+    }
+    // Progress saved by the QSettings code of earlier versions reads back ...
+    QFile::remove(s.fileFor("old"));
+    ASSERT_TRUE(QFile::copy(ref, s.fileFor("old")));
+    EXPECT_EQ(vqt::QtLocalStores().read("old", "answer_count"), std::optional<std::string>(v)) << v;
+    // ... and what is written now is the same file, which QSettings reads.
+    s.write("new", "answer_count", v);
+    EXPECT_EQ(fileBytes(s.fileFor("new")), fileBytes(ref)) << v;
+    // A path of its own for each check: QSettings answers from its cache of a
+    // path while the file there has the same size and time stamp.
+    const QString check = tmp.path() + QStringLiteral("/check%1.ini").arg(checks++);
+    ASSERT_TRUE(QFile::copy(s.fileFor("new"), check));
+    const QVariant back = QSettings(check, QSettings::IniFormat).value("answer_count");
+    EXPECT_EQ(back.typeId(), QMetaType::QString) << v;
+    EXPECT_EQ(back.toString(), value) << v;
+  }
+  // A file QSettings keeps several keys and groups in: the other keys survive a write.
+  {
+    QSettings q(s.fileFor("many"), QSettings::IniFormat);
+    q.setValue("a", "1");
+    q.setValue("grp/b", "x, y");
+    q.setValue("z", "@ByteArray(raw)");
+  }
+  s.write("many", "m", "7");
+  QSettings q(s.fileFor("many"), QSettings::IniFormat);
+  EXPECT_EQ(q.value("a").toString(), "1");
+  EXPECT_EQ(q.value("grp/b").toString(), "x, y");
+  EXPECT_EQ(q.value("z").toString(), "@ByteArray(raw)");
+  EXPECT_EQ(q.value("m").toString(), "7");
+  EXPECT_EQ(vqt::QtLocalStores().read("many", "z"), std::optional<std::string>("@ByteArray(raw)"));
+}
+
+TEST_F(Stores, HandEditsReadAsQSettingsReadsThem) {
+  vqt::QtLocalStores s;
+  QDir().mkpath(s.folder());
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    std::optional<std::string> expected;
+    bool stricter = false;  // damage QSettings reads past, and we do not
+  };
+  const std::vector<Case> cases = {
+      {"no section", "cnt=12\n", "12"},
+      {"CRLF", "[General]\r\ncnt=12\r\n", "12"},
+      {"spaces around", "[General]\n  cnt  =   12  \n", "12"},
+      {"comment after", "[General]\ncnt=12 ; solved\n", "12"},
+      {"comment lines", "; saved\n[General]\n;cnt=1\ncnt=2\n", "2"},
+      {"byte-order mark", "\xEF\xBB\xBF[General]\ncnt=3\n", "3"},
+      {"last key wins", "[General]\ncnt=3\ncnt=4\n", "4"},
+      {"other group only", "[Other]\ncnt=5\n", std::nullopt},
+      {"group named General", "[%General]\ncnt=5\n", std::nullopt},
+      {"back to the top", "[Other]\ncnt=5\n\n[General]\ncnt=6\n", "6"},
+      {"octal and hex", "[General]\ncnt=\\x41\\102C\n", "ABC"},
+      {"unterminated quote", "[General]\ncnt=\"12\n", std::nullopt, true},
+      {"NUL byte", QByteArray("[General]\ncnt=1\0" "2\n", 18), std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    QFile f(s.fileFor("hand"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.bytes);
+    f.close();
+    EXPECT_EQ(vqt::QtLocalStores().read("hand", "cnt"), c.expected) << c.name;
+    // The same answer as QSettings gives (on a path of its own, past its cache).
+    const QString copy = tmp.path() + "/hand-" + QString::fromLatin1(c.name).replace(' ', '-') + ".ini";
+    ASSERT_TRUE(QFile::copy(s.fileFor("hand"), copy));
+    const QVariant q = QSettings(copy, QSettings::IniFormat).value("cnt");
+    const std::optional<std::string> qs =
+        q.typeId() == QMetaType::QString ? std::optional<std::string>(q.toString().toStdString()) : std::nullopt;
+    if (c.stricter)
+      EXPECT_NE(qs, c.expected) << c.name << ": QSettings takes it";
+    else
+      EXPECT_EQ(qs, c.expected) << c.name;
+  }
+}
+
+TEST_F(Stores, LeftoversOfInterruptedWritesGoAtStartAndNothingElse) {
+  const QString folder = tmp.path() + "/left";
+  QDir().mkpath(folder + "/kept.ini.abc123");  // a directory is never a leftover
+  auto touch = [&](const QString& name, const QByteArray& bytes = {}) {
+    QFile f(folder + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  touch("trevallo_velmora4_answer_count.ini", "[General]\nanswer_count=9\n");
+  // What a SIGKILL inside a QSettings sync left: an empty lock, the lock of
+  // its removal, a temporary file half written.
+  const QStringList leftovers = {"trevallo_velmora4_answer_count.ini.lock",
+                                 "trevallo_velmora4_answer_count.ini.lock.rmlock",
+                                 "trevallo_velmora4_answer_count.ini.Xy12Zq",
+                                 "trevallo_velmora4_miss_count1.ini.Ab3dEf"};
+  for (const QString& name : leftovers) touch(name, name.endsWith("Zq") ? "[General]\nansw" : "");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/other%2Fname.ini.lock").constData(), 0600), 0);
+  const QStringList kept = {"notes.txt", "kept.ini.bak", "kept.ini.lockx", "x.ini.abc12", "velmora.ini"};
+  for (const QString& name : kept) touch(name, "keep");
+
+  QElapsedTimer t;
+  t.start();
+  vqt::QtLocalStores s(folder);
+  s.write("trevallo_velmora4_answer_count", "answer_count", "10");
+  EXPECT_LT(t.elapsed(), 100) << "no lock is waited for";
+  for (const QString& name : leftovers) EXPECT_FALSE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(folder + "/other%2Fname.ini.lock"));
+  for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
+  EXPECT_TRUE(QFileInfo(folder + "/kept.ini.abc123").isDir());
+  EXPECT_EQ(vqt::QtLocalStores(folder).read("trevallo_velmora4_answer_count", "answer_count"),
+            std::optional<std::string>("10"));
+}
+
+TEST_F(Stores, ASettingsFileThatIsNoRegularFileReadsAsUnset) {
+  const QString file = tmp.path() + "/velmora.ini";
+  qunsetenv("VELMORA_COLLECTION_HOST");
+  {
+    QSettings q(file, QSettings::IniFormat);
+    q.setValue("collection_host", "127.0.0.1:9");
+  }
+  EXPECT_EQ(vqt::QtSettings(file).value("collection_host"), "127.0.0.1:9");
+  QFile::remove(file);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(vqt::QtSettings(file).value("collection_host"), "") << "a FIFO";
+  QFile::remove(file);
+  ASSERT_TRUE(QFile::link("/dev/zero", file));
+  EXPECT_EQ(vqt::QtSettings(file).value("collection_host"), "") << "a symlink to /dev/zero";
+  EXPECT_LT(t.elapsed(), 1000);
+}

@@ -1,10 +1,13 @@
 // velmora-tsume: solves the tsume positions given as SFEN lines on standard input.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 #include <string>
+#include <string_view>
 
+#include "rt/CommandLine.h"
 #include "tsume/tsume.h"
 
 namespace {
@@ -32,21 +35,28 @@ std::string joinMoves(const std::vector<tsume::Move>& ms) {
 int main(int argc, char** argv) {
   tsume::SolveOptions opts;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--nodes") && i + 1 < argc) {
-      char* end = nullptr;
-      unsigned long long n = std::strtoull(argv[++i], &end, 10);
-      if (!end || *end || n == 0) {
-        std::fprintf(stderr, "velmora-tsume: --nodes needs a positive number\n");
+    const std::string_view a = argv[i];
+    if (a == "--nodes") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "velmora-tsume: --nodes needs a number\n");
         return 2;
       }
-      opts.nodeLimit = n;
-    } else if (!std::strcmp(argv[i], "--fast")) {
+      const std::string_view v = argv[++i];
+      auto n = rt::cli::parseWhole<std::uint64_t>(v, 1, std::numeric_limits<std::uint64_t>::max());
+      if (!n) {
+        std::fprintf(stderr, "velmora-tsume: --nodes takes a whole number from 1 to %llu, not '%s'\n",
+                     static_cast<unsigned long long>(std::numeric_limits<std::uint64_t>::max()),
+                     rt::cli::printable(v).c_str());
+        return 2;
+      }
+      opts.nodeLimit = *n;
+    } else if (a == "--fast") {
       opts.exact = false;
-    } else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+    } else if (a == "--help" || a == "-h") {
       usage();
       return 0;
     } else {
-      std::fprintf(stderr, "velmora-tsume: unknown option '%s'\n", argv[i]);
+      std::fprintf(stderr, "velmora-tsume: unknown option '%s'\n", rt::cli::printable(a).c_str());
       usage();
       return 2;
     }
@@ -61,6 +71,7 @@ int main(int argc, char** argv) {
     std::string err;
     auto pos = tsume::fromSfen(line, &err);
     if (!pos) {
+      // The message quotes the line's own characters, already made printable.
       std::printf("line %d: error: %s\n", lineNo, err.c_str());
       std::fflush(stdout);
       ++errors;

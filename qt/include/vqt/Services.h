@@ -7,7 +7,9 @@
 #include <QRectF>
 #include <QString>
 #include <QUrl>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,10 +24,15 @@ namespace vqt {
 class StageWidget;
 
 // One INI file per store under the app's data folder (XDG_DATA_HOME is
-// honoured), flushed on every write.
+// honoured), in the layout QSettings uses. Every write replaces the file
+// atomically and flushes it; nothing is ever locked. Only regular files of at
+// most kMaxFileBytes are read: anything else in a store's place reads as absent.
 class QtLocalStores : public rt::LocalStores {
  public:
-  // `folder` empty: QStandardPaths::AppDataLocation.
+  static constexpr qint64 kMaxFileBytes = 64 * 1024;
+
+  // `folder` empty: QStandardPaths::AppDataLocation. Leftovers of writes that
+  // were cut short are removed.
   explicit QtLocalStores(QString folder = {});
   std::optional<std::string> read(const std::string& store, const std::string& property) override;
   void write(const std::string& store, const std::string& property, const std::string& value) override;
@@ -35,28 +42,60 @@ class QtLocalStores : public rt::LocalStores {
   // (empty). Characters other than letters, digits, '-' and '_' are written
   // as %XX, so no name can reach outside the folder.
   QString fileFor(const std::string& store) const;
+  // Removes the temporary files of interrupted writes and the lock files of
+  // earlier versions; the number removed.
+  int removeLeftovers();
 
  private:
   QString folder_;
+  // Values written by this run: read back even when the disk refused them.
+  std::map<std::pair<std::string, std::string>, std::string> written_;
 };
 
-// Form-encoded POST; replies are dropped unread.
+// Form-encoded POST; replies are dropped unread. Requests wait in a bounded
+// queue and at most kInFlight are on the wire at once, each ended by its
+// time-out if the host has not answered in full by then. A full queue drops
+// its oldest request.
 class QtHttpClient : public rt::HttpClient {
  public:
-  explicit QtHttpClient(int timeoutMs = 10000);
+  static constexpr int kInFlight = 4;
+  static constexpr std::size_t kQueueLimit = 500;
+
+  explicit QtHttpClient(int timeoutMs = 10000, std::size_t queueLimit = kQueueLimit);
   ~QtHttpClient() override;
   void postForm(const std::string& url, const rt::FormFields& fields) override;
 
   // The body as sent: key=value pairs joined by '&', each key and value
   // percent-encoded as UTF-8 (so '+' and ' ' survive a form decoder).
   static QByteArray formBody(const rt::FormFields& fields);
-  // Requests started and not yet finished.
-  int pending() const { return pending_; }
+  // Where the drop of a request is told; may be null.
+  void setLog(rt::Log* log) { log_ = log; }
+  void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+  // Requests accepted and not yet finished (queued or on the wire).
+  int pending() const { return static_cast<int>(queue_.size()) + inFlight_; }
+  int inFlight() const { return inFlight_; }
+  std::size_t queued() const { return queue_.size(); }
+  // Counts over the client's life.
+  int started() const { return started_; }
+  int finished() const { return finished_; }
+  int dropped() const { return dropped_; }
 
  private:
+  struct Request {
+    QUrl url;
+    QByteArray body;
+  };
+  void startNext();
+
   QNetworkAccessManager nam_;
   int timeoutMs_;
-  int pending_ = 0;
+  std::size_t queueLimit_;
+  std::deque<Request> queue_;
+  rt::Log* log_ = nullptr;
+  int inFlight_ = 0;
+  int started_ = 0;
+  int finished_ = 0;
+  int dropped_ = 0;
 };
 
 // Opens http and https addresses in the desktop's browser; nothing else.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/CommandLine.h"
 #include "tables.h"
 #include "tsume/tsume.h"
 
@@ -67,7 +68,8 @@ bool Position::parseBoard(std::string_view field, std::string* error) {
     std::string_view row = ranks[r - 1];
     int file = 9;  // SFEN lists each rank from file 9 down to file 1
     bool plus = false;
-    for (char ch : row) {
+    for (size_t k = 0; k < row.size(); ++k) {
+      const char ch = row[k];
       if (ch >= '1' && ch <= '9') {
         if (plus) return fail(error, "'+' before a digit in rank " + std::to_string(r));
         file -= ch - '0';
@@ -81,7 +83,7 @@ bool Position::parseBoard(std::string_view field, std::string* error) {
       }
       PieceType t = letterType(ch);
       if (t == NoPieceType)
-        return fail(error, std::string("bad piece letter '") + ch + "' in rank " + std::to_string(r));
+        return fail(error, "bad piece letter '" + rt::cli::printableCharAt(row, k) + "' in rank " + std::to_string(r));
       if (file < 1) {
         file = -1;
         break;
@@ -125,13 +127,19 @@ bool parseHand(std::string_view field, bool allowWhite, std::array<std::array<ui
   for (size_t i = 0; i < field.size(); ++i) {
     char ch = field[i];
     if (ch >= '0' && ch <= '9') {
-      if (count < 0 && ch == '0') return fail(error, "bad hand syntax: a count may not start with 0");
-      count = (count < 0 ? 0 : count * 10) + (ch - '0');
-      if (count > 18) return fail(error, "bad hand syntax: count " + std::to_string(count) + " too large");
+      if (ch == '0') return fail(error, "bad hand syntax: a count may not start with 0");
+      // The whole run of digits, so that the message quotes the count as written.
+      size_t end = i;
+      while (end < field.size() && field[end] >= '0' && field[end] <= '9') ++end;
+      const std::string_view digits = field.substr(i, end - i);
+      if (digits.size() > 2 || std::stoi(std::string(digits)) > 18)
+        return fail(error, "bad hand syntax: count " + std::string(digits) + " too large (at most 18)");
+      count = std::stoi(std::string(digits));
+      i = end - 1;
       continue;
     }
     PieceType t = letterType(ch);
-    if (t == NoPieceType) return fail(error, std::string("bad piece letter '") + ch + "' in hand");
+    if (t == NoPieceType) return fail(error, "bad piece letter '" + rt::cli::printableCharAt(field, i) + "' in hand");
     if (t == King) return fail(error, "a king cannot be in hand");
     Color c = std::isupper(static_cast<unsigned char>(ch)) ? Black : White;
     if (c == White && !allowWhite)
@@ -162,7 +170,7 @@ std::optional<Position> Position::fromSfen(std::string_view sfen, std::string* e
   p.tsume_ = true;
   if (!p.parseBoard(f[0], error)) return std::nullopt;
   if (f[1] != "b") {
-    fail(error, "side to move must be 'b' (the attacker), found '" + std::string(f[1]) + "'");
+    fail(error, "side to move must be 'b' (the attacker), found '" + rt::cli::printable(f[1]) + "'");
     return std::nullopt;
   }
   // The defender's hand is implied; a written one is accepted when it says the same.
@@ -173,7 +181,7 @@ std::optional<Position> Position::fromSfen(std::string_view sfen, std::string* e
   if (f.size() == 4) {
     for (char ch : f[3])
       if (!std::isdigit(static_cast<unsigned char>(ch))) {
-        fail(error, "move number '" + std::string(f[3]) + "' is not a number");
+        fail(error, "move number '" + rt::cli::printable(f[3]) + "' is not a number");
         return std::nullopt;
       }
   }
