@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "PageServer.h"
 #include "rt/Stage.h"
@@ -58,10 +59,10 @@ TEST_F(Advert, ThePluginShowsOverTheStageTakesEveryTapAndClosesOnOne) {
   EXPECT_TRUE(host.grab().toImage().save(SHOTS_DIR "/house_advert.png"));
 
   // Touches and presses end on the panel; a tap closes it.
-  QPointingDevice* touch = QTest::createTouchDevice();
+  const std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice());
   const QPoint mid = host.toWidget(QRectF(240, 300, 0, 0)).topLeft().toPoint();
-  QTest::touchEvent(&host, touch).press(0, mid, &host);
-  QTest::touchEvent(&host, touch).release(0, mid, &host);
+  QTest::touchEvent(&host, touch.get()).press(0, mid, &host);
+  QTest::touchEvent(&host, touch.get()).release(0, mid, &host);
   spin(50);
   EXPECT_EQ(stagePresses, 1);
   EXPECT_EQ(panel(), nullptr) << "closed by the tap";
