@@ -26,6 +26,7 @@ class PositionRoot : public rt::Clip {
 #if VELMORA_HAVE_MODEL
     board_ = std::make_unique<MainBoard>(*this);
 #endif
+    add<rt::Clip>("ban_rank_mc", "BanRankMc")->setMouseEnabled(false);
   }
   void layOut(const std::string& csv) {
 #if VELMORA_HAVE_MODEL

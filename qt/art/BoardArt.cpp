@@ -121,14 +121,15 @@ static void drawBan(QPainter& p) {
   p.setPen(QPen(QColor(110, 66, 24, 200), 1.0));
   p.drawRoundedRect(body, 5, 5);
 
-  // File labels above the grid, file 1 on the right.
-  p.setFont(gothicFont(12, true));
+  // File labels in the band above the grid, file 1 on the right.
+  p.setFont(gothicFont(14, true));
   for (int f = 1; f <= 9; ++f) {
-    const QRectF cell(squareLeft(f), kBoardTop + 1, kSquareW, kGridTop - kBoardTop - 2);
-    p.setPen(QColor(255, 240, 205, 110));
-    p.drawText(cell.translated(0, 0.8), Qt::AlignCenter, QString::fromUtf16(kFileLabels[static_cast<std::size_t>(f - 1)]));
-    p.setPen(QColor(92, 52, 20));
-    p.drawText(cell, Qt::AlignCenter, QString::fromUtf16(kFileLabels[static_cast<std::size_t>(f - 1)]));
+    const QRectF cell(squareLeft(f), kBoardTop, kSquareW, kGridTop - kBoardTop);
+    const QString label = QString::fromUtf16(kFileLabels[static_cast<std::size_t>(f - 1)]);
+    p.setPen(QColor(255, 240, 205, 130));
+    p.drawText(cell.translated(0, 0.8), Qt::AlignCenter, label);
+    p.setPen(QColor(74, 40, 14));
+    p.drawText(cell, Qt::AlignCenter, label);
   }
 
   // Grid: thin lines inside, a heavier outline.
@@ -148,13 +149,26 @@ static void drawBan(QPainter& p) {
   for (int fx : {3, 6})
     for (int ry : {3, 6}) p.drawEllipse(QPointF(kGridLeft + fx * kSquareW, kGridTop + ry * kSquareH), 2.6, 2.6);
 
-  // Rank labels down the right side, tucked into the top-right corner of the
-  // file 1 squares (the grid fills the stage's width).
-  p.setFont(gothicFont(10, true));
+}
+
+// The rank labels: the grid fills the stage's width, so no strip beside it is
+// free. Each label is a small wooden tab at the right edge, drawn above the
+// pieces, and it covers only the sliver of a file-1 piece right of its
+// shoulder, never the kanji.
+static void drawRankLabels(QPainter& p) {
+  p.setFont(gothicFont(14, true));
   for (int r = 1; r <= 9; ++r) {
-    const QRectF cell(kGridRight - 12.5, squareTop(r) + 1.5, 11, 12);
-    p.setPen(QColor(92, 52, 20, 200));
-    p.drawText(cell, Qt::AlignCenter, QString::fromUtf16(kRankLabels[static_cast<std::size_t>(r - 1)]));
+    const QRectF tab(kRankTabLeft, squareTop(r) + (kSquareH - kRankTabHeight) / 2, 480 - kRankTabLeft + 4,
+                     kRankTabHeight);
+    p.setPen(QPen(QColor(110, 66, 24, 200), 0.9));
+    QLinearGradient g(tab.topLeft(), tab.topRight());
+    g.setColorAt(0, QColor(250, 226, 170));
+    g.setColorAt(1, QColor(232, 196, 128));
+    p.setBrush(g);
+    p.drawRoundedRect(tab, 4, 4);
+    p.setPen(QColor(74, 40, 14));
+    p.drawText(QRectF(tab.left(), tab.top(), 480 - tab.left(), tab.height()), Qt::AlignCenter,
+               QString::fromUtf16(kRankLabels[static_cast<std::size_t>(r - 1)]));
   }
 }
 
@@ -190,7 +204,18 @@ void paintKomadai(QPainter& p) {
   cachedPaint(p, QStringLiteral("komadai"), QRectF(-10, kTrayTop - 8, 500, kTrayBottom - kTrayTop + 18), drawKomadai);
 }
 
+void paintRankLabels(QPainter& p) {
+  cachedPaint(p, QStringLiteral("ban-ranks"), QRectF(kRankTabLeft - 2, kGridTop, 482 - kRankTabLeft, kGridBottom - kGridTop),
+              drawRankLabels);
+}
+
 VQT_ART("BanMc") { paintBan(p); }
+// Drawn over the pieces, while the board screen (when there is one) is shown.
+VQT_ART("BanRankMc") {
+  const rt::Clip* parent = clip.parent();
+  const rt::Clip* screen = parent ? parent->child("shogiban_mc") : nullptr;
+  if (!screen || screen->currentFrame() >= 2) paintRankLabels(p);
+}
 VQT_ART("KomadaiMc") { paintKomadai(p); }
 
 }  // namespace vqt

@@ -89,7 +89,7 @@ VQT_ART("ConMc") {
     QPainterPath inside;
     inside.addRoundedRect(r.adjusted(2, 2, -2, -2), 12, 12);
     p.save();
-    p.setClipPath(inside);
+    p.setClipPath(inside, Qt::IntersectClip);
     burst(p, c, rad + 4, rad + 26, 16, 8, QColor(255, 214, 110, 60));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(170, 30, 22));

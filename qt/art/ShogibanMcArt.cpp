@@ -47,17 +47,17 @@ VQT_ART("WorkTitleBarMc") {
   p.setBrush(g);
   p.setPen(QPen(kGold, 1.2));
   p.drawRoundedRect(r, 8, 8);
-  // "第" [number] "問", a divider, "レベル" [level], a divider, then the title.
+  // "第" [number] "問" | "レベル" [level] | [length] | [title]; the fields
+  // stand where solving/Layout.h puts them.
+  using namespace velmora::layout;
   p.setFont(pieceFont(20));
-  embossedText(p, QRectF(12, 8, 24, 32), Qt::AlignCenter, u8("第"), kGold);
-  embossedText(p, QRectF(72, 8, 24, 32), Qt::AlignCenter, u8("問"), kGold);
-  p.setPen(QPen(QColor(232, 193, 112, 120), 1));
-  p.drawLine(QPointF(102, 12), QPointF(102, 36));
+  embossedText(p, QRectF(8, 8, 24, 32), Qt::AlignCenter, u8("第"), kGold);
+  embossedText(p, QRectF(kWorkIdTxt.x + kWorkIdTxt.w - 2, 8, 24, 32), Qt::AlignCenter, u8("問"), kGold);
   p.setFont(gothicFont(13, true));
   p.setPen(QColor(250, 232, 200, 200));
-  p.drawText(QRectF(106, 8, 46, 32), Qt::AlignCenter, u8("レベル"));
+  p.drawText(QRectF(kTitleDividers[0] + 2, 8, kLvTxt.x - kTitleDividers[0] - 2, 32), Qt::AlignCenter, u8("レベル"));
   p.setPen(QPen(QColor(232, 193, 112, 120), 1));
-  p.drawLine(QPointF(186, 12), QPointF(186, 36));
+  for (double x : kTitleDividers) p.drawLine(QPointF(x, 12), QPointF(x, 36));
 }
 
 VQT_ART("HintMc") {

@@ -1,6 +1,7 @@
 // The button bar at the top of the board screen and its four buttons.
 
 #include "SolvingArtKit.h"
+#include "solving/Layout.h"
 
 namespace vqt {
 namespace {
@@ -18,10 +19,29 @@ VQT_ART("WorkBtnMc") {
   p.fillRect(r, g);
   p.fillRect(QRectF(r.left(), r.bottom() - 1.5, r.width(), 1.5), QColor(232, 193, 112, 150));
   if (frame >= 3) {
-    // Solved: a small seal between the buttons.
-    p.setFont(gothicFont(11, true));
-    p.setPen(QColor(250, 232, 200, 170));
-    p.drawText(QRectF(122, 0, 62, r.height()), Qt::AlignCenter, u8("解けた！"));
+    // Solved: a vermilion seal on cream paper, pressed a little askew; unlike
+    // the buttons it is ink on paper, so it reads as a mark, not a control.
+    const rt::Rect& b = velmora::layout::kSolvedSeal;
+    const QRectF seal(b.x, b.y, b.w, b.h);
+    const QColor ink(196, 40, 26);
+    p.save();
+    p.translate(seal.center());
+    p.rotate(-5);
+    const QRectF sr(-seal.width() / 2, -seal.height() / 2, seal.width(), seal.height());
+    dropShadow(p, sr, 8, 120);
+    QLinearGradient paper(sr.topLeft(), sr.bottomLeft());
+    paper.setColorAt(0, QColor(255, 246, 226));
+    paper.setColorAt(1, QColor(240, 222, 188));
+    p.setBrush(paper);
+    p.setPen(QPen(ink, 2.6));
+    p.drawRoundedRect(sr.adjusted(1, 1, -1, -1), 9, 9);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(ink, 1.1));
+    p.drawRoundedRect(sr.adjusted(5, 5, -5, -5), 6, 6);
+    p.setFont(pieceFont(27));
+    p.setPen(ink);
+    p.drawText(sr.adjusted(3, 0, 0, 1), Qt::AlignCenter, u8("解けた！"));
+    p.restore();
   }
 }
 

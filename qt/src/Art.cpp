@@ -197,8 +197,13 @@ void paintTree(QPainter& p, const rt::Clip& clip) {
   p.restore();
 }
 
-void paintStage(QPainter& p, const rt::Clip& root, const QRectF& target) {
-  if (target.width() <= 0 || target.height() <= 0) return;
+namespace {
+
+// The stage drawn straight onto `p`, clipped to its rectangle. An artwork
+// that replaces the clip (QPainter::setClipPath without IntersectClip) can
+// paint past it, so paintStage() uses this into its own layer, or where the
+// stage covers the whole device.
+void paintStageClipped(QPainter& p, const rt::Clip& root, const QRectF& target) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -208,6 +213,54 @@ void paintStage(QPainter& p, const rt::Clip& root, const QRectF& target) {
   p.setClipRect(QRectF(0, 0, rt::kStageWidth, rt::kStageHeight), Qt::IntersectClip);
   paintStageBackground(p);
   paintTree(p, root);
+  p.restore();
+}
+
+}  // namespace
+
+void paintStage(QPainter& p, const rt::Clip& root, const QRectF& target) {
+  if (!(target.width() > 0 && target.height() > 0) || !finite(target.x()) || !finite(target.y())) return;
+  // The tree is painted into an image exactly the stage's size in device
+  // pixels, then blitted: whatever a clip's artwork does to its painter, no
+  // pixel can land outside the stage.
+  const QTransform t = p.deviceTransform();
+  const bool axisAligned = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
+  const QRectF dev = t.mapRect(target);
+  const QRect px(QPoint(static_cast<int>(std::lround(dev.left())), static_cast<int>(std::lround(dev.top()))),
+                 QPoint(static_cast<int>(std::lround(dev.right())) - 1, static_cast<int>(std::lround(dev.bottom())) - 1));
+  if (px.isEmpty()) return;
+  if (!axisAligned || p.device() == nullptr || px.width() > 8192 || px.height() > 8192) {
+    // A rotated target or one too big for a layer (never the window's): the
+    // clip alone.
+    paintStageClipped(p, root, target);
+    return;
+  }
+  const qreal dpr = p.device()->devicePixelRatioF();
+  if (dpr == 1 && px.contains(QRect(0, 0, p.device()->width(), p.device()->height()))) {
+    // The stage fills the whole device (a window of the stage's shape, a
+    // rendered picture): the device's own edge is the stage's.
+    paintStageClipped(p, root, target);
+    return;
+  }
+  // One layer kept for the next paint: the window repaints at one size.
+  thread_local QImage layer;
+  // Opaque: the stage background covers it all, and an opaque image blits
+  // as a plain copy.
+  if (layer.size() != px.size()) layer = QImage(px.size(), QImage::Format_RGB32);
+  layer.setDevicePixelRatio(1);
+  layer.fill(QColor(20, 15, 13));
+  {
+    QPainter lp(&layer);
+    lp.setRenderHints(p.renderHints());
+    // The exact target, shifted by whole pixels: the scale stays the caller's
+    // (a scale that differs across and down would draw all text as paths).
+    paintStageClipped(lp, root, dev.translated(-px.x(), -px.y()));
+  }
+  layer.setDevicePixelRatio(dpr);
+  p.save();
+  p.setWorldTransform(QTransform());
+  p.setOpacity(1);
+  p.drawImage(QPointF(px.x() / dpr, px.y() / dpr), layer);
   p.restore();
 }
 

@@ -60,6 +60,8 @@ void Velmora::buildChildren() {
 #if VELMORA_WITH_BOARD
   board_->formatHook = [this] { shogiban_->format(); };
   selection_ = add<SelectionMc>(*this);
+  // The rank labels stand over the pieces and the cursor: the grid leaves no room beside it.
+  add<rt::Clip>("ban_rank_mc", "BanRankMc")->setMouseEnabled(false);
   for (int i = 0; i < 3; ++i) arrows_[i] = add<KomaArrowMc>(*this, "arrow_mc" + std::to_string(i + 1));
   alertCheck_ = addChild(makeAlertCheckMc());
   collect_ = add<CollectMc>(*this);

@@ -78,6 +78,9 @@ void AnswerMgr::valueFormat() {
   answerUnitCsv.clear();
   ansproHands.clear();
   if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->unDisplay();
+  // The squares lit for a selection go with it: one made before leaving the
+  // board would otherwise still show on the next attempt.
+  if (shogibanMc) shogibanMc->formatMs();
   for (int n = 1; n <= 3; ++n)
     if (auto* arrow = children::as<KomaArrowMc>(main_, named("arrow_mc", n))) arrow->format();
 }

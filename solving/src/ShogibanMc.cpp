@@ -29,6 +29,17 @@ int toNumber(const std::string& text) {
 
 }  // namespace
 
+std::string tsumeLengthText(int plies) {
+  if (plies < 0) plies = 0;
+  std::string out;
+  for (char c : std::to_string(plies)) {
+    // U+FF10 FULLWIDTH DIGIT ZERO and on: EF BC 90 + digit in UTF-8.
+    out += "\xEF\xBC";
+    out += static_cast<char>(0x90 + (c - '0'));
+  }
+  return out + "手詰";
+}
+
 MovableSignMc::MovableSignMc(int x, int y)
     : rt::Clip("ms" + std::to_string(x) + std::to_string(y), "MovableSignMc", 3) {
   const rt::Point o = layout::squareOrigin(x, y);
@@ -56,6 +67,7 @@ ShogibanMc::ShogibanMc(MainScreen& main)
   };
   workIdTxt_ = field("workIdTxt", layout::kWorkIdTxt, 24, rt::TextAlign::Center);
   lvTxt_ = field("lvTxt", layout::kLvTxt, 19, rt::TextAlign::Center);
+  progressCntTxt_ = field("progressCntTxt", layout::kProgressCntTxt, 18, rt::TextAlign::Center);
   titleTxt_ = field("titleTxt", layout::kTitleTxt, 20, rt::TextAlign::Left);
   showOn(titleBar_, {2});
   hint_ = add<SolvingButtonMc>("hint_mc", "HintMc", layout::kHintBox, [this] { onBtnHint(); });
@@ -159,6 +171,7 @@ void ShogibanMc::getWorkInfo(int id) {
 void ShogibanMc::tellDisplayWorkInfo() {
   workIdTxt_->setText(std::to_string(nowWorkId));
   lvTxt_->setText(level);
+  progressCntTxt_->setText(tsumeLengthText(progressCnt));
   titleTxt_->setText(title);
   if (rt::Clip* viewer = children::clip(main_, "description_mc"))
     if (auto* t = dynamic_cast<rt::TextField*>(viewer->find("descriptionTxt"))) t->setText("");

@@ -104,6 +104,48 @@ TEST(PaintTree, TransformAlphaVisibilityAndOrder) {
   EXPECT_NEAR(qGreen(half), 128, 3) << "alpha 0.5 blends with what is beneath";
 }
 
+// Artwork that throws the painter's clip away and paints far beyond the stage.
+VQT_ART("TestClipBreaker") {
+  p.setClipping(false);
+  p.fillRect(QRectF(-2000, -2000, 6000, 6000), QColor(0, 255, 0));
+  p.setClipRect(QRectF(-1000, -1000, 4000, 4000), Qt::ReplaceClip);
+  p.fillRect(QRectF(-1000, -1000, 4000, 4000), QColor(0, 255, 0));
+}
+
+TEST(PaintStage, NoArtworkPaintsOutsideTheStageWhateverItDoesToItsClip) {
+  rt::Clip root("root", "Root");
+  root.add<rt::Clip>("x", "TestClipBreaker")->setPos(600, 0);  // parked off the stage
+  struct Case {
+    const char* name;
+    QRectF target;  // where the stage goes in a 1000 x 1000 image
+    double dpr;
+  };
+  for (const Case& c : {Case{"bars left and right", QRectF(260.5, 0, 480 * 1000.0 / 810, 1000), 1},
+                        Case{"bars above and below", QRectF(0, 200.25, 1000, 810 * 1000.0 / 480 / 2), 1},
+                        Case{"HiDPI, stage in the middle", QRectF(100, 100, 240, 405), 2}}) {
+    QImage img(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(c.dpr);
+    img.fill(Qt::black);
+    {
+      QPainter p(&img);
+      vqt::paintStage(p, root, c.target);
+    }
+    const QRectF inside(c.target.x() * c.dpr - 1, c.target.y() * c.dpr - 1, c.target.width() * c.dpr + 2,
+                        c.target.height() * c.dpr + 2);
+    int outside = 0, green = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb px = img.pixel(x, y);
+        if (inside.contains(x + 0.5, y + 0.5))
+          green += qGreen(px) > 250 && qRed(px) < 5;
+        else
+          outside += (px & 0xffffff) != 0;
+      }
+    EXPECT_EQ(outside, 0) << c.name;
+    EXPECT_GT(green, 0) << c.name << ": the artwork itself is drawn on the stage";
+  }
+}
+
 TEST(PaintTree, UnknownClassesAndEmptyTreesPaintNothing) {
   rt::Clip root("root", "Root");
   auto* c = root.add<rt::Clip>("x", "NoSuchArt");

@@ -13,6 +13,7 @@ TEST_F(BoardTest, AnswerButtonOnFreshInstallOpensWorkOneWithItsBars) {
   EXPECT_FALSE(main.fromListFlg);
   EXPECT_EQ(board().workIdTxt()->text(), "1");
   EXPECT_EQ(board().lvTxt()->text(), "2");
+  EXPECT_EQ(board().progressCntTxt()->text(), "３手詰");
   EXPECT_EQ(board().titleTxt()->text(), "金の捨て場");
   EXPECT_EQ(main.bar->currentFrame(), 2);
   EXPECT_TRUE(main.bar->btnBack()->visible());
@@ -27,6 +28,12 @@ TEST_F(BoardTest, AnswerButtonOnFreshInstallOpensWorkOneWithItsBars) {
   EXPECT_EQ(main.calls["displayAd"], 3);
   EXPECT_EQ(mgr().answerKindCnt, 2);
   EXPECT_EQ(stage().keyListenerCount(), 1u);
+}
+
+TEST(TsumeLengthText, FullWidthDigitsThenTheWordForMate) {
+  const std::pair<int, const char*> cases[] = {
+      {1, "１手詰"}, {5, "５手詰"}, {9, "９手詰"}, {13, "１３手詰"}, {20, "２０手詰"}, {105, "１０５手詰"}, {0, "０手詰"}};
+  for (const auto& [plies, text] : cases) EXPECT_EQ(tsumeLengthText(plies), text) << plies;
 }
 
 TEST_F(BoardTest, InOrderOpeningFollowsTheSolvedCountAndWrapsAfterFifty) {
@@ -203,6 +210,25 @@ TEST_F(BoardTest, LeavingAfterARefusedMoveDetachesEverything) {
   EXPECT_FALSE(board().isDriverAttached());
   for (int n = 1; n <= 40; ++n) EXPECT_FALSE(km(n).pressHandler()) << n;
   EXPECT_FALSE(board().pressHandler());
+}
+
+TEST_F(BoardTest, ANewAttemptShowsNoSquaresLitByASelectionMadeBeforeLeaving) {
+  // Found by the monkey: select a piece, leave by the back button, open the
+  // work again, and its reachable squares were still lit with nothing selected.
+  auto lit = [this] {
+    int n = 0;
+    for (int x = 1; x <= 9; ++x)
+      for (int y = 1; y <= 9; ++y) n += board().ms(x, y)->currentFrame() != 1;
+    return n;
+  };
+  openFromList(1);
+  tapKoma(32);
+  ASSERT_TRUE(mgr().komaSelectionFlg);
+  ASSERT_GT(lit(), 0);
+  rt::testing::tapClip(stage(), *main.bar->btnBack());
+  openFromList(1);
+  EXPECT_FALSE(mgr().komaSelectionFlg);
+  EXPECT_EQ(lit(), 0);
 }
 
 TEST_F(BoardTest, HintButtonGoesUpToTheMainScreen) {

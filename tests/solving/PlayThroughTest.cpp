@@ -58,6 +58,9 @@ void playEveryLine(const WorkSource& works, int workCount) {
       m.board->setWorkSource(&works);
       m.board->executeAnswerFromUnit(id);
       EXPECT_EQ(playLine(m, line), "") << "work " << id << " line " << line + 1;
+      // The title bar's length of the mate is the number of moves just played.
+      EXPECT_EQ(m.board->progressCntTxt()->text(), tsumeLengthText(m.board->answerMgr.progress))
+          << "work " << id << " line " << line + 1;
       EXPECT_EQ(m.storedMissCount, "0") << "work " << id << " line " << line + 1;
       EXPECT_TRUE(m.reports.empty()) << "work " << id << " line " << line + 1;
     }

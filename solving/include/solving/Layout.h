@@ -21,12 +21,16 @@ inline rt::Point squareOrigin(int x, int y) {
   return {425 - (x - 1) * kSquareW, kGridTop + (y - 1) * kSquareH};
 }
 
-// Title bar (a child of the board), its three fields in its own units.
+// Title bar (a child of the board), its fields in its own units: "第" number
+// "問" | "レベル" level | the length of the mate ("５手詰") | the title. The
+// artwork draws the fixed words and the dividers at the x given here.
 inline constexpr rt::Point kTitleBarPos{0, 60};
 inline constexpr rt::Rect kTitleBarBox{0, 0, 480, 48};  // ends above the file labels
-inline constexpr rt::Rect kWorkIdTxt{34, 8, 40, 32};
-inline constexpr rt::Rect kLvTxt{150, 11, 30, 26};
-inline constexpr rt::Rect kTitleTxt{196, 9, 276, 30};
+inline constexpr rt::Rect kWorkIdTxt{30, 8, 38, 32};
+inline constexpr rt::Rect kLvTxt{136, 10, 26, 28};
+inline constexpr rt::Rect kProgressCntTxt{168, 11, 80, 26};
+inline constexpr rt::Rect kTitleTxt{254, 9, 220, 30};
+inline constexpr double kTitleDividers[3] = {94, 165, 249};
 
 // Hint button (a child of the board), left of the attacker's hand row.
 inline constexpr rt::Rect kHintBox{8, 638, 92, 44};
@@ -34,8 +38,10 @@ inline constexpr rt::Rect kHintBox{8, 638, 92, 44};
 // Button bar at the top of the screen.
 inline constexpr rt::Rect kBarBox{0, 0, 480, 58};
 inline constexpr rt::Rect kBackBox{10, 7, 124, 44};       // frame 2
-inline constexpr rt::Rect kBackHalfBox{10, 7, 112, 44};   // frames 3, 4
-inline constexpr rt::Rect kDescriptionBox{184, 7, 112, 44};
+inline constexpr rt::Rect kBackHalfBox{10, 7, 96, 44};    // frames 3, 4
+inline constexpr rt::Rect kDescriptionBox{112, 7, 96, 44};
+// Frames 3 and 4: the seal that says the work is solved, between the buttons.
+inline constexpr rt::Rect kSolvedSeal{216, 3, 116, 52};
 inline constexpr rt::Rect kNextWorkBox{338, 7, 132, 44};
 
 // Promotion prompt: the panel's top edge on frame 2 (move to ranks 1..4, the

@@ -17,6 +17,10 @@ namespace velmora {
 class MainScreen;
 class WorkSource;
 
+// The length of a mate as a tsume book prints it: full-width digits and
+// "手詰" ("５手詰", "１３手詰"); `plies` counts both sides' moves.
+std::string tsumeLengthText(int plies);
+
 // One square highlight: 1 no mark, 2 the selected piece can go there, 3 it cannot.
 class MovableSignMc : public rt::Clip {
  public:
@@ -88,6 +92,7 @@ class ShogibanMc : public FramedMc {
   rt::Clip* workTitleBarMc() const { return titleBar_; }
   rt::TextField* workIdTxt() const { return workIdTxt_; }
   rt::TextField* lvTxt() const { return lvTxt_; }
+  rt::TextField* progressCntTxt() const { return progressCntTxt_; }
   rt::TextField* titleTxt() const { return titleTxt_; }
   SolvingButtonMc* hintMc() const { return hint_; }
 
@@ -101,6 +106,7 @@ class ShogibanMc : public FramedMc {
   rt::Clip* titleBar_ = nullptr;
   rt::TextField* workIdTxt_ = nullptr;
   rt::TextField* lvTxt_ = nullptr;
+  rt::TextField* progressCntTxt_ = nullptr;
   rt::TextField* titleTxt_ = nullptr;
   SolvingButtonMc* hint_ = nullptr;
   bool keyListening_ = false;
