@@ -22,7 +22,8 @@
 
 namespace velmora {
 
-Velmora::Velmora(rt::Services& services) : rt::Clip("root", "Velmora", 1), services_(services) {
+Velmora::Velmora(rt::Services& services)
+    : rt::Clip("root", "Velmora", 1), services_(services), ads_(std::make_unique<Advertising>(services)) {
   setBox({0, 0, rt::kStageWidth, rt::kStageHeight});
   VelmoraUtil::setLocalStores(services_.stores);
   VelmoraUtil::setRandom(services_.random);
@@ -94,6 +95,7 @@ void Velmora::buildChildren() {
 
 void Velmora::start(rt::Stage& stage) {
   stage_ = &stage;
+  ads_->setStage(&stage);
   stage.setInputMode(stage.supportsTouch() ? rt::InputMode::TouchPoint : rt::InputMode::Mouse);
   displayAd();
   deleteMochigomaStr();
@@ -254,13 +256,13 @@ void Velmora::sendData(const std::string& value) { mgrConnect_->sendData(value);
 void Velmora::tutorialUnCollect() { tutorial_->unCollect(); }
 void Velmora::tutorialNariCancel() { tutorial_->nariCancel(); }
 
-// --- Advertising call points --------------------------------------------------------
+// --- Advertising ------------------------------------------------------------------------
 
-void Velmora::onBtnHint() { ++adCalls_.onBtnHint; }
-void Velmora::displayAd() { ++adCalls_.displayAd; }
-void Velmora::unDisplayAd() { ++adCalls_.unDisplayAd; }
-void Velmora::displayAneAd() { ++adCalls_.displayAneAd; }
-void Velmora::displayAneAd3() { ++adCalls_.displayAneAd3; }
+void Velmora::onBtnHint() { ads_->onBtnHint(); }
+void Velmora::displayAd() { ads_->displayAd(); }
+void Velmora::unDisplayAd() { ads_->unDisplayAd(); }
+void Velmora::displayAneAd() { ads_->displayAneAd(); }
+void Velmora::displayAneAd3() { ads_->displayAneAd3(); }
 
 // --- Layout ---------------------------------------------------------------------------
 
