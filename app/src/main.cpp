@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "AppRoot.h"
 #include "rt/Stage.h"
@@ -78,6 +79,31 @@ bool answeredInfoOption(int argc, char** argv) {
   return false;
 }
 
+std::int64_t wallMs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+class StartupReport : public QObject {
+ public:
+  StartupReport(QWidget* window, vqt::QtWebViewFactory* views) {
+    if (qEnvironmentVariableIntValue("VELMORA_STARTUP_REPORT") <= 0) return;
+    window->installEventFilter(this);
+    views->onEngineCreated = [] { std::fprintf(stderr, "startup: web view made at %lld\n", static_cast<long long>(wallMs())); };
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      // After the paint has been done and flushed.
+      QTimer::singleShot(0, this, [] { std::fprintf(stderr, "startup: first paint at %lld\n", static_cast<long long>(wallMs())); });
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +122,8 @@ int main(int argc, char** argv) {
   // needs the services, the stage needs the main screen.
   vqt::StageWidget widget;
   vqt::QtServices qt(&widget);
+  // The window shows before the web engine starts.
+  qt.webViews.setCreateAfterFirstPaint(true);
   rt::Services services = qt.services();
   std::unique_ptr<rt::Clip> root = velmora::app::createRoot(services);
   rt::Stage stage(root.get());
@@ -110,6 +138,9 @@ int main(int argc, char** argv) {
   }
   widget.resize(size);
   widget.setWindowTitle(QStringLiteral("Velmora"));
+  // VELMORA_STARTUP_REPORT=1: when the first frame was painted and when the
+  // banner's web engine view was made, in ms of the wall clock (for the bench).
+  StartupReport startup(&widget, &qt.webViews);
   widget.show();
   widget.startClock();
 

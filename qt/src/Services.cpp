@@ -7,139 +7,17 @@
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPluginLoader>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <cstdio>
 #include <cstring>
 
 #include "vqt/StageWidget.h"
 
 namespace vqt {
-
-// ---------------------------------------------------------------- web view
-
-class WebPage : public QWebEnginePage {
- public:
-  WebPage(QtWebView* owner, QObject* parent) : QWebEnginePage(parent), owner_(owner) {}
-  void forget() { owner_ = nullptr; }
-
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-    if (!owner_ || !isMainFrame) return true;
-    // Loads the app asked for itself are not announced.
-    if (type == NavigationTypeTyped || type == NavigationTypeReload) return true;
-    return owner_->navigationRequested(url);
-  }
-
- private:
-  QtWebView* owner_;
-};
-
-QtWebView::QtWebView(StageWidget* host) : host_(host) {
-  view_ = new QWebEngineView(host);
-  auto* page = new WebPage(this, view_);
-  page->setBackgroundColor(QColor(24, 18, 14));
-  page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-  view_->setPage(page);
-  view_->setContextMenuPolicy(Qt::NoContextMenu);
-  view_->hide();
-  QObject::connect(view_, &QWebEngineView::loadFinished, view_, [this](bool ok) { loadFinished(ok); });
-  QObject::connect(view_, &QWebEngineView::urlChanged, view_, [this](const QUrl& u) { urlChanged(u); });
-  QObject::connect(page, &QWebEnginePage::newWindowRequested, view_, [this](QWebEngineNewWindowRequest& r) {
-    // target=_blank and window.open: the same decision as a link in the page.
-    const QUrl u = r.requestedUrl();
-    if (navigationRequested(u) && view_) view_->load(u);
-  });
-}
-
-QtWebView::~QtWebView() { dispose(); }
-
-QWebEngineView* QtWebView::view() const { return view_; }
-
-void QtWebView::setViewport(double x, double y, double w, double h) {
-  viewport_ = QRectF(x, y, std::max(0.0, w), std::max(0.0, h));
-  if (attached_ && host_ && view_) host_->placeChild(view_, viewport_);
-}
-
-void QtWebView::loadUrl(const std::string& url) {
-  if (disposed_ || !view_) return;
-  const QUrl u(QString::fromStdString(url));
-  if (inNavigation_ > 0) {
-    // Asked from inside a navigation decision: load once it has returned.
-    QPointer<QWebEngineView> v = view_;
-    QTimer::singleShot(0, v, [v, u] {
-      if (v) v->load(u);
-    });
-    return;
-  }
-  view_->load(u);
-}
-
-std::string QtWebView::location() const {
-  if (!view_) return {};
-  return view_->url().toString().toStdString();
-}
-
-void QtWebView::attach() {
-  if (disposed_ || !view_ || !host_) return;
-  attached_ = true;
-  host_->placeChild(view_, viewport_);
-  view_->show();
-  view_->raise();
-}
-
-void QtWebView::dispose() {
-  if (disposed_) return;
-  disposed_ = true;
-  attached_ = false;
-  onLoadComplete = nullptr;
-  onLocationChanging = nullptr;
-  onLocationChanged = nullptr;
-  if (view_) {
-    if (auto* page = dynamic_cast<WebPage*>(view_->page())) page->forget();
-    QObject::disconnect(view_, nullptr, nullptr, nullptr);
-    if (view_->page()) QObject::disconnect(view_->page(), nullptr, nullptr, nullptr);
-    view_->hide();
-    if (host_) host_->forgetChild(view_);
-    // Deferred: dispose may be called from one of the view's own signals.
-    view_->deleteLater();
-    view_ = nullptr;
-  }
-}
-
-bool QtWebView::navigationRequested(const QUrl& url) {
-  if (disposed_) return true;
-  // A copy: the handler may replace or clear itself.
-  auto handler = onLocationChanging;
-  if (!handler) return true;
-  bool cancel = false;
-  ++inNavigation_;
-  handler(url.toString().toStdString(), &cancel);
-  --inNavigation_;
-  return !cancel;
-}
-
-void QtWebView::loadFinished(bool ok) {
-  if (disposed_ || !ok) return;  // a page that did not load completes nothing
-  auto handler = onLoadComplete;
-  if (handler) handler();
-}
-
-void QtWebView::urlChanged(const QUrl& url) {
-  if (disposed_ || url.isEmpty()) return;
-  auto handler = onLocationChanged;
-  if (handler) handler(url.toString().toStdString());
-}
-
-std::unique_ptr<rt::WebView> QtWebViewFactory::create() { return std::make_unique<QtWebView>(host_); }
 
 // ---------------------------------------------------------------- links
 
@@ -181,38 +59,6 @@ void QtLinkOpener::open(const std::string& url) {
     QDesktopServices::openUrl(u);
 }
 
-// ---------------------------------------------------------------- extensions
-
-QtNativeExtensions::QtNativeExtensions(QString folder) : folder_(std::move(folder)) {
-  if (folder_.isEmpty()) folder_ = QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
-}
-
-QString QtNativeExtensions::pluginPathFor(const std::string& id) const {
-  if (id.empty() || id.front() == '.') return {};
-  for (unsigned char c : id)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_'))
-      return {};
-  if (id.find("..") != std::string::npos) return {};
-  return folder_ + QStringLiteral("/") + QString::fromStdString(id);
-}
-
-std::unique_ptr<rt::ExtensionContext> QtNativeExtensions::createContext(const std::string& id,
-                                                                        const std::string& contextType) {
-  const QString base = pluginPathFor(id);
-  if (base.isEmpty()) return nullptr;
-  QString file;
-  for (const QString& suffix : {QStringLiteral(".so"), QStringLiteral(".dll"), QStringLiteral(".dylib")})
-    if (QFileInfo::exists(base + suffix)) {
-      file = base + suffix;
-      break;
-    }
-  if (file.isEmpty()) return nullptr;
-  QPluginLoader loader(file);
-  auto* plugin = qobject_cast<ExtensionPlugin*>(loader.instance());
-  if (!plugin) return nullptr;
-  return plugin->createContext(contextType);
-}
-
 // ---------------------------------------------------------------- small ones
 
 double QtRandom::next() { return QRandomGenerator::system()->generateDouble(); }
@@ -243,7 +89,7 @@ std::string QtSettings::value(const std::string& key) const {
   return v.isValid() ? v.toString().trimmed().toStdString() : std::string{};
 }
 
-QtServices::QtServices(StageWidget* host) : webViews(host) { http.setLog(&log); }
+QtServices::QtServices(StageWidget* host) : webViews(host), extensions(host) { http.setLog(&log); }
 
 rt::Services QtServices::services() {
   return rt::Services{&stores, &http, &webViews, &links, &extensions, &random, &log, &quitter, &settings};

@@ -23,7 +23,8 @@ namespace velmora {
 Velmora::Velmora(rt::Services& services)
     : rt::Clip("root", "Velmora", 1),
       services_(services),
-      saved_(std::make_unique<SavedProgress>(*services.stores, services.random)) {
+      saved_(std::make_unique<SavedProgress>(*services.stores, services.random)),
+      ads_(std::make_unique<Advertising>(services)) {
   setBox({0, 0, rt::kStageWidth, rt::kStageHeight});
   works_ = builtInWorks();
   buildChildren();
@@ -86,6 +87,7 @@ void Velmora::buildChildren() {
 
 void Velmora::start(rt::Stage& stage) {
   stage_ = &stage;
+  ads_->setStage(&stage);
   stage.setInputMode(stage.supportsTouch() ? rt::InputMode::TouchPoint : rt::InputMode::Mouse);
   displayAd();
   deleteMochigomaStr();
@@ -218,13 +220,13 @@ void Velmora::sendData(const std::string& value) { mgrConnect_->sendData(value);
 void Velmora::tutorialUnCollect() { tutorial_->unCollect(); }
 void Velmora::tutorialNariCancel() { tutorial_->nariCancel(); }
 
-// --- Advertising call points --------------------------------------------------------
+// --- Advertising ------------------------------------------------------------------------
 
-void Velmora::onBtnHint() { ++adCalls_.onBtnHint; }
-void Velmora::displayAd() { ++adCalls_.displayAd; }
-void Velmora::unDisplayAd() { ++adCalls_.unDisplayAd; }
-void Velmora::displayAneAd() { ++adCalls_.displayAneAd; }
-void Velmora::displayAneAd3() { ++adCalls_.displayAneAd3; }
+void Velmora::onBtnHint() { ads_->onBtnHint(); }
+void Velmora::displayAd() { ads_->displayAd(); }
+void Velmora::unDisplayAd() { ads_->unDisplayAd(); }
+void Velmora::displayAneAd() { ads_->displayAneAd(); }
+void Velmora::displayAneAd3() { ads_->displayAneAd3(); }
 
 // --- Layout ---------------------------------------------------------------------------
 

@@ -51,7 +51,7 @@ TEST(Titles, NameTheIdeaTheMainLinePlays) {
       // The last move drops the bishop from the far corner.
       {"9/k8/2B6/9/9/3s5/9/9/9 b RBr4g3s4n4l18p 1", "R*8b 9b9c 8b8d+ 9c9b B*2i", "distant", "角の遠打ち"},
       {"8g/6k2/9/6+S+B1/7N1/9/9/9/9 b P2rb3g3s3n4l17p 1", "3d3c 3b3a P*3b 3a2a 2e1c 2a1b 2d2c", "nonpromo",
-       "１三桂不成"},
+       "桂不成の妙"},
       // The silver taken on 9c by the silver from 8d now stands where the king would flee.
       {"9/kS7/9/1s7/2+RG5/9/9/9/9 b 2Sr2b3g4n4l18p 1", "S*9c 8d9c S*8a 9b8c 7e7d 8c8b 7d7b 8b9a 7b9b", "block",
        "銀捨てで退路封鎖"},
@@ -85,6 +85,31 @@ TEST(Titles, NameTheIdeaTheMainLinePlays) {
   for (const auto& t : titleIdeas(plain.start, plain.line))
     for (const char* absent : {"clear", "distant", "nonpromo", "double", "pin", "focal", "block", "discovered"})
       EXPECT_NE(t.theme, absent) << t.text;
+}
+
+TEST(Titles, NeverNameASquareNorTheFirstMovesPieceOrKind) {
+  // The first move drops a silver that the king takes; a later knight declines to promote.
+  Story s = story("9/kS7/9/1s7/2+RG5/9/9/9/9 b 2Sr2b3g4n4l18p 1",
+                  "S*9c 8d9c S*8a 9b8c 7e7d 8c8b 7d7b 8b9a 7b9b");
+  struct Case {
+    const char* title;
+    bool givesAway;
+  };
+  const Case cases[] = {
+      {"９三銀の捨て駒", true},   // a square of the solution
+      {"銀の捨て駒", true},       // the first move's piece
+      {"初手が肝心", true},       // the first move itself
+      {"打ち捨ての妙", true},     // the first move is a drop
+      {"捨て駒から", true},       // and a sacrifice
+      {"龍で玉を追う", false},
+      {"玉を隅で捕らえる", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!titleGivesAway(s.start, s.line, c.title).empty(), c.givesAway) << c.title;
+  for (const auto& t : fairTitleIdeas(s.start, s.line)) EXPECT_EQ(titleGivesAway(s.start, s.line, t.text), "") << t.text;
+  // The block idea names the silver given up on the first move: a true idea, but not a fair title.
+  auto all = titleIdeas(s.start, s.line), fair = fairTitleIdeas(s.start, s.line);
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const TitleIdea& t) { return t.theme == "block"; }));
+  EXPECT_FALSE(std::any_of(fair.begin(), fair.end(), [](const TitleIdea& t) { return t.theme == "block"; }));
 }
 
 TEST(Titles, RepeatedStepsCountsAWalkPlayedOverAndOver) {

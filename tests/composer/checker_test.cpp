@@ -37,14 +37,37 @@ TEST(Checker, AcceptsASoundWorkWithEveryFinalAlternative) {
   EXPECT_TRUE(std::equal(v.lines[0].begin(), v.lines[0].end() - 1, v.lines[1].begin()));
   EXPECT_EQ(answerText(v.lines), "04820_91920_82931_92910_71820_@04820_91920_82931_92910_93820_");
   EXPECT_EQ(v.defender.size(), 2u);
-  // The wrong first checks are explained with arrows and a refutation.
+  // The wrong first checks are explained with arrows and a refutation; unless it is said to
+  // mate only later, no mate follows the refutation at all.
   ASSERT_FALSE(v.wrong.empty());
   for (const WrongMove& w : v.wrong) {
     EXPECT_FALSE(w.move == v.lines[0][0]);
-    EXPECT_FALSE(w.refutation.empty());
+    ASSERT_FALSE(w.refutation.empty());
+    auto after = rulesPosition(p);
+    ASSERT_TRUE(after.has_value());
+    after->apply(toRules(w.move));
+    after->apply(toRules(w.refutation[0]));
+    const tsume::Status st = tsume::solve(*after).status;
+    EXPECT_EQ(st == tsume::Status::Mate, w.why == "longer") << p.usi(w.move) << " " << w.why;
     ASSERT_FALSE(w.arrows.empty());
     for (const auto& a : w.arrows) EXPECT_EQ(a.size(), 5u) << a;
   }
+}
+
+TEST(Checker, AMateThatLeavesAPieceInHandIsALineToo) {
+  // The last ply of a nine-ply work: the gold drop mates with the hand empty (the main line);
+  // the knight and the bishop promoting on 5b mate too, leaving the gold in hand.
+  Position p = pos("G3kB3/2P6/9/2GN5/9/9/9/9/9 b G2rbg4s3n4l17p 1");
+  CheckOptions o;
+  o.superfluous = false;
+  o.wrongMoves = false;
+  Verdict v = check(p, o);
+  ASSERT_TRUE(v.accepted) << (v.reasons.empty() ? "" : v.reasons[0]);
+  ASSERT_EQ(v.lines.size(), 3u);
+  EXPECT_EQ(lineUsi(p, v.lines[0]), "G*5b");
+  std::vector<std::string> others = {lineUsi(p, v.lines[1]), lineUsi(p, v.lines[2])};
+  std::sort(others.begin(), others.end());
+  EXPECT_EQ(others, (std::vector<std::string>{"4a5b+", "6d5b+"}));
 }
 
 TEST(Checker, RejectsFlawedWorksWithTheRightReason) {

@@ -185,7 +185,8 @@ TEST(ContentTables, FixtureWorksBuildInTheTableForms) {
   EXPECT_EQ(t.descriptionData[1], "▲１二飛成\r成って龍を作ります。");
   EXPECT_EQ(t.missAnswerCsv, (velmora::WorkData::PerWork{"13120", kEmptyMissAnswer}));
   EXPECT_EQ(t.missArrowCsv, (velmora::WorkData::PerWork{"32411", kEmptyMissArrow}));
-  EXPECT_EQ(t.missHintCsv[0], "▲１二飛不成は△４一玉と逃げられて詰みません。");
+  // After ▲１二飛不成 △４一玉 the silver drop mates at once: longer, not no mate.
+  EXPECT_EQ(t.missHintCsv[0], "▲１二飛不成は△４一玉で手数が延びます。");
   EXPECT_EQ(t.missHintCsv[1], kEmptyMissHint);
 
   const SourceWork two = fixture("w02.work");

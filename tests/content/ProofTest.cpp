@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 
 #include "contentgen/BuiltIn.h"
@@ -116,9 +117,33 @@ TEST(BuiltInContent, EveryRoadTheAppAcceptsIsSound) {
   RecordProperty("acceptedSequences", std::to_string(sequences));
 }
 
+// The converse of the road proof: a player who mates, by any road the app lets them take, is
+// never told the answer is wrong. One test a work, so that ctest spreads them over the cores.
+class EveryCorrectMate : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryCorrectMate, IsAccepted) {
+  const int i = GetParam();
+  auto solver = makeTsumeAnalyzer(kNodeLimit);
+  ProofStats stats;
+  const auto problems = proveEveryMateAccepted(builtInWork(i), *solver, stats);
+  EXPECT_TRUE(problems.empty()) << "work " << i + 1 << ":" << joined(problems);
+  EXPECT_GT(stats.refused, 0) << "work " << i + 1 << ": no refused check was examined";
+  RecordProperty("refusedChecks", std::to_string(stats.refused));
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltInContent, EveryCorrectMate, ::testing::Range(0, WorkData::kWorkCnt),
+                         [](const ::testing::TestParamInfo<int>& work) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "w%02d", work.param + 1);
+                           return std::string(name);
+                         });
+
 #if defined(VELMORA_WITH_COMPOSER)
 #include "composer/Checker.h"
+#include "composer/Composer.h"
+#include "contentgen/Notation.h"
 #include "contentgen/Pieces.h"
+#include "contentgen/Themes.h"
 
 // The composer's checker gives the full verdict: no dual before the last
 // move, no superfluous piece, the defender's replies the longest resistance,
@@ -142,6 +167,107 @@ TEST_P(TheComposersChecker, AcceptsTheWork) {
   EXPECT_TRUE(v.accepted) << "work " << i + 1 << ": " << composer::rejectName(v.reject) << reasons;
   EXPECT_EQ(v.length, w.work.progressCnt) << "work " << i + 1;
   EXPECT_EQ(composer::answerText(v.lines), w.work.answer) << "work " << i + 1;
+}
+
+// A title names a theme of the work, never a square of its solution nor the piece or the kind
+// of its first move; and what it names, the main line plays (told here from the line itself,
+// apart from the composer's reading of it).
+TEST(BuiltInContent, TitlesGiveNothingAwayAndFitTheLine) {
+  std::vector<SourceWork> works;
+  std::string error;
+  ASSERT_TRUE(readWorks(VELMORA_WORKS_DIR, works, &error)) << error;
+  ASSERT_EQ(works.size(), size_t(WorkData::kWorkCnt));
+  std::set<std::string> titles;
+  int sacrificeTitles = 0;
+  for (int i = 0; i < WorkData::kWorkCnt; ++i) {
+    const WorkTables w = builtInWork(i);
+    const std::string& title = w.work.title;
+    const std::string at = "work " + std::to_string(i + 1) + " 「" + title + "」";
+    EXPECT_TRUE(titles.insert(title).second) << at << " twice";
+    composer::Position start;
+    ASSERT_TRUE(start.fromSfen(works[size_t(i)].sfen));
+    std::vector<composer::Move> line;
+    composer::Position q = start;
+    for (size_t k = 0; k < works[size_t(i)].lines.front().size(); ++k) {
+      composer::Move m;
+      ASSERT_TRUE(q.parseUsi(codeToUsi(works[size_t(i)].lines.front()[k]), m)) << at;
+      line.push_back(m);
+      q.play(m, k % 2 == 0 ? composer::kAttacker : composer::kDefender);
+    }
+    EXPECT_EQ(composer::titleGivesAway(start, line, title), "") << at;
+
+    // The facts, from the content tools' own reading of the main line.
+    Position pos = works[size_t(i)].start;
+    const bool handAtStart = pos.handCount(kAttacker) > 0;
+    std::vector<std::pair<size_t, std::string>> sacs;  // ply of the move given up, the piece's name
+    bool doubleCheck = false, discovered = false;
+    std::vector<std::string> nonPromoted;
+    const auto& moves = works[size_t(i)].lines.front();
+    Move last{};
+    Piece lastPiece{};
+    for (size_t k = 0; k < moves.size(); ++k) {
+      const Move m = *parseMoveCode(moves[k]);
+      if (k % 2 == 0) {
+        const Piece mover = m.isDrop() ? Piece{m.dropKind(), kAttacker, false} : pos.at(m.fromFile, m.fromRank);
+        if (isNonPromotion(pos, m, kAttacker)) nonPromoted.push_back(kindName(mover.kind, false));
+        Position after = pos;
+        after.apply(m, kAttacker);
+        const CheckKind c = m.isDrop() ? CheckKind::Direct : checkKind(after, m);
+        doubleCheck |= c == CheckKind::Double;
+        discovered |= c == CheckKind::Discovered;
+        last = m;
+        lastPiece = m.promote ? Piece{mover.kind, kAttacker, true} : mover;
+      } else {
+        const Move prev = *parseMoveCode(moves[k - 1]);
+        if (prev.toFile == m.toFile && prev.toRank == m.toRank) {
+          const Piece p = pos.at(m.toFile, m.toRank);
+          sacs.push_back({k - 1, p.kind == 6 && !p.promoted ? "飛車" : p.kind == 1 && p.promoted ? "と金" : kindName(p.kind, p.promoted)});
+        }
+      }
+      pos.apply(m, k % 2 == 0 ? kAttacker : kDefender);
+    }
+    auto has = [&](const std::string& part) { return title.find(part) != std::string::npos; };
+    size_t run = sacs.empty() ? 0 : 1, best = run;
+    for (size_t k = 1; k < sacs.size(); ++k) {
+      run = sacs[k].first == sacs[k - 1].first + 2 ? run + 1 : 1;
+      best = std::max(best, run);
+    }
+    static const std::vector<std::string> counts = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    if (has("捨て")) {
+      ++sacrificeTitles;
+      EXPECT_FALSE(sacs.empty()) << at << ": nothing is given up";
+      if (has("連続")) EXPECT_GE(best, 2u) << at;
+      if (has("連発")) EXPECT_TRUE(has("捨て駒" + counts[std::min<size_t>(best, 9)] + "連発")) << at;
+      if (has("度の捨て駒")) EXPECT_TRUE(has(counts[std::min<size_t>(sacs.size(), 9)] + "度の")) << at;
+      if (!has("連発") && !has("度の捨て駒") && !has("大駒")) {
+        bool named = false;
+        for (const auto& [ply, name] : sacs) named |= has(name);
+        EXPECT_TRUE(named) << at << ": no such piece is given up";
+      }
+    }
+    if (has("両王手")) EXPECT_TRUE(doubleCheck) << at;
+    if (has("開き王手")) EXPECT_TRUE(discovered) << at;
+    if (has("不成")) {
+      bool named = false;
+      for (const auto& n : nonPromoted) named |= has(n + "不成");
+      EXPECT_TRUE(named) << at;
+    }
+    auto k = pos.defenderKing();
+    ASSERT_TRUE(k.has_value());
+    const bool gold = lastPiece.kind == 5;
+    if (has("頭金")) EXPECT_TRUE(gold && last.toFile == k->first && last.toRank == k->second + 1) << at;
+    if (has("腹金")) EXPECT_TRUE(gold && last.toRank == k->second && std::abs(last.toFile - k->first) == 1) << at;
+    if (has("尻金")) EXPECT_TRUE(gold && last.toFile == k->first && last.toRank == k->second - 1) << at;
+    if (has("持駒なし") || has("盤上の駒だけ")) EXPECT_FALSE(handAtStart) << at;
+    if (has("持駒を使い切る")) EXPECT_TRUE(handAtStart) << at;
+    if (has("手の") && !has("王手の")) {
+      const size_t n = moves.size();
+      const std::string plies = (n >= 20 ? counts[n / 10] : "") + (n >= 10 ? "十" : "") + (n % 10 ? counts[n % 10] : "");
+      EXPECT_EQ(title.rfind(plies + "手の", 0), 0u) << at;
+    }
+  }
+  // Not mostly "…捨て": the titles vary their ideas.
+  EXPECT_LE(sacrificeTitles, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltInContent, TheComposersChecker, ::testing::Range(0, WorkData::kWorkCnt),

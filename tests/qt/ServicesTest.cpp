@@ -70,7 +70,7 @@ TEST(LinkOpener, TakesALinkAsABrowserDoesAndOpensOnlyWebAddresses) {
 
 TEST(NativeExtensions, NoPluginGivesNullAndIdsAreNeverPaths) {
   QTemporaryDir dir;
-  vqt::QtNativeExtensions ext(dir.path());
+  vqt::QtNativeExtensions ext(nullptr, dir.path());
   EXPECT_EQ(ext.createContext("pellucane.ane.ZucksExtension", "type"), nullptr);
   EXPECT_EQ(ext.pluginPathFor("pellucane.ane.ZucksExtension"), dir.path() + "/pellucane.ane.ZucksExtension");
   for (const char* bad : {"../x", "a/b", "..", ".hidden", "", "a\\b", "x..y"}) {

@@ -15,14 +15,13 @@
 #include <string>
 
 #include "rt/Services.h"
+#include "vqt/Extensions.h"
 #include "vqt/StageWidget.h"
-
-class QWebEngineView;
+#include "vqt/WebView.h"
 
 namespace vqt {
 
 class StageWidget;
-class WebPage;
 
 // One INI file per store under the app's data folder (XDG_DATA_HOME is
 // honoured), in the layout QSettings uses. Every write replaces the file
@@ -99,46 +98,6 @@ class QtHttpClient : public rt::HttpClient {
   int dropped_ = 0;
 };
 
-// A web view on the stage widget, placed by its viewport in stage units.
-class QtWebView : public rt::WebView {
- public:
-  explicit QtWebView(StageWidget* host);
-  ~QtWebView() override;
-  void setViewport(double x, double y, double w, double h) override;
-  void loadUrl(const std::string& url) override;
-  std::string location() const override;
-  void attach() override;
-  void dispose() override;
-
-  bool disposed() const { return disposed_; }
-  QWebEngineView* view() const;
-
-  // Called by the page: a navigation the page itself started (link, script,
-  // new window). False cancels it.
-  bool navigationRequested(const QUrl& url);
-
- private:
-  void loadFinished(bool ok);
-  void urlChanged(const QUrl& url);
-
-  QPointer<StageWidget> host_;
-  QPointer<QWebEngineView> view_;
-  QRectF viewport_;
-  bool attached_ = false;
-  bool disposed_ = false;
-  int inNavigation_ = 0;
-};
-
-class QtWebViewFactory : public rt::WebViewFactory {
- public:
-  explicit QtWebViewFactory(StageWidget* host) : host_(host) {}
-  void setHost(StageWidget* host) { host_ = host; }
-  std::unique_ptr<rt::WebView> create() override;
-
- private:
-  QPointer<StageWidget> host_;
-};
-
 // Opens http and https addresses in the desktop's browser; nothing else.
 class QtLinkOpener : public rt::LinkOpener {
  public:
@@ -156,28 +115,6 @@ class QtLinkOpener : public rt::LinkOpener {
 
  private:
   UrlSink sink_;
-};
-
-// What a native extension plugin in <appdir>/plugins provides.
-class ExtensionPlugin {
- public:
-  virtual ~ExtensionPlugin() = default;
-  virtual std::unique_ptr<rt::ExtensionContext> createContext(const std::string& contextType) = 0;
-};
-
-// Native extensions: a plugin file named after the extension id in the app's
-// own plugin folder. No plugin ships, so every id gives null.
-class QtNativeExtensions : public rt::NativeExtensions {
- public:
-  // `folder` empty: <application dir>/plugins.
-  explicit QtNativeExtensions(QString folder = {});
-  std::unique_ptr<rt::ExtensionContext> createContext(const std::string& extensionId,
-                                                      const std::string& contextType) override;
-  // The plugin file for an id, or empty for an id that is not a plain name.
-  QString pluginPathFor(const std::string& extensionId) const;
-
- private:
-  QString folder_;
 };
 
 class QtRandom : public rt::Random {
@@ -224,6 +161,3 @@ struct QtServices {
 };
 
 }  // namespace vqt
-
-#define VelmoraExtensionPlugin_iid "app.velmora.ExtensionPlugin/1.0"
-Q_DECLARE_INTERFACE(vqt::ExtensionPlugin, VelmoraExtensionPlugin_iid)

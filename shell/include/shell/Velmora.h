@@ -17,6 +17,7 @@
 #include "commentary/CommentaryHost.h"
 #include "progress/WorklistHost.h"
 #include "rt/Stage.h"
+#include "services/Advertising.h"
 #include "solving/MainScreen.h"
 
 namespace velmora {
@@ -51,16 +52,6 @@ class BtnWorkListMc;
 class TwitterMc;
 class QuorvelMc;
 class GameCloseMc;
-
-// How often the advertising operations ran. Their bodies arrive with the
-// advertising work; until then they only count, so the call points can be tested.
-struct AdCalls {
-  int displayAd = 0;
-  int unDisplayAd = 0;
-  int displayAneAd = 0;
-  int displayAneAd3 = 0;
-  int onBtnHint = 0;
-};
 
 class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public CommentaryHost {
  public:
@@ -107,13 +98,14 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   // advances the board's nowWorkId.
   void workIdPlus() override;
 
-  // Advertising call points.
+  // Advertising: the banner, the native-advert draws and the hint (services/Advertising.h).
   void onBtnHint() override;
   void displayAd() override;
   void unDisplayAd();
   void displayAneAd() override;
   void displayAneAd3();
-  const AdCalls& adCalls() const { return adCalls_; }
+  const AdCalls& adCalls() const { return ads_->calls(); }
+  Advertising& advertising() { return *ads_; }
 
   // Board layout and hands, kept by the main board.
   void setDefaultKoma(const std::string& csv) override;
@@ -188,7 +180,7 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   std::unique_ptr<MainBoard> board_;
   BoardControls controls_;
   const WorkSource* works_ = nullptr;
-  AdCalls adCalls_;
+  std::unique_ptr<Advertising> ads_;
 
   ShogibanMc* shogiban_ = nullptr;
   SelectionMc* selection_ = nullptr;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "composer/Composer.h"
 #include "composer/Rules.h"
@@ -353,7 +355,8 @@ LineStory tell(const Position& start, const std::vector<Move>& line) {
       }
     } else {
       int ksqBefore = p.ksq;
-      if (p.board[m.to]) {
+      // A piece given up: the one the attacker has just moved, taken at once where it went.
+      if (p.board[m.to] && line[i - 1].to == m.to) {
         Sacrifice sac;
         sac.kind = kindOf(p.board[m.to]);
         sac.square = m.to;
@@ -405,6 +408,12 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
     else if (k == kDragon && ((df == 0 && std::abs(dr) == 2) || (dr == 0 && std::abs(df) == 2))) mate = "一間龍";
   }
   std::size_t nsac = st.sacs.size();
+  // The longest run of sacrifices on consecutive attacker moves, and where it starts.
+  std::size_t run = nsac ? 1 : 0, best = run, bestAt = 0;
+  for (std::size_t k = 1; k < nsac; ++k) {
+    run = st.sacs[k].ply == st.sacs[k - 1].ply + 2 ? run + 1 : 1;
+    if (run > best) best = run, bestAt = k + 1 - run;
+  }
   // The rarest ideas first.
   if (st.doubleCheckPly >= 0 && !st.mateDouble) add("double", "両王手の妙");
   for (const auto& sac : st.sacs)
@@ -418,7 +427,6 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
     add("distant", "遠打ちの" + spokenName(st.distantKind));
   }
   if (st.nonPromoKind) {
-    add("nonpromo", squareName(st.nonPromoSq) + moveName(st.nonPromoKind) + "不成");
     add("nonpromo", moveName(st.nonPromoKind) + "不成の妙");
     add("nonpromo", "成らずの" + spokenName(st.nonPromoKind));
   }
@@ -429,7 +437,6 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   for (const auto& sac : st.sacs)
     if (sac.focal) {
       add("focal", "焦点の" + spokenName(sac.kind));
-      add("focal", squareName(sac.square) + moveName(sac.kind) + "は焦点");
       break;
     }
   if (st.pinnedKind) {
@@ -448,10 +455,8 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   }
   if (mate == "両王手" || mate == "開き王手") add("mate-" + mate, mate + "で決める");
   // Several pieces given away.
-  if (nsac >= 3) {
-    add("many", "捨て駒" + countName(nsac) + "連発");
-    add("sac-piece", countName(nsac) + "度の捨て駒");
-  }
+  if (best >= 3) add("many", "捨て駒" + countName(best) + "連発");
+  if (nsac >= 3) add("many", countName(nsac) + "度の捨て駒");
   bool majors = false;
   {
     bool rook = false, bishop = false;
@@ -462,24 +467,27 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
     majors = rook && bishop;
     if (majors) add("majors", "大駒二枚を捨てて");
   }
-  if (nsac >= 2 && st.sacs[0].kind != st.sacs[1].kind) {
-    int a = st.sacs[0].kind, b = st.sacs[1].kind;
+  if (best >= 2 && st.sacs[bestAt].kind != st.sacs[bestAt + 1].kind) {
+    int a = st.sacs[bestAt].kind, b = st.sacs[bestAt + 1].kind;
     std::string pair = (a == kGold && b == kSilver) || (a == kSilver && b == kGold)
                            ? std::string("金銀")
                            : moveName(a) + "と" + moveName(b);
     add("pair", pair + "の連続捨て");
-    if (!mate.empty()) add("pair", pair + "を捨てて" + mate);
+  }
+  if (nsac >= 2 && st.sacs[0].kind != st.sacs[1].kind && !mate.empty()) {
+    int a = st.sacs[0].kind, b = st.sacs[1].kind;
+    std::string pair = (a == kGold && b == kSilver) || (a == kSilver && b == kGold)
+                           ? std::string("金銀")
+                           : moveName(a) + "と" + moveName(b);
+    add("pair", pair + "を捨てて" + mate);
   }
   // One sacrifice, told by where it falls.
   for (const auto& sac : st.sacs) {
     std::string x = spokenName(sac.kind);
-    std::string at = squareName(sac.square) + (sac.kind == kProPawn ? spokenName(sac.kind) : moveName(sac.kind));
     if (sac.kingHead) add("head", "玉頭への" + x + "捨て");
     if (!mate.empty() && mate != "両王手" && mate != "開き王手") add("sac-mate", x + "捨てから" + mate);
     // Every "...の捨て駒" shares one theme, so that the phrase does not name half the works.
-    if (sac.dropped) add("sac-piece", at + "打ちの捨て駒");
-    add("sac-piece", at + "の捨て駒");
-    add("sac-square", at + "捨ての妙");
+    if (sac.dropped) add("sac-piece", x + "打ちの捨て駒");
     add("sac-piece", x + "の捨て駒");
   }
   if (st.interposeKind && st.takesInterposition) add("interpose", moveName(st.interposeKind) + "合を取って");
@@ -501,13 +509,56 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
     add("mate-" + mate, "最後は" + mate);
   }
   if (st.matePawnPush) add("mate-push", "最後は突き歩詰め");
-  if (st.matePromo) add("mate-promo", squareName(st.mateSq) + moveName(baseKind(st.mateKind)) + "成まで");
+  if (st.matePromo) add("mate-promo", "最後は成って詰み");
+  if (st.mateDrop) add("mate-drop", "最後は打って詰み");
+  // The position and the length.
   {
-    const Move& m = line.front();
-    std::string first = "初手" + squareName(m.to) + moveName(st.firstKind);
-    if (m.isDrop()) first += "打";
-    if (m.promo) first += "成";
-    add("first", first);
+    int f0 = fileOf(st.kingStart);
+    bool corner = (f0 == 1 || f0 == 9) && (r0 == 1 || r0 == 9);
+    if (corner) add("start", "隅の玉を攻める");
+    else if (f0 == 1 || f0 == 9) add("start", "端玉を仕留める");
+    if (start.handTotal(kAttacker) == 0) {
+      add("hand", "盤上の駒だけで");
+      add("hand", "持駒なしの攻め");
+    } else if (start.handTotal(kAttacker) >= 3) {
+      add("hand", "持駒を使い切る");
+    }
+    const std::size_t n = line.size();
+    const std::string plies = (n >= 20 ? countName(n / 10) : "") + (n >= 10 ? "十" : "") + (n % 10 ? countName(n % 10) : "");
+    static const char* const shortOnes[] = {"の小品", "の寄せ", "の腕試し", "の手筋"};
+    static const char* const middleOnes[] = {"の中編", "の追撃", "の寄せ"};
+    static const char* const longOnes[] = {"の長編", "の大作"};
+    if (n >= 15) for (const char* x : longOnes) add("length", plies + "手" + x);
+    else if (n >= 11) for (const char* x : middleOnes) add("length", plies + "手" + x);
+    else for (const char* x : shortOnes) add("length", plies + "手" + x);
+    // The pieces the attacker has to work with.
+    int pieces = start.handTotal(kAttacker);
+    for (int s2 = 0; s2 < 81; ++s2) pieces += start.board[s2] && sideOf(start.board[s2]) == kAttacker;
+    if (pieces <= 4) add("pieces", "攻め駒" + countName(std::size_t(pieces)) + "枚");
+  }
+  // Where the king is caught, and by what.
+  {
+    int f2 = fileOf(st.kingEnd), r2 = rankOf(st.kingEnd);
+    if (st.kingEnd != st.kingStart) {
+      if ((f2 == 1 || f2 == 9) && (r2 == 1 || r2 == 9)) add("caught", "玉を隅で捕らえる");
+      else if (f2 == 1 || f2 == 9) add("caught", "玉を端で捕らえる");
+      else if (r2 >= 4) add("caught", "玉を上部で捕らえる");
+    }
+    if (isSlider(st.mateKind) && st.mateKind != kLance) add("caught", "大駒で仕留める");
+  }
+  {
+    bool dragon = false, horse = false;
+    Position q = start;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      q.play(line[i], i % 2 == 0 ? kAttacker : kDefender);
+      for (int s2 = 0; s2 < 81; ++s2)
+        if (q.board[s2] && sideOf(q.board[s2]) == kAttacker) {
+          dragon |= kindOf(q.board[s2]) == kDragon;
+          horse |= kindOf(q.board[s2]) == kHorse;
+        }
+    }
+    if (dragon && horse) add("majors", "龍と馬の共演");
+    if (st.interposeKind) add("interpose", "合駒を読む");
   }
   add("last", spokenName(st.mateKind) + "で仕留める");
   add("last", "最後は" + spokenName(st.mateKind));
@@ -519,11 +570,53 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   return fit;
 }
 
-namespace {
+std::vector<TitleIdea> fairTitleIdeas(const Position& start, const std::vector<Move>& line) {
+  std::vector<TitleIdea> out;
+  for (auto& t : titleIdeas(start, line))
+    if (titleGivesAway(start, line, t.text).empty()) out.push_back(t);
+  return out;
+}
+
+std::string titleGivesAway(const Position& start, const std::vector<Move>& line, const std::string& title) {
+  if (line.empty()) return "";
+  auto has = [&](const std::string& part) { return title.find(part) != std::string::npos; };
+  static const char* files[] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
+  static const char* ranks[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  for (const char* f : files)
+    for (const char* r : ranks)
+      if (has(std::string(f) + r)) return "names a square";
+  if (has("初手")) return "names the first move";
+  const Move& m = line.front();
+  const int kind = m.isDrop() ? m.drop : kindOf(start.board[m.from]);
+  const int after = m.promo ? promoted(kind) : kind;
+  for (int k : {kind, after}) {
+    if (has(kindName(k)) || has(spokenName(k))) return "names the first move's piece";
+    if (k == kDragon && has("竜")) return "names the first move's piece";
+  }
+  if (m.isDrop() && has("打")) return "says the first move is a drop";
+  if (m.promo && has("成")) return "says the first move promotes";
+  if (!m.isDrop() && !m.promo && canPromote(kind) && (rankOf(m.from) <= 3 || rankOf(m.to) <= 3) &&
+      (has("不成") || has("成らず")))
+    return "says the first move does not promote";
+  if (line.size() > 1 && line[1].to == m.to && has("捨て")) return "says the first move is a sacrifice";
+  if (start.board[m.to] && has("取")) return "says the first move captures";
+  Position p = start;
+  p.play(m, kAttacker);
+  int checkers = 0;
+  bool moved = false;
+  for (int s2 = 0; s2 < 81; ++s2)
+    if (p.board[s2] && sideOf(p.board[s2]) == kAttacker && pieceAttacks(p, kindOf(p.board[s2]), kAttacker, s2, p.ksq)) {
+      ++checkers;
+      moved |= s2 == m.to;
+    }
+  if (checkers >= 2 && has("両王手")) return "says the first move is a double check";
+  if (!moved && has("開き王手")) return "says the first move is a discovered check";
+  return "";
+}
 
 // Titles for the chosen works: each its own, and no theme used more than a few times while
 // another idea of the work is free. Works with fewer ideas choose first.
-std::vector<std::string> titles(const std::vector<std::vector<TitleIdea>>& ideas) {
+std::vector<std::string> chooseTitles(const std::vector<std::vector<TitleIdea>>& ideas) {
   std::vector<std::string> out(ideas.size());
   std::vector<std::size_t> order(ideas.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -531,16 +624,23 @@ std::vector<std::string> titles(const std::vector<std::vector<TitleIdea>>& ideas
                    [&](std::size_t a, std::size_t b) { return ideas[a].size() < ideas[b].size(); });
   std::set<std::string> used;
   std::map<std::string, int> themeUse;
-  // The first move and the mating piece say little: they name a work only when all else is taken.
-  auto weak = [](const TitleIdea& t) { return t.theme == "first" || t.theme == "last"; };
+  // Titles that name a sacrifice, of whatever theme, are capped together: most works give a
+  // piece away somewhere, and a list of fifty "...捨て" says little.
+  int sacrificeTitles = 0;
+  auto namesSacrifice = [](const TitleIdea& t) { return t.text.find("捨") != std::string::npos; };
+  // The mating piece and the length say little: they name a work only when all else is taken.
+  auto weak = [](const TitleIdea& t) { return t.theme == "last" || t.theme == "length"; };
   for (int cap : {3, 6, 1 << 20})
     for (std::size_t i : order) {
       if (!out[i].empty()) continue;
+      const int sacrificeCap = cap == 3 ? 8 : cap == 6 ? 12 : 1 << 20;
       for (const auto& t : ideas[i]) {
         if (used.count(t.text) || themeUse[t.theme] >= cap || (cap < (1 << 20) && weak(t))) continue;
+        if (namesSacrifice(t) && sacrificeTitles >= sacrificeCap) continue;
         out[i] = t.text;
         used.insert(t.text);
         themeUse[t.theme]++;
+        sacrificeTitles += namesSacrifice(t);
         break;
       }
     }
@@ -557,8 +657,6 @@ std::vector<std::string> titles(const std::vector<std::vector<TitleIdea>>& ideas
     }
   return out;
 }
-
-}  // namespace
 
 int arrange(const ArrangeOptions& opt) {
   std::vector<Candidate> all;
@@ -640,8 +738,8 @@ int arrange(const ArrangeOptions& opt) {
   for (auto* c : chosen) lo = std::min(lo, c->difficulty), hi = std::max(hi, c->difficulty);
   fs::create_directories(opt.worksDir);
   std::vector<std::vector<TitleIdea>> ideas;
-  for (auto* c : chosen) ideas.push_back(titleIdeas(c->start, c->main));
-  std::vector<std::string> names = titles(ideas);
+  for (auto* c : chosen) ideas.push_back(fairTitleIdeas(c->start, c->main));
+  std::vector<std::string> names = chooseTitles(ideas);
   int level = 1;
   int id = 0;
   for (auto* c : chosen) {
@@ -663,6 +761,70 @@ int arrange(const ArrangeOptions& opt) {
     fs::remove(fs::path(opt.worksDir) / name);
   }
   return id;
+}
+
+int refreshWorks(const std::string& worksDir, int threads) {
+  struct Job {
+    fs::path path;
+    WorkSource old, fresh;
+    Position start;
+    std::vector<Move> main;
+    std::string problem;
+  };
+  std::vector<Job> jobs;
+  for (int id = 1; id <= 99; ++id) {
+    char name[32];
+    std::snprintf(name, sizeof name, "w%02d.work", id);
+    fs::path path = fs::path(worksDir) / name;
+    if (!fs::exists(path)) break;
+    Job j;
+    j.path = path;
+    std::string text, why;
+    if (!readFile(path.string(), text) || !parseWork(text, j.old, &why) || !j.start.fromSfen(j.old.sfen)) {
+      std::fprintf(stderr, "%s: cannot read: %s\n", path.string().c_str(), why.c_str());
+      return -1;
+    }
+    jobs.push_back(std::move(j));
+  }
+  if (jobs.empty()) return -1;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < jobs.size();) {
+      Job& j = jobs[i];
+      CheckOptions o;
+      const Verdict v = check(j.start, o);
+      if (!v.accepted) {
+        j.problem = std::string(rejectName(v.reject)) + (v.reasons.empty() ? "" : ": " + v.reasons.front());
+        continue;
+      }
+      if (v.length != j.old.progressCnt || lineUsi(j.start, v.lines.front()) != j.old.lines.front()) {
+        j.problem = "the main line would change to " + lineUsi(j.start, v.lines.front());
+        continue;
+      }
+      j.main = v.lines.front();
+      j.fresh = fromVerdict(j.start, v, j.old.seed);
+      j.fresh.id = j.old.id;
+      j.fresh.level = j.old.level;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < std::max(1, threads); ++t) pool.emplace_back(work);
+  for (auto& t : pool) t.join();
+  bool ok = true;
+  for (const Job& j : jobs)
+    if (!j.problem.empty()) {
+      std::fprintf(stderr, "%s: %s\n", j.path.filename().string().c_str(), j.problem.c_str());
+      ok = false;
+    }
+  if (!ok) return -1;
+  std::vector<std::vector<TitleIdea>> ideas;
+  for (const Job& j : jobs) ideas.push_back(fairTitleIdeas(j.start, j.main));
+  const std::vector<std::string> names = chooseTitles(ideas);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    jobs[i].fresh.title = names[i];
+    if (!writeFileAtomic(jobs[i].path.string(), formatWork(jobs[i].fresh))) return -1;
+  }
+  return int(jobs.size());
 }
 
 }  // namespace velmora::composer

@@ -62,17 +62,20 @@ bool walk(const tsume::Position& root, int L, Search& s, Verdict& v) {
       return false;
     }
     if (d == 1) {
-      std::vector<Move> finals;
+      // Every mating move is an answer, each its own line. The main line ends with the hand
+      // empty; a mate that leaves pieces in hand is still a mate, so it follows as a line too.
+      std::vector<Move> finals, leftover;
       for (tsume::Move m : keep) {
         p.apply(m);
         bool emptyHand = handTotal(p, tsume::Black) == 0;
         p.undo();
-        if (emptyHand) finals.push_back(fromRules(m));
+        (emptyHand ? finals : leftover).push_back(fromRules(m));
       }
       if (finals.empty()) {
         fail(v, Reject::LeftoverHand, "pieces left in hand at the end");
         return false;
       }
+      finals.insert(finals.end(), leftover.begin(), leftover.end());
       for (const Move& f : finals) {
         auto l = line;
         l.push_back(f);
@@ -226,8 +229,11 @@ void wrongMoves(const tsume::Position& root, int L, Search& s, Verdict& v) {
   }
   std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   int tried = 0;
+  // Checks that mate only later are wrong too, but a player learns more from one that fails:
+  // those come first, the others only to fill the two slots.
+  std::vector<WrongMove> failing, later;
   for (const auto& [score, m] : order) {
-    if (v.wrong.size() >= 2 || tried++ >= 4) break;
+    if (failing.size() >= 2 || tried++ >= 6) break;
     p.apply(m);
     evasions(p, ev);
     WrongMove w;
@@ -256,9 +262,30 @@ void wrongMoves(const tsume::Position& root, int L, Search& s, Verdict& v) {
       // A second king escape makes a clearer mark; stop once there are two or a non-king reply.
       if (refuting.size() >= 2 || rk >= 2) break;
     }
+    if (s.aborted()) {
+      p.undo();
+      return;
+    }
+    if (refuting.empty()) {  // mates in time: not a mistake at all
+      p.undo();
+      continue;
+    }
+    // The refutation shown: one after which there is no mate at all, where there is one.
+    std::size_t shown = 0;
+    bool fails = false;
+    for (std::size_t k = 0; k < refuting.size() && !fails; ++k) {
+      p.apply(toRules(refuting[k]));
+      tsume::SolveOptions o;
+      o.nodeLimit = 1'000'000;
+      fails = tsume::solve(p, o).status == tsume::Status::NoMate;
+      p.undo();
+      if (fails) shown = k;
+    }
     p.undo();
-    if (s.aborted()) return;
-    if (refuting.empty()) continue;  // mates, only later: not a tempting mistake to explain
+    if (shown != 0) {
+      std::swap(refuting[0], refuting[shown]);
+      std::swap(ranks[0], ranks[shown]);
+    }
     const Move& best = refuting[0];
     w.refutation.push_back(best);
     int rk = ranks[0];
@@ -274,8 +301,12 @@ void wrongMoves(const tsume::Position& root, int L, Search& s, Verdict& v) {
     }
     if (refuting.size() > 1 && !refuting[1].isDrop() && refuting[1].from == sq(king.file, king.rank))
       w.arrows.push_back(sqDigits(refuting[1].from) + sqDigits(refuting[1].to) + (ranks[1] == 1 ? "0" : "1"));
-    v.wrong.push_back(std::move(w));
+    if (!fails) w.why = "longer";
+    (fails ? failing : later).push_back(std::move(w));
   }
+  for (auto* list : {&failing, &later})
+    for (WrongMove& w : *list)
+      if (v.wrong.size() < 2) v.wrong.push_back(std::move(w));
 }
 
 Verdict core(const Position& root, const CheckOptions& opt, Search& s, bool outer) {

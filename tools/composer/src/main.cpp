@@ -4,6 +4,7 @@
 //                   [--extend DIR]
 //   velmora-compose --check "SFEN" [--max-length N]
 //   velmora-compose --arrange POOL --out content/works
+//   velmora-compose --refresh content/works [--threads T]
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,8 @@ int usage() {
                "usage: velmora-compose [--seed N] [--target-length L] [--count C] [--out DIR] [--threads T]\n"
                "                       [--seconds S] [--extend DIR] [--verbose]\n"
                "       velmora-compose --check SFEN [--max-length N]\n"
-               "       velmora-compose --arrange POOL --out DIR\n");
+               "       velmora-compose --arrange POOL --out DIR\n"
+               "       velmora-compose --refresh DIR [--threads T]\n");
   return 2;
 }
 
@@ -53,7 +55,7 @@ bool number(const char* s, long long& out) {
 
 int main(int argc, char** argv) {
   ComposeOptions opt;
-  std::string checkSfen, arrangePool;
+  std::string checkSfen, arrangePool, refreshDir;
   int maxLength = 25;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     else if (a == "--extend") opt.extendDir = v;
     else if (a == "--check") checkSfen = v;
     else if (a == "--arrange") arrangePool = v;
+    else if (a == "--refresh") refreshDir = v;
     else return usage();
   }
   if (!checkSfen.empty()) {
@@ -98,6 +101,15 @@ int main(int argc, char** argv) {
     }
     std::cout << formatWork(w);
     return v.accepted ? 0 : 1;
+  }
+  if (!refreshDir.empty()) {
+    int n = refreshWorks(refreshDir, opt.threads);
+    if (n < 0) {
+      std::fprintf(stderr, "nothing written\n");
+      return 1;
+    }
+    std::fprintf(stderr, "refreshed %d works\n", n);
+    return 0;
   }
   if (!arrangePool.empty()) {
     ArrangeOptions a;

@@ -2,6 +2,24 @@
 
 namespace velmora::contentgen {
 
+Analyzer::Within Analyzer::mateWithin(int plies) {
+  if (sideToMove() == kAttacker) {
+    const MateResult r = solve(plies);
+    return r.aborted ? Within::Unknown : r.mate ? Within::Mate : Within::NoMate;
+  }
+  if (!defenderInCheck()) return Within::NoMate;
+  if (plies <= 0) return isMateByConvention() ? Within::Mate : Within::NoMate;
+  Within out = Within::Mate;
+  for (const Move& r : legalMoves()) {
+    if (!play(r)) continue;
+    const MateResult m = solve(plies - 1);
+    undo();
+    if (m.aborted) out = Within::Unknown;
+    else if (!m.mate) return Within::NoMate;
+  }
+  return out;
+}
+
 bool Analyzer::futileOnly(int depth, std::unordered_map<std::string, bool>& seen) {
   if (sideToMove() != kDefender || !defenderInCheck()) return false;
   const std::string key = stateKey();

@@ -11,15 +11,17 @@ namespace velmora::contentgen {
 namespace {
 
 constexpr const char* kBreak = "\r";
+// How far the solver is asked about a line that the work does not play.
+constexpr int kFarPlies = 31;
 
 int target(const Move& m) { return m.toFile * 10 + m.toRank; }
 
-// Adds sentences in order while the text stays within the page limit.
+// Adds sentences in order while the text stays within the page limit and the viewer's box.
 class TextBuilder {
  public:
   explicit TextBuilder(std::string head) : text_(std::move(head)) {}
   bool add(const std::string& s) {
-    if (s.empty() || utf8Length(text_) + utf8Length(s) > kMaxPageText) return false;
+    if (s.empty() || !pageTextFits(text_ + s)) return false;
     text_ += s;
     return true;
   }
@@ -34,16 +36,14 @@ std::string kindOfPieceName(int kind) { return kindName(kind, false); }
 // A piece's name in running text: the promoted pawn is と金 there.
 std::string proseName(const Piece& p) { return p.kind == 1 && p.promoted ? "と金" : kindName(p.kind, p.promoted); }
 
-// How the defender's alternative a (from pos, defender to move) is mated.
-struct Refutation {
-  Move alt;
-  MateResult mate;
-};
-
 bool isInterposition(const Position& pos, const Move& m) {
   if (m.isDrop()) return true;
   const Piece& p = pos.at(m.fromFile, m.fromRank);
   return p.kind != 8 && pos.at(m.toFile, m.toRank).empty();
+}
+
+bool isKingMove(const Position& pos, const Move& m) {
+  return !m.isDrop() && pos.at(m.fromFile, m.fromRank).kind == 8;
 }
 
 // Moves in code order, so the texts do not depend on a generator's order.
@@ -52,86 +52,336 @@ std::vector<Move> sorted(std::vector<Move> moves) {
   return moves;
 }
 
-// The first attacker move, in code order, that mates at once from where the
-// analyzer stands (futile interpositions not counted, by the plain rule that
-// does not depend on any solver); empty when there is none.
-std::string mateInOne(const Position& here, Analyzer& analyzer, int prevTo) {
-  for (const Move& c : sorted(analyzer.legalMoves())) {
-    if (!analyzer.play(c)) continue;
-    const bool mate = analyzer.isMateByPlainRule();
-    analyzer.undo();
-    if (mate) return moveNotation(here, c, kAttacker, prevTo);
-  }
-  return "";
+bool contains(const std::vector<Move>& moves, const Move& m) {
+  return std::find(moves.begin(), moves.end(), m) != moves.end();
 }
 
-// The first attacker move, in code order, after which every reply is met by
-// a mate at once: a mate in three by the same plain rule; empty when none.
-std::string mateInThree(const Position& here, Analyzer& analyzer, int prevTo) {
+// Defender to move: whether the attacker mates within `plies` more plies.
+bool matesWithin(Analyzer& analyzer, int plies) {
+  const Analyzer::Within w = analyzer.mateWithin(plies);
+  if (w != Analyzer::Within::Unknown) return w == Analyzer::Within::Mate;
+  return plies == 0 && analyzer.isMateByPlainRule();
+}
+
+// Attacker to move: the exact length of the shortest mate, 0 when there is none within max
+// plies, -1 when the solver gave up.
+int mateLength(Analyzer& analyzer, int max) {
+  const MateResult r = analyzer.solve(max);
+  if (r.aborted) return -1;
+  return r.mate ? r.plies : 0;
+}
+
+// Attacker to move: the first move, in code order, that mates within `plies` (odd).
+std::optional<Move> firstMateMove(Analyzer& analyzer, int plies) {
   for (const Move& c : sorted(analyzer.legalMoves())) {
     if (!analyzer.play(c)) continue;
-    bool mate = analyzer.defenderInCheck();
-    if (mate) {
-      const auto replies = analyzer.legalMoves();
-      mate = !replies.empty();
-      for (const Move& r : replies) {
-        if (!analyzer.play(r)) continue;
-        Position afterReply = here;
-        afterReply.apply(c, kAttacker);
-        afterReply.apply(r, kDefender);
-        mate = !mateInOne(afterReply, analyzer, r.toFile * 10 + r.toRank).empty();
-        analyzer.undo();
-        if (!mate) break;
-      }
-    }
+    const bool ok = analyzer.defenderInCheck() && matesWithin(analyzer, plies - 1);
     analyzer.undo();
-    if (mate) return moveNotation(here, c, kAttacker, prevTo);
+    if (ok) return c;
   }
-  return "";
+  return std::nullopt;
+}
+
+int kingDistance(const Position& pos, int file, int rank) {
+  auto k = pos.defenderKing();
+  if (!k) return 99;
+  return std::max(std::abs(k->first - file), std::abs(k->second - rank));
+}
+
+bool isSlider(const Piece& p) { return p.kind == 2 && !p.promoted ? true : (p.kind == 6 || p.kind == 7); }
+
+// Whether square (f, r) lies strictly between two squares on one line.
+bool strictlyBetween(int f, int r, int af, int ar, int bf, int br) {
+  const int df = bf - af, dr = br - ar;
+  if ((df && dr && std::abs(df) != std::abs(dr)) || (!df && !dr)) return false;
+  const int n = std::max(std::abs(df), std::abs(dr)), sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+  for (int k = 1; k < n; ++k)
+    if (af + k * sf == f && ar + k * sr == r) return true;
+  return false;
+}
+
+// For each attacker ply of the main line: the square its piece leaves is one that a long-range
+// attacker piece later moves or checks through (the piece was in the way).
+std::vector<bool> clearingMoves(const Position& start, const std::vector<Move>& moves) {
+  std::vector<bool> out(moves.size(), false);
+  std::vector<Position> before;
+  Position p = start;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    before.push_back(p);
+    p.apply(moves[i], i % 2 == 0 ? kAttacker : kDefender);
+  }
+  for (size_t i = 0; i < moves.size(); i += 2) {
+    const Move& m = moves[i];
+    if (m.isDrop()) continue;
+    for (size_t j = i + 2; j < moves.size() && !out[i]; j += 2) {
+      const Move& later = moves[j];
+      if (!later.isDrop() && isSlider(before[j].at(later.fromFile, later.fromRank)) &&
+          strictlyBetween(m.fromFile, m.fromRank, later.fromFile, later.fromRank, later.toFile, later.toRank))
+        out[i] = true;
+      Position after = j + 1 < before.size() ? before[j + 1] : p;
+      auto k = after.defenderKing();
+      for (int f = 1; f <= 9 && k && !out[i]; ++f)
+        for (int r = 1; r <= 9 && !out[i]; ++r) {
+          const Piece& c = after.at(f, r);
+          if (!c.empty() && c.side == kAttacker && isSlider(c) && after.reaches(f, r, k->first, k->second) &&
+              strictlyBetween(m.fromFile, m.fromRank, f, r, k->first, k->second))
+            out[i] = true;
+        }
+    }
+  }
+  return out;
+}
+
+// What a piece given up gains, told from the position: where the king is drawn, a flight the
+// taker now blocks, a square the taker no longer guards, a line the piece cleared, the square the
+// taker is drawn to. The sentence names the taker.
+std::string sacrificeGain(const Position& before, const Move& m, const Move& reply, const Move* next, bool clears) {
+  Position afterMove = before;
+  afterMove.apply(m, kAttacker);
+  const Piece taker = afterMove.at(reply.fromFile, reply.fromRank);
+  if (taker.kind == 8)
+    return "玉を" + squareName(reply.toFile, reply.toRank) +
+           (clears ? "へ呼び、" + squareName(m.fromFile, m.fromRank) + "を空けます。" : "へ呼びます。");
+  Position afterReply = afterMove;
+  afterReply.apply(reply, kDefender);
+  const std::string name = proseName(taker);
+  if (kingDistance(afterMove, reply.fromFile, reply.fromRank) >= 2 && kingDistance(afterReply, reply.toFile, reply.toRank) == 1)
+    return name + "に取らせて玉の逃げ道を塞ぎます。";
+  if (next && next->toFile == reply.fromFile && next->toRank == reply.fromRank)
+    return name + "を釣り出し、" + squareName(next->toFile, next->toRank) + "を空けさせます。";
+  if (next && !(next->toFile == reply.toFile && next->toRank == reply.toRank) &&
+      afterMove.reaches(reply.fromFile, reply.fromRank, next->toFile, next->toRank) &&
+      !afterReply.reaches(reply.toFile, reply.toRank, next->toFile, next->toRank))
+    return name + "の" + squareName(next->toFile, next->toRank) + "への利きをそらします。";
+  if (clears) return squareName(m.fromFile, m.fromRank) + "を空けます。";
+  return name + "を" + squareName(reply.toFile, reply.toRank) + "へ釣り出します。";
+}
+
+// Why promoting does not do: no check, or the defender's reply after which it mates no longer
+// in time (or not at all). Before the call the analyzer stands before m; it is left there.
+std::string whyNotPromote(const Position& before, const Move& m, Analyzer& analyzer, int pliesLeft) {
+  Move promoted = m;
+  promoted.promote = true;
+  if (!analyzer.play(promoted)) return "成ると王手になりません。";
+  std::string s;
+  if (!analyzer.defenderInCheck()) {
+    s = "成ると王手になりません。";
+  } else {
+    Position afterPromotion = before;
+    afterPromotion.apply(promoted, kAttacker);
+    // The refutation: a reply after which no mate fits; the king's steps and captures first.
+    std::vector<Move> replies = sorted(analyzer.legalMoves());
+    std::stable_sort(replies.begin(), replies.end(), [&](const Move& a, const Move& b) {
+      return isInterposition(afterPromotion, a) < isInterposition(afterPromotion, b);
+    });
+    for (const Move& r : replies) {
+      if (!analyzer.play(r)) continue;
+      const int inTime = pliesLeft >= 3 ? mateLength(analyzer, pliesLeft - 2) : 0;
+      const int ever = inTime == 0 ? mateLength(analyzer, kFarPlies) : inTime;
+      analyzer.undo();
+      if (inTime != 0) continue;
+      const std::string reply = moveNotation(afterPromotion, r, kDefender, target(m));
+      if (ever == 0) s = "成ると" + reply + "で詰みません。";
+      else if (ever > 0) s = "成ると" + reply + "で手数が延びます。";
+      if (!s.empty()) break;
+    }
+  }
+  analyzer.undo();
+  return s.empty() ? "成らずが正解です。" : s;
 }
 
 // Before the call the analyzer stands before m; it is left there.
-std::string attackerSentence(const Position& before, const Move& m, const Move* reply,
-                             const Position& after, Analyzer& analyzer) {
+std::string attackerSentence(const Position& before, const Move& m, const Move* reply, const Move* next,
+                             bool clears, const Position& after, Analyzer& analyzer, int pliesLeft) {
   const Piece mover = m.isDrop() ? Piece{m.dropKind(), kAttacker, false} : before.at(m.fromFile, m.fromRank);
   const Piece victim = before.at(m.toFile, m.toRank);
   const std::string name = proseName(mover);
   const bool sacrifice = reply && target(*reply) == target(m);
   std::string s;
-  const Piece taker = reply && !reply->isDrop() ? after.at(reply->fromFile, reply->fromRank) : Piece{};
-  if (sacrifice && m.isDrop()) {
-    s = name + "をタダで捨てる手です。";
-  } else if (sacrifice && m.promote) {
-    s = taker.kind == 8 ? name + "を成り捨てて玉を呼びます。"
-                        : name + "を成り捨てて" + proseName(taker) + "に取らせます。";
-  } else if (sacrifice) {
-    s = taker.kind == 8 ? name + "を捨てて玉を呼びます。"
-                        : name + "を捨てて" + proseName(taker) + "に取らせます。";
+  if (sacrifice) {
+    const std::string gain = sacrificeGain(before, m, *reply, next, clears);
+    s = name + (m.promote ? "を成り捨て、" : "を捨て、") + gain;
+  } else if (m.isDrop() && reply && isKingMove(after, *reply) && after.at(reply->toFile, reply->toRank).empty()) {
+    s = name + "を打ち、玉を" + squareName(reply->toFile, reply->toRank) + "へ追います。";
   } else if (m.isDrop()) {
     s = name + "を打って王手。";
   } else if (!victim.empty()) {
     s = proseName(victim) + "を取りながらの王手。";
   }
-  if (!m.isDrop() && isDiscoveredCheck(after, m)) s += "開き王手です。";
+  if (!m.isDrop()) {
+    const CheckKind c = checkKind(after, m);
+    if (c == CheckKind::Double) s += "両王手です。";
+    else if (c == CheckKind::Discovered) s += "開き王手です。";
+  }
   if (!m.isDrop() && m.promote && !sacrifice && (mover.kind == 6 || mover.kind == 7))
     s += std::string("成って") + kindName(mover.kind, true) + "を作ります。";
-  if (isNonPromotion(before, m, kAttacker)) {
-    Move promoted = m;
-    promoted.promote = true;
-    bool checks = true;
-    if (analyzer.play(promoted)) {
-      checks = analyzer.defenderInCheck();
-      analyzer.undo();
-    }
-    s += checks ? "成らずが正解です。" : "成ると王手になりません。";
-  }
-  if (s.empty() && taker.kind == 8)
+  if (isNonPromotion(before, m, kAttacker)) s += whyNotPromote(before, m, analyzer, pliesLeft);
+  if (s.empty() && reply && isKingMove(after, *reply) && after.at(reply->toFile, reply->toRank).empty())
     s = "玉を" + squareName(reply->toFile, reply->toRank) + "へ追います。";
+  if (s.empty() && kingDistance(after, m.toFile, m.toRank) >= 2) s = name + "で離れて王手をかけます。";
   if (s.empty()) s = "王手を続けます。";
   return s;
 }
 
+// The defender's only reply, told by what it does. kingBefore is the king's square two plies
+// ago (file*10+rank).
+std::string onlyReply(const Position& before, const Move& m, int kingBefore) {
+  const bool capture = !before.at(m.toFile, m.toRank).empty();
+  if (!isKingMove(before, m)) return capture ? "取る一手です。" : "合駒するしかありません。";
+  if (capture) return "玉で取る一手です。";
+  if (target(m) == kingBefore) return "玉は元の位置へ戻るしかありません。";
+  const bool edge = m.toFile == 1 || m.toFile == 9;
+  if (edge && (m.toRank == 1 || m.toRank == 9)) return "玉は隅へ逃げるしかありません。";
+  if (edge && m.fromFile != m.toFile) return "玉は端へ逃げるしかありません。";
+  // The defender's forward is toward rank 9.
+  if (m.toRank > m.fromRank) return "玉は上がるしかありません。";
+  if (m.toRank < m.fromRank) return "玉は引くしかありません。";
+  return "玉は横へ逃げる一手です。";
+}
+
+// One of the defender's other replies, with how it is mated.
+struct OtherReply {
+  Move move;
+  std::string notation;
+  int length = 0;           // plies from the reply until mate
+  std::string mateNotation;  // the first move in code order that mates in that length
+};
+
+// Defender to move at `before` (the analyzer stands there), main reply m with `left` plies
+// after it: the sentences for the other replies. Every reply that is not a futile drop is
+// named with its mate, or, when the page is full, said to be mated all the same.
+bool defenderSentences(const Position& before, const Move& m, int left, int prevTo, int kingBefore,
+                       Analyzer& analyzer, TextBuilder& t, std::string* error) {
+  const std::vector<Move> futile = analyzer.futileDrops();
+  std::vector<OtherReply> others;
+  int futileCount = 0;
+  for (const Move& a : sorted(analyzer.legalMoves())) {
+    if (a == m) continue;
+    if (a.isDrop() && contains(futile, a)) {
+      ++futileCount;
+      continue;
+    }
+    if (!analyzer.play(a)) continue;
+    OtherReply o{a, moveNotation(before, a, kDefender, prevTo), mateLength(analyzer, left), ""};
+    if (o.length > 0) {
+      Position alt = before;
+      alt.apply(a, kDefender);
+      if (auto c = firstMateMove(analyzer, o.length)) o.mateNotation = moveNotation(alt, *c, kAttacker, target(a));
+    }
+    analyzer.undo();
+    if (o.length <= 0 || o.mateNotation.empty()) {
+      if (error) *error = "the defender's reply " + a.code() + " is not proven to be mated within " + std::to_string(left);
+      return false;
+    }
+    others.push_back(o);
+  }
+  // King steps first, then captures, then the rest; shorter mates first within each.
+  auto rank = [&](const OtherReply& o) { return isKingMove(before, o.move) ? 0 : before.at(o.move.toFile, o.move.toRank).empty() ? 2 : 1; };
+  std::stable_sort(others.begin(), others.end(), [&](const OtherReply& a, const OtherReply& b) {
+    return std::make_pair(rank(a), a.length) < std::make_pair(rank(b), b.length);
+  });
+  t.add(kBreak);
+  if (others.empty()) {
+    if (futileCount > 0) t.add(isInterposition(before, m) ? "ほかの合駒は無駄合いです。" : "合駒は無駄合いです。");
+    t.add(onlyReply(before, m, kingBefore));
+    return true;
+  }
+  // Replies met by the same mate are named together: "△Ａか△Ｂなら▲Ｃまで。"
+  std::vector<bool> told(others.size(), false);
+  bool full = false;
+  for (size_t i = 0; i < others.size() && !full; ++i) {
+    if (told[i]) continue;
+    std::vector<size_t> group = {i};
+    const bool plain = others[i].mateNotation.find("同") == std::string::npos;
+    for (size_t j = i + 1; plain && j < others.size(); ++j)
+      if (!told[j] && others[j].length == others[i].length && others[j].mateNotation == others[i].mateNotation)
+        group.push_back(j);
+    // Drops on one square, all met alike, are one interposition to the reader.
+    const Move& lead = others[i].move;
+    bool oneSquare = group.size() >= 2 && lead.isDrop();
+    for (size_t g : group) oneSquare = oneSquare && others[g].move.isDrop() && target(others[g].move) == target(lead);
+    size_t dropsThere = 0;
+    for (const OtherReply& o : others) dropsThere += o.move.isDrop() && target(o.move) == target(lead);
+    std::string who;
+    if (oneSquare && dropsThere == group.size()) {
+      who = squareName(lead.toFile, lead.toRank) + "の合駒";
+    } else if (oneSquare) {
+      std::string kinds;
+      for (size_t g : group) kinds += (kinds.empty() ? "" : "・") + kindName(others[g].move.dropKind(), false);
+      who = "△" + squareName(lead.toFile, lead.toRank) + "への" + kinds + "合";
+    } else {
+      if (group.size() > 3) group.resize(3);
+      for (size_t g = 0; g < group.size(); ++g) who += (g == 0 ? "" : g + 1 == group.size() ? "か" : "、") + others[group[g]].notation;
+    }
+    const OtherReply& o = others[i];
+    const std::string sentence = o.length == 1 ? who + "なら" + o.mateNotation + "まで。"
+                                               : who + "には" + o.mateNotation + "以下" + fullWidthNumber(o.length) + "手で詰み。";
+    if (!t.add(sentence)) {
+      full = true;
+      break;
+    }
+    for (size_t g : group) told[g] = true;
+  }
+  if (std::find(told.begin(), told.end(), false) != told.end()) t.add("ほかの応手も詰みます。");
+  if (futileCount > 0) t.add(isInterposition(before, m) ? "ほかの合駒は無駄合いです。" : "合駒は無駄合いです。");
+  return true;
+}
+
+// The first page's hint, from what the main line plays; works take turns among their hints so
+// that one phrase does not open most of them.
+std::string firstHint(const SourceWork& src, const Position& pos, const std::vector<Move>& moves) {
+  const auto themes = lineThemes(src.start, src.lines.front());
+  auto has = [&](const char* t) { return std::find(themes.begin(), themes.end(), t) != themes.end(); };
+  const Move& first = moves[0];
+  std::vector<std::string> hints;
+  const bool firstSacrifice = moves.size() > 1 && target(moves[1]) == target(first);
+  if (firstSacrifice) hints.push_back("初手は捨て駒から。");
+  if (first.isDrop()) hints.push_back("初手はどこに打つかがカギ。");
+  if (isNonPromotion(pos, first, kAttacker)) hints.push_back("初手は成らない手に注目。");
+  bool laterSacrifice = false;
+  for (size_t i = 3; i < moves.size(); i += 2) laterSacrifice |= target(moves[i]) == target(moves[i - 1]);
+  bool laterNonPromotion = false;
+  {
+    Position q = pos;
+    for (size_t i = 0; i < moves.size(); ++i) {
+      if (i > 0 && i % 2 == 0) laterNonPromotion |= isNonPromotion(q, moves[i], kAttacker);
+      q.apply(moves[i], i % 2 == 0 ? kAttacker : kDefender);
+    }
+    auto k = q.defenderKing();
+    if (k && (k->first == 1 || k->first == 9)) hints.push_back("玉は盤の端で詰みます。");
+  }
+  if (laterNonPromotion) hints.push_back("途中で成らない手が出てきます。");
+  if (laterSacrifice) hints.push_back(firstSacrifice ? "捨て駒は初手だけではありません。" : "途中に捨て駒があります。");
+  if (has("interposition")) hints.push_back("合駒が出てくる筋です。");
+  if (has("discovered")) hints.push_back("開き王手の筋があります。");
+  if (has("double")) hints.push_back("両王手の筋があります。");
+  int kingMoves = 0;
+  Position p = pos;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    if (i % 2 == 1 && isKingMove(p, moves[i])) ++kingMoves;
+    p.apply(moves[i], i % 2 == 0 ? kAttacker : kDefender);
+  }
+  if (kingMoves >= 3) hints.push_back("逃げる玉をどこで捕まえるか。");
+  if (hints.empty()) hints.push_back("玉の逃げ道を先回りして塞ぎましょう。");
+  return hints[size_t(std::max(0, src.id - 1)) % hints.size()];
+}
+
 }  // namespace
+
+bool pageTextFits(const std::string& text) {
+  if (utf8Length(text) > kMaxPageText) return false;
+  // The viewer's box: kPageLineChars characters a line (one fewer where a closing mark would
+  // start a line), kPageLines lines, each "\r" starting a new one.
+  size_t lines = 0, start = 0;
+  while (true) {
+    const size_t at = text.find('\r', start);
+    const size_t n = utf8Length(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    lines += std::max<size_t>(1, (n + kPageLineChars - 2) / (kPageLineChars - 1));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return lines <= kPageLines;
+}
 
 std::string handText(const Position& pos) {
   static constexpr int order[] = {6, 7, 5, 4, 3, 2, 1};
@@ -145,25 +395,31 @@ std::string handText(const Position& pos) {
   return s.empty() ? "持駒なし。" : "持駒は" + s + "。";
 }
 
-std::string wrongMoveHint(const SourceWork& src, const WrongMove& w) {
+std::string wrongMoveHint(const SourceWork& src, const WrongMove& w, Analyzer& analyzer) {
   auto m = parseMoveCode(w.code);
   if (!m) return "その手では詰みません。";
   Position pos = withFullDefenderHand(src.start);
   const std::string wrong = moveNotation(pos, *m, kAttacker, 0);
-  pos.apply(*m, kAttacker);
+  const std::string notInTime = wrong + "では" + fullWidthNumber(src.progressCnt) + "手で詰みません。";
   std::optional<Move> r;
   if (!w.refute.empty()) r = parseMoveCode(usiToCode(w.refute[0]));
-  if (!r) return wrong + "では詰みません。";
+  std::string why;
+  if (!r || !analyzer.reset(pos, &why) || !analyzer.play(*m)) return notInTime;
+  pos.apply(*m, kAttacker);
+  if (!analyzer.play(*r)) return notInTime;
+  // Does the attacker mate at all after the refutation? Only then "詰みません" is true.
+  const int ever = mateLength(analyzer, kFarPlies);
+  if (ever < 0) return notInTime;
   const std::string reply = moveNotation(pos, *r, kDefender, target(*m));
-  // The wording follows the reply itself: a capture, a king's escape, an
-  // interposition.
+  const Piece taken = pos.at(r->toFile, r->toRank);
   std::string s;
-  if (w.why == "longer") s = wrong + "でも詰みますが、" + reply + "で手数が延びます。";
+  if (ever > 0) s = wrong + "は" + reply + "で手数が延びます。";
   else if (target(*r) == target(*m)) s = wrong + "は" + reply + "と取られて詰みません。";
-  else if (!r->isDrop() && pos.at(r->fromFile, r->fromRank).kind == 8) s = wrong + "は" + reply + "と逃げられて詰みません。";
+  else if (!taken.empty()) s = wrong + "は" + reply + "と" + proseName(taken) + "を取られて詰みません。";
+  else if (isKingMove(pos, *r)) s = wrong + "は" + reply + "と逃げられて詰みません。";
   else if (isInterposition(pos, *r)) s = wrong + "は" + reply + "と合駒されて詰みません。";
   else s = wrong + "は" + reply + "で詰みません。";
-  if (utf8Length(s) > kMaxPageText) s = wrong + "では詰みません。";
+  if (utf8Length(s) > kMaxPageText) s = notInTime;
   return s;
 }
 
@@ -187,78 +443,54 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
   Position pos = withFullDefenderHand(src.start);
   std::string why;
   if (!analyzer.reset(pos, &why)) return fail(why);
+  const bool startsWithHand = pos.handCount(kAttacker) > 0;
+  const std::vector<bool> clears = clearingMoves(pos, moves);
 
   {
     TextBuilder t(fullWidthNumber(plies) + "手詰。" + handText(pos));
-    const auto themes = lineThemes(src.start, line);
-    const Move& first = moves[0];
-    std::string hint;
-    if (plies > 1 && target(moves[1]) == target(first)) hint = "初手は捨て駒から。";
-    else if (first.isDrop()) hint = "初手はどこに打つかがカギ。";
-    else if (isNonPromotion(pos, first, kAttacker)) hint = "初手は成らない手に注目。";
-    else if (std::find(themes.begin(), themes.end(), "sacrifice") != themes.end()) hint = "途中に捨て駒があります。";
-    else hint = "玉の逃げ道を先回りして塞ぎましょう。";
-    t.add(std::string(kBreak) + "ヒント：" + hint);
+    t.add(std::string(kBreak) + "ヒント：" + firstHint(src, pos, moves));
     pages.push_back({codes.csv(), t.text(), "00"});
   }
 
-  int prevTo = 0;
+  int prevTo = 0, kingBefore = 0;
   for (int i = 0; i < plies; ++i) {
     const int side = i % 2 == 0 ? kAttacker : kDefender;
     const Move& m = moves[i];
     const Position before = pos;
+    if (side == kAttacker) {
+      auto k = pos.defenderKing();
+      kingBefore = k ? k->first * 10 + k->second : 0;
+    }
     const std::string notation = moveNotation(before, m, side, prevTo);
     TextBuilder t(notation);
     if (!texts) {
       // Positions and squares only.
     } else if (i == plies - 1) {
       t.add("まで" + fullWidthNumber(plies) + "手詰。");
+      // The other mating last moves, each an answer line of its own.
+      std::string others;
+      for (size_t l = 1; l < src.lines.size(); ++l) {
+        const auto& alt = src.lines[l];
+        if (alt.size() != line.size() || !std::equal(line.begin(), line.end() - 1, alt.begin())) continue;
+        if (auto a = parseMoveCode(alt.back())) others += (others.empty() ? "" : "、") + moveNotation(before, *a, kAttacker, prevTo);
+      }
+      if (!others.empty()) t.add(std::string(kBreak) + others + "でも詰みます。");
     } else if (side == kAttacker) {
       Position after = before;
       after.apply(m, side);
-      t.add(std::string(kBreak) + attackerSentence(before, m, &moves[i + 1], after, analyzer));
+      const Move* next = i + 2 < plies ? &moves[i + 2] : nullptr;
+      t.add(std::string(kBreak) + attackerSentence(before, m, &moves[i + 1], next, clears[size_t(i)], after, analyzer, plies - i));
     } else {
-      std::vector<Move> others;
-      for (const Move& a : sorted(analyzer.legalMoves()))
-        if (!(a == m)) others.push_back(a);
-      if (others.empty()) {
-        t.add(std::string(kBreak) + "これ以外に応手はありません。");
-      } else {
-        // Every reply but the main one is mated sooner or as soon (the work
-        // is sound); the ones mated at once are named with their mate.
-        std::vector<std::string> named, unnamed;
-        bool interpositions = false;
-        for (const Move& a : others) {
-          if (isInterposition(before, a)) {
-            interpositions = true;
-            continue;
-          }
-          if (!analyzer.play(a)) continue;
-          Position alt = before;
-          alt.apply(a, kDefender);
-          const std::string mate = mateInOne(alt, analyzer, target(a));
-          const std::string three = mate.empty() && a.fromFile != 0 && before.at(a.fromFile, a.fromRank).kind == 8
-                                        ? mateInThree(alt, analyzer, target(a))
-                                        : "";
-          analyzer.undo();
-          const std::string reply = moveNotation(before, a, kDefender, prevTo);
-          if (!mate.empty()) named.push_back(reply + "なら" + mate + "まで。");
-          else if (!three.empty()) named.push_back(reply + "には" + three + "以下３手で詰み。");
-          else unnamed.push_back(reply + "でも詰みます。");
-        }
-        t.add(kBreak);
-        size_t added = 0;
-        for (const auto& c : named)
-          if (added < 3 && t.add(c)) ++added;
-        if (added < 2 && !unnamed.empty() && t.add(unnamed.front())) ++added;
-        if (interpositions) t.add(isInterposition(before, m) ? "ほかの合駒でも詰みます。" : "合駒をしても詰みます。");
-      }
+      if (!defenderSentences(before, m, plies - i - 1, prevTo, kingBefore, analyzer, t, &why))
+        return fail("ply " + std::to_string(i + 1) + ": " + why);
     }
     if (!analyzer.play(m)) return fail("ply " + std::to_string(i + 1) + " of the main line is not legal");
     pos.apply(m, side);
     if (!codes.play(line[i], side, &why)) return fail("ply " + std::to_string(i + 1) + ": " + why);
     if (i == plies - 1)
-      t.add(std::string(kBreak) + (pos.handCount(kAttacker) == 0 ? "持駒を使い切って詰みました。" : "詰みました。"));
+      t.add(std::string(kBreak) + (!startsWithHand || pos.handCount(kAttacker) != 0 ? "詰みました。"
+                                   : m.isDrop() ? "最後の持駒を打って詰みました。"
+                                                : "持駒を使い切って詰みました。"));
     pages.push_back({codes.csv(), t.text(), std::to_string(m.toFile) + std::to_string(m.toRank)});
     prevTo = target(m);
   }

@@ -5,6 +5,7 @@
 
 #include "contentgen/AppReplay.h"
 #include "contentgen/Pieces.h"
+#include "contentgen/Source.h"
 
 namespace velmora::contentgen {
 
@@ -70,7 +71,8 @@ std::vector<std::string> proveLines(const WorkTables& w, Analyzer& analyzer, Pro
     if (played == line.size()) {
       if (line.size() % 2 == 0) problems.push_back(name + " does not end with an attacker move");
       if (!analyzer.isMateByConvention()) problems.push_back(name + " does not end in mate");
-      if (pos.handCount(kAttacker) != 0) problems.push_back(name + " leaves pieces in the attacker's hand");
+      // Other mating last moves may leave a piece in hand: still mate, so still answers.
+      if (li == 0 && pos.handCount(kAttacker) != 0) problems.push_back(name + " leaves pieces in the attacker's hand");
     }
     for (size_t i = 0; i < played; ++i) analyzer.undo();
   }
@@ -228,6 +230,57 @@ std::vector<std::string> proveAppRoads(const WorkTables& w, Analyzer& analyzer, 
     }
     for (size_t i = 0; i < played; ++i) analyzer.undo();
   }
+  return problems;
+}
+
+std::vector<std::string> proveEveryMateAccepted(const WorkTables& w, Analyzer& analyzer, ProofStats& stats) {
+  std::vector<std::string> problems;
+  PieceCodes startCodes;
+  if (!start(w, analyzer, startCodes, problems)) return problems;
+  const auto lines = appAnswerLines(w.work.answer, w.work.progressCnt);
+  constexpr size_t kProblemCap = 20;
+
+  std::vector<std::string> seq;
+  // line: the line the app chose at the last accepted move (the main line at the start); its
+  // length bounds the plies a correct mate may take from here.
+  std::function<void(size_t, int)> walk = [&](size_t p, int line) {
+    if (problems.size() >= kProblemCap) return;
+    const int left = int(lines[size_t(line)].size()) - 1 - int(p);
+    if (left <= 0) return;
+    const std::string at = seq.empty() ? std::string("at the start") : "after " + seqText(seq);
+    for (const Move& c : analyzer.checks()) {
+      const std::string code = c.code();
+      if (appMatch(lines, p, code) >= 0) continue;
+      if (!analyzer.play(c)) continue;
+      const Analyzer::Within verdict = analyzer.mateWithin(left - 1);
+      // At the last ply the plain rule, which needs no search, is asked too.
+      const bool plainMate = left == 1 && analyzer.isMateByPlainRule();
+      analyzer.undo();
+      ++stats.refused;
+      const std::string name = code + " (" + codeToUsi(code) + ")";
+      if (verdict == Analyzer::Within::Mate || plainMate)
+        problems.push_back(at + ", " + name + (left == 1 ? " mates" : " mates within " + std::to_string(left) + " plies") +
+                           " but the app judges it wrong");
+      else if (verdict == Analyzer::Within::Unknown)
+        problems.push_back(at + ", " + name + ": the analyzer cannot prove it does not mate within " +
+                           std::to_string(left) + " plies");
+    }
+    for (const auto& acc : acceptedAt(lines, p)) {
+      if (appIsFinish(lines, acc.line, p)) continue;
+      auto m = parseMoveCode(acc.move);
+      auto reply = parseMoveCode(lines[size_t(acc.line)][p + 1]);
+      if (!m || !analyzer.play(*m)) continue;  // the road proof reports it
+      if (reply && analyzer.play(*reply)) {
+        seq.push_back(acc.move);
+        seq.push_back(lines[size_t(acc.line)][p + 1]);
+        walk(p + 2, acc.line);
+        seq.resize(seq.size() - 2);
+        analyzer.undo();
+      }
+      analyzer.undo();
+    }
+  };
+  walk(0, 0);
   return problems;
 }
 

@@ -99,7 +99,7 @@ bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::
       const WrongMove& w = src.wrong[slot];
       out.missAnswerCsv.push_back(w.code);
       out.missArrowCsv.push_back(w.arrows);
-      out.missHintCsv.push_back(w.hint.empty() ? wrongMoveHint(src, w) : w.hint);
+      out.missHintCsv.push_back(w.hint.empty() ? wrongMoveHint(src, w, analyzer) : w.hint);
     } else {
       out.missAnswerCsv.push_back(kEmptyMissAnswer);
       out.missArrowCsv.push_back(kEmptyMissArrow);
@@ -179,6 +179,7 @@ std::vector<std::string> checkForms(const WorkTables& w, int workId) {
   for (const auto& t : w.descriptionData) {
     const size_t n = utf8Length(t);
     if (n < 3 || n > 87) bad("page text length " + std::to_string(n) + ": " + t);
+    else if (!pageTextFits(t)) bad("page text does not fit the viewer's box: " + t);
   }
   static const std::regex squareForm("[1-9][1-9]");
   for (size_t i = 0; i < w.descriptionSelection.size(); ++i) {

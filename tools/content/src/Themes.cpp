@@ -16,6 +16,21 @@ bool isDiscoveredCheck(const Position& after, const Move& m) {
   return false;
 }
 
+CheckKind checkKind(const Position& after, const Move& m) {
+  auto k = after.defenderKing();
+  if (!k) return CheckKind::None;
+  bool moved = false, other = false;
+  for (int f = 1; f <= 9; ++f)
+    for (int r = 1; r <= 9; ++r) {
+      const Piece& p = after.at(f, r);
+      if (p.empty() || p.side != kAttacker || !after.reaches(f, r, k->first, k->second)) continue;
+      (f == m.toFile && r == m.toRank ? moved : other) = true;
+    }
+  if (moved && other) return CheckKind::Double;
+  if (other) return CheckKind::Discovered;
+  return moved ? CheckKind::Direct : CheckKind::None;
+}
+
 bool isNonPromotion(const Position& before, const Move& m, int side) {
   if (m.isDrop() || m.promote) return false;
   const Piece& p = before.at(m.fromFile, m.fromRank);
@@ -47,7 +62,11 @@ std::vector<std::string> lineThemes(const Position& start, const std::vector<std
       if (!king && pos.at(m->toFile, m->toRank).empty()) tag("interposition");
     }
     pos.apply(*m, side);
-    if (side == kAttacker && isDiscoveredCheck(pos, *m)) tag("discovered");
+    if (side == kAttacker) {
+      const CheckKind c = checkKind(pos, *m);
+      if (c == CheckKind::Discovered) tag("discovered");
+      if (c == CheckKind::Double) tag("double");
+    }
     lastTarget = to;
   }
   return tags;

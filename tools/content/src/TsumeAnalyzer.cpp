@@ -96,6 +96,26 @@ class TsumeAnalyzer final : public Analyzer {
 
   std::string stateKey() const override { return std::to_string(pos_.key()) + (pos_.sideToMove() == tsume::Black ? "b" : "w"); }
 
+  Within mateWithin(int plies) override {
+    tsume::SolveOptions opts;
+    opts.nodeLimit = nodeLimit_;
+    switch (tsume::mateWithin(pos_, plies, opts)) {
+      case tsume::Status::Mate: return Within::Mate;
+      case tsume::Status::NoMate: return Within::NoMate;
+      case tsume::Status::Unknown: break;
+    }
+    return Within::Unknown;
+  }
+
+  std::vector<Move> futileDrops() override {
+    tsume::SolveOptions opts;
+    opts.nodeLimit = nodeLimit_;
+    const tsume::RepliesResult r = tsume::defenderReplies(pos_, opts);
+    std::vector<Move> out;
+    for (const auto& m : r.futile) out.push_back(fromTsume(m));
+    return out;
+  }
+
   MateResult solve(int maxPlies) override {
     MateResult r;
     tsume::SolveOptions opts;

@@ -43,6 +43,13 @@ struct TitleIdea {
 };
 // The ideas of a main line worth a title, the rarest first; every text is 3 to 15 characters.
 std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>& line);
+// Those of them that give nothing away (titleGivesAway): the ones a work may be named by.
+std::vector<TitleIdea> fairTitleIdeas(const Position& start, const std::vector<Move>& line);
+
+// Why a title would give the solution away, or empty: it names a square, or the piece of the
+// first move, or what the first move is (a drop, a promotion or not, a sacrifice, a capture, a
+// discovered or double check).
+std::string titleGivesAway(const Position& start, const std::vector<Move>& line, const std::string& title);
 
 // The most times a pair of plies (attacker move and reply, relative to the king as in
 // lineShape) is played in a row, a last mating move like the pair's first counting too; 1 when
@@ -57,6 +64,16 @@ bool samePlay(const std::vector<std::string>& a, const std::vector<std::string>&
 // Picks the fifty works from a pool, orders them, names and grades them, and
 // writes worksDir/wNN.work. Returns the number written.
 int arrange(const ArrangeOptions& opt);
+
+// One title for each work, from its ideas (as titleIdeas gives them): each its own, no kind of
+// idea naming more than a few works while a work has another idea free.
+std::vector<std::string> chooseTitles(const std::vector<std::vector<TitleIdea>>& ideas);
+
+// Checks the works of worksDir (w01.work ...) again with today's checker and writes them back:
+// the lines, wrong moves and themes of the new verdict, titles chosen afresh, id, level and seed
+// kept. Nothing is written unless every work is accepted with its length and main line
+// unchanged; returns the number written, or -1 with the reasons on stderr.
+int refreshWorks(const std::string& worksDir, int threads);
 
 // One random legal problem-like position around a king.
 Position randomSeed(std::mt19937_64& rng);

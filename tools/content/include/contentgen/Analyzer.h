@@ -40,6 +40,15 @@ class Analyzer {
   virtual bool defenderInCheck() = 0;
   // Attacker to move: the shortest mate of at most maxPlies plies.
   virtual MateResult solve(int maxPlies) = 0;
+  // Either side to move: whether the attacker mates within `plies` more plies (defender to move:
+  // an even number, 0 asking whether it is mate now), futile interpositions neither counted nor
+  // taken as defences. Unknown when the analyzer cannot tell (or gave up).
+  // This default asks solve() of every reply (futile drops count as real replies here).
+  enum class Within { Mate, NoMate, Unknown };
+  virtual Within mateWithin(int plies);
+  // Defender to move, in check: the drop interpositions that are futile (the attacker takes the
+  // piece and mates all the same, without it). The default knows of none.
+  virtual std::vector<Move> futileDrops() { return {}; }
   // Defender to move: in check and without a legal reply.
   bool isMate() {
     return sideToMove() == kDefender && defenderInCheck() && legalMoves().empty();

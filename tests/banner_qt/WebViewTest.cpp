@@ -3,53 +3,30 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "PageServer.h"
 #include "rt/Stage.h"
 #include "vqt/Services.h"
 #include "vqt/StageWidget.h"
 
+using namespace bannertest;
+
 namespace {
 
-// Waits on the event loop (never QTest::qWait, which slows the engine) until
-// `done` or the time limit.
-template <class F>
-bool waitFor(F done, int ms) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  poll.start(10);
-  if (!done()) loop.exec();
-  return done();
-}
-
-struct Pages {
-  QTemporaryDir dir;
-  QString write(const char* name, const QByteArray& html) {
-    QFile f(dir.filePath(name));
-    f.open(QIODevice::WriteOnly);
-    f.write(html);
-    f.close();
-    return QUrl::fromLocalFile(dir.filePath(name)).toString();
-  }
-};
-
 TEST(WebView, EventsOfALoadAndOfNavigationsThePageStarts) {
-  Pages pages;
-  const QString other = pages.write("other.html", "<html><body>other</body></html>");
-  const QString banner = pages.write("banner.html", "<html><body><a id='a' href='" + other.toUtf8() +
-                                                        "'>link</a></body></html>");
+  PageServer server;
+  const QString other = QString::fromStdString(server.url("/other.html"));
+  const QString banner = QString::fromStdString(server.url("/banner.html"));
+  server.pages["/other.html"] = {200, "<html><body>other</body></html>"};
+  server.pages["/banner.html"] = {200, "<html><body style='margin:0'><a id='a' href='" + other.toUtf8() +
+                                          "'>link</a><a id='b' target='_blank' style='display:block;height:100px' href='" +
+                                          other.toUtf8() + "'>new window</a></body></html>"};
   rt::Clip root("root", "Root");
   rt::Stage stage(&root);
   vqt::StageWidget host(&stage);
@@ -88,10 +65,22 @@ TEST(WebView, EventsOfALoadAndOfNavigationsThePageStarts) {
   EXPECT_EQ(view->location(), banner.toStdString());
   EXPECT_EQ(completes, 1) << "a cancelled navigation completes nothing";
 
-  // A new window asks the same question with its address.
+  // A script may not open a window: nothing is asked, nothing opens.
+  const auto windows = QApplication::topLevelWidgets().size();
   qv->page()->runJavaScript("window.open('" + other + "');");
+  waitFor([] { return false; }, 300);
+  EXPECT_EQ(changing.size(), 1u);
+  // A clicked target=_blank link asks the same question with its address, and
+  // gets no window and no load in the strip whatever the answer.
+  cancelNext = false;
+  QWidget* target = qv->focusProxy() ? qv->focusProxy() : qv;
+  QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
   ASSERT_TRUE(waitFor([&] { return changing.size() == 2; }, 20000));
   EXPECT_EQ(changing[1], other.toStdString());
+  waitFor([] { return false; }, 300);
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+  EXPECT_EQ(view->location(), banner.toStdString());
+  EXPECT_EQ(completes, 1);
 
   // Allowed: the view goes there and reports it.
   cancelNext = false;
@@ -109,9 +98,11 @@ TEST(WebView, EventsOfALoadAndOfNavigationsThePageStarts) {
 }
 
 TEST(WebView, AHandlerMayDisposeOrReloadFromInsideAnEvent) {
-  Pages pages;
-  const QString page = pages.write("p.html", "<html><body>p</body></html>");
-  const QString elsewhere = pages.write("q.html", "<html><body>q</body></html>");
+  PageServer server;
+  const QString page = QString::fromStdString(server.url("/p.html"));
+  const QString elsewhere = QString::fromStdString(server.url("/q.html"));
+  server.pages["/p.html"] = {200, "<html><body>p</body></html>"};
+  server.pages["/q.html"] = {200, "<html><body>q</body></html>"};
   rt::Clip root("root", "Root");
   rt::Stage stage(&root);
   vqt::StageWidget host(&stage);
@@ -144,21 +135,3 @@ TEST(WebView, AHandlerMayDisposeOrReloadFromInsideAnEvent) {
 }
 
 }  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// The engine's own code frees with a mismatched size: not ours to fix. What it
-// keeps to the end is in the leak suppressions.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-#if defined(VELMORA_LSAN_SUPPRESSIONS)
-extern "C" const char* __lsan_default_options() { return "suppressions=" VELMORA_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
-#endif
-#endif
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  ::testing::InitGoogleTest(&argc, argv);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}
