@@ -4,17 +4,13 @@
 
 #include "vqt/BoardArt.h"
 
-#if VELMORA_HAVE_SHELL
 #include "shell/Velmora.h"
-#endif
-#if VELMORA_HAVE_MODEL
 #include "model/MainBoard.h"
-#endif
 
 namespace velmora::app {
 namespace {
 
-// The stand-in root: the board art, then the pieces and labels of the model.
+// A bare position: the board art, then the pieces and labels of the model.
 class PositionRoot : public rt::Clip {
  public:
   PositionRoot() : rt::Clip("root", "PositionRoot") {
@@ -23,23 +19,15 @@ class PositionRoot : public rt::Clip {
     ban->setBox({0, vqt::board::kBoardTop, 480, vqt::board::kBoardBottom - vqt::board::kBoardTop});
     auto* tray = add<rt::Clip>("komadai_mc", "KomadaiMc");
     tray->setBox({0, vqt::board::kTrayTop, 480, vqt::board::kTrayBottom - vqt::board::kTrayTop});
-#if VELMORA_HAVE_MODEL
     board_ = std::make_unique<MainBoard>(*this);
-#endif
     add<rt::Clip>("ban_rank_mc", "BanRankMc")->setMouseEnabled(false);
   }
   void layOut(const std::string& csv) {
-#if VELMORA_HAVE_MODEL
     board_->setDefaultKoma(csv);
-#else
-    (void)csv;
-#endif
   }
 
  private:
-#if VELMORA_HAVE_MODEL
   std::unique_ptr<MainBoard> board_;
-#endif
 };
 
 }  // namespace
@@ -75,18 +63,12 @@ std::unique_ptr<rt::Clip> createPositionRoot(const std::string& csv) {
   return root;
 }
 
-std::unique_ptr<rt::Clip> createRoot([[maybe_unused]] rt::Services& services) {
-#if VELMORA_HAVE_SHELL
+std::unique_ptr<rt::Clip> createRoot(rt::Services& services) {
   return std::make_unique<velmora::Velmora>(services);
-#else
-  return createPositionRoot(samplePosition());
-#endif
 }
 
-void startRoot([[maybe_unused]] rt::Clip& root, [[maybe_unused]] rt::Stage& stage) {
-#if VELMORA_HAVE_SHELL
+void startRoot(rt::Clip& root, rt::Stage& stage) {
   if (auto* main = dynamic_cast<velmora::Velmora*>(&root)) main->start(stage);
-#endif
 }
 
 }  // namespace velmora::app

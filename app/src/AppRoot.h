@@ -1,6 +1,6 @@
 #pragma once
-// The root clip the window shows: the main screen when the shell is built in,
-// otherwise a board with a sample position, so the front end can be run alone.
+// The root clip the window shows (the main screen), and the bare position
+// board velmora-render draws for --csv, --work and --sample.
 
 #include <memory>
 #include <string>
@@ -16,7 +16,7 @@ std::unique_ptr<rt::Clip> createRoot(rt::Services& services);
 void startRoot(rt::Clip& root, rt::Stage& stage);
 
 // A board, the hand tray, the forty pieces and the hand labels, laid out from
-// a position CSV (pieces stay parked when the model is not built in).
+// a position CSV.
 std::unique_ptr<rt::Clip> createPositionRoot(const std::string& csv);
 // A position to show when nothing else is given.
 std::string samplePosition();

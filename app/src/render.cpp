@@ -19,14 +19,10 @@
 #include "rt/CommandLine.h"
 #include "vqt/Art.h"
 
-#if VELMORA_HAVE_CONTENT
 #include "content/WorkData.h"
-#endif
-#if VELMORA_HAVE_SHELL
 #include "commentary/DescriptionMc.h"
 #include "rt/testing/Doubles.h"
 #include "shell/Velmora.h"
-#endif
 #include <vector>
 
 namespace {
@@ -132,15 +128,10 @@ int main(int argc, char** argv) {
     } else if (a == "--work") {
       const char* v = next();
       if (!v) return usage();
-#if VELMORA_HAVE_CONTENT
       auto n = rt::cli::parseWhole<int>(v, 1, velmora::WorkData::kWorkCnt);
       if (!n) return refuse("--work", v, "a work number from 1 to 50");
       csv = velmora::WorkData::work[static_cast<std::size_t>(*n - 1)].position;
       haveCsv = true;
-#else
-      std::fprintf(stderr, "velmora-render: this build has no built-in works\n");
-      return 2;
-#endif
     } else if (a == "--out") {
       const char* v = next();
       if (!v) return usage();
@@ -167,7 +158,6 @@ int main(int argc, char** argv) {
   if ((!haveCsv && !appMode) || (haveCsv && appMode) || out.empty()) return usage();
 
   QGuiApplication app(argc, argv);
-#if VELMORA_HAVE_SHELL
   rt::testing::TestServices services;
   rt::Services handed = services.services();
   std::unique_ptr<rt::Clip> root;
@@ -191,13 +181,6 @@ int main(int argc, char** argv) {
   } else {
     root = velmora::app::createPositionRoot(csv);
   }
-#else
-  if (appMode) {
-    std::fprintf(stderr, "velmora-render: this build has no main screen\n");
-    return 2;
-  }
-  auto root = velmora::app::createPositionRoot(csv);
-#endif
   QImage img(static_cast<int>(rt::kStageWidth * scale + 0.5), static_cast<int>(rt::kStageHeight * scale + 0.5),
              QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::black);

@@ -5,7 +5,6 @@
 #include "model/Codes.h"
 #include "model/VelmoraConst.h"
 #include "model/VelmoraUtil.h"
-#include "shell/Velmora.h"
 #include "solving/ShogibanMc.h"
 
 namespace velmora {
@@ -115,7 +114,7 @@ void SelectionForDesMc::setLocationXy(int x, int y) {
   if (x == 0 && y == 0) unDisplay();
 }
 
-void SelectionForDesMc::unDisplay() { setX(Velmora::kHiddenX); }
+void SelectionForDesMc::unDisplay() { setX(ScreenMc::kHiddenX); }
 
 // --- Buttons ------------------------------------------------------------------------
 
@@ -131,7 +130,7 @@ void DescriptionCloseMc::onPress() { viewer_.onDescriptionClose(); }
 
 // --- DescriptionMc --------------------------------------------------------------------
 
-DescriptionMc::DescriptionMc(Velmora& main) : ScreenMc(main, "description_mc", "DescriptionMc", 2) {
+DescriptionMc::DescriptionMc(CommentaryHost& main) : ScreenOf(main, "description_mc", "DescriptionMc", 2) {
   // Drawing order: the pieces, the marker ring over them, the hand labels,
   // then the text and the buttons.
   for (int i = 1; i <= kKomaCount; ++i) {

@@ -5,7 +5,8 @@
 
 namespace velmora {
 
-ProgressMc::ProgressMc(rt::TextField* gote) : rt::Clip("progress_mc", "ProgressMc", 2), gote_(gote) {
+ProgressMc::ProgressMc(SavedProgress& saved, rt::TextField* gote)
+    : rt::Clip("progress_mc", "ProgressMc", 2), saved_(saved), gote_(gote) {
   strNumber_ = add<rt::Clip>("str_number_mc", "StrNumberMc");
   unit2_ = strNumber_->add<rt::Clip>("unit2", "DigitMc", 11);
   unit1_ = strNumber_->add<rt::Clip>("unit1", "DigitMc", 11);
@@ -13,7 +14,7 @@ ProgressMc::ProgressMc(rt::TextField* gote) : rt::Clip("progress_mc", "ProgressM
 }
 
 void ProgressMc::displayAnswerCount() {
-  std::string text = VelmoraUtil::getAnswerCountFromAll();
+  std::string text = saved_.getAnswerCountFromAll();
   if (gote_) gote_->setText(text);
   gotoAndStop(1);
   int n = VelmoraUtil::savedNumber(text);

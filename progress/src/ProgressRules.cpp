@@ -5,37 +5,37 @@
 
 namespace velmora::progress {
 
-int workIdPlus(bool fromListFlg, int nowWorkId) {
+int workIdPlus(SavedProgress& saved, bool fromListFlg, int nowWorkId) {
   if (!fromListFlg) {
-    VelmoraUtil::setAnswerCountFromAll(nowWorkId);
+    saved.setAnswerCountFromAll(nowWorkId);
   } else {
-    int answerCount = VelmoraUtil::savedNumber(VelmoraUtil::getAnswerCountFromAll());
-    if (nowWorkId >= answerCount) VelmoraUtil::setAnswerCountFromAll(nowWorkId);
+    int answerCount = VelmoraUtil::savedNumber(saved.getAnswerCountFromAll());
+    if (nowWorkId >= answerCount) saved.setAnswerCountFromAll(nowWorkId);
   }
   return nowWorkId + 1;
 }
 
-InOrderOpening openInOrder() {
-  int workId = VelmoraUtil::savedNumber(VelmoraUtil::getAnswerCountFromAll()) + 1;
+InOrderOpening openInOrder(SavedProgress& saved) {
+  int workId = VelmoraUtil::savedNumber(saved.getAnswerCountFromAll()) + 1;
   if (workId > VelmoraConst::WORK_CNT) {
-    VelmoraUtil::setMissCountFromSo(0);
+    saved.setMissCountFromSo(0);
     return {1, 0};
   }
-  return {workId, VelmoraUtil::savedNumber(VelmoraUtil::getMissCountFromSo())};
+  return {workId, VelmoraUtil::savedNumber(saved.getMissCountFromSo())};
 }
 
-int countMiss(int missCount) {
+int countMiss(SavedProgress& saved, int missCount) {
   ++missCount;
-  VelmoraUtil::setMissCountFromSo(missCount);
+  saved.setMissCountFromSo(missCount);
   return missCount;
 }
 
-bool graduateIfLast(int solvedWorkId) {
+bool graduateIfLast(SavedProgress& saved, int solvedWorkId) {
   if (solvedWorkId < VelmoraConst::WORK_CNT) return false;
-  VelmoraUtil::setGraduationFlgFromAll("1");
+  saved.setGraduationFlgFromAll("1");
   return true;
 }
 
-bool isGraduated() { return VelmoraUtil::getGraduationFlgFromAll() == "1"; }
+bool isGraduated(SavedProgress& saved) { return saved.getGraduationFlgFromAll() == "1"; }
 
 }  // namespace velmora::progress

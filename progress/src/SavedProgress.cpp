@@ -6,11 +6,9 @@
 
 #include "model/VelmoraConst.h"
 
-namespace velmora::VelmoraUtil {
+namespace velmora {
+using namespace VelmoraUtil;
 namespace {
-
-rt::LocalStores* gStores = nullptr;
-rt::Random* gRandom = nullptr;
 
 bool allDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -32,39 +30,32 @@ bool isSessionKey(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [&](char c) { return chars.find(c) != std::string::npos; });
 }
 
-std::optional<std::string> readRaw(const std::string& store, const std::string& property) {
-  if (!gStores) return std::nullopt;
-  return gStores->read(store, property);
+}  // namespace
+
+std::string VelmoraUtil::sessionKeyStoreName() {
+  return "trevallo_velmora4_sessionkey" + std::to_string(VelmoraConst::SO_VERSION);
 }
 
-void writeRaw(const std::string& store, const std::string& property, const std::string& value) {
-  if (gStores) gStores->write(store, property, value);
+int VelmoraUtil::savedNumber(const std::string& text) {
+  auto c = asCount(text);
+  return c ? std::stoi(*c) : 0;
 }
 
-std::string readCount(const char* store, const char* property) {
-  auto v = readRaw(store, property);
+SavedProgress::SavedProgress(rt::LocalStores& stores, rt::Random* random) : stores_(stores), random_(random) {}
+
+std::string SavedProgress::readCount(const char* store, const char* property) {
+  auto v = stores_.read(store, property);
   if (!v) return "0";
   return asCount(*v).value_or("0");
 }
 
-double uniform() {
-  if (gRandom) return gRandom->next();
-  static std::mt19937_64 engine{std::random_device{}()};
-  return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
+double SavedProgress::uniform() {
+  if (random_) return random_->next();
+  if (!engine_) engine_.emplace(std::random_device{}());
+  return std::uniform_real_distribution<double>(0.0, 1.0)(*engine_);
 }
 
-}  // namespace
-
-void setLocalStores(rt::LocalStores* stores) { gStores = stores; }
-rt::LocalStores* localStores() { return gStores; }
-void setRandom(rt::Random* random) { gRandom = random; }
-rt::Random* randomSource() { return gRandom; }
-
-std::string sessionKeyStoreName() {
-  return "trevallo_velmora4_sessionkey" + std::to_string(VelmoraConst::SO_VERSION);
-}
-
-std::string getSessionKeyFromAll() {
+std::string SavedProgress::getSessionKeyFromAll() {
   std::string key = getSessionKeyFromSo();
   if (key != "0") return key;
   key = AneConnector::getSessionKey();
@@ -72,22 +63,22 @@ std::string getSessionKeyFromAll() {
   return makeSessionKey();
 }
 
-std::string getSessionKeyFromSo() {
-  auto v = readRaw(sessionKeyStoreName(), kSessionKeyProperty);
+std::string SavedProgress::getSessionKeyFromSo() {
+  auto v = stores_.read(sessionKeyStoreName(), kSessionKeyProperty);
   if (!v || !isSessionKey(*v)) return "0";
   return *v;
 }
 
-void setSessionKeyFromSo(const std::string& sessionKey) {
-  writeRaw(sessionKeyStoreName(), kSessionKeyProperty, sessionKey);
+void SavedProgress::setSessionKeyFromSo(const std::string& sessionKey) {
+  stores_.write(sessionKeyStoreName(), kSessionKeyProperty, sessionKey);
 }
 
-void setSessionKeyFromAll(const std::string& sessionKey) {
+void SavedProgress::setSessionKeyFromAll(const std::string& sessionKey) {
   setSessionKeyFromSo(sessionKey);
   AneConnector::setSessionKey(sessionKey);
 }
 
-std::string makeSessionKey() {
+std::string SavedProgress::makeSessionKey() {
   const std::string chars = kSessionKeyChars;
   const int n = static_cast<int>(chars.size());
   std::string key;
@@ -100,53 +91,48 @@ std::string makeSessionKey() {
   return key;
 }
 
-std::string getAnswerCountFromAll() {
+std::string SavedProgress::getAnswerCountFromAll() {
   std::string v = getAnswerCountFromSo();
   if (v != "0") return v;
   return AneConnector::getAnswerCount();
 }
 
-void setAnswerCountFromAll(int answerCount) {
+void SavedProgress::setAnswerCountFromAll(int answerCount) {
   changeAnswerCountFromSo(answerCount);
   AneConnector::setAnswerCount(std::to_string(answerCount));
 }
 
-std::string getAnswerCountFromSo() { return readCount(kAnswerCountStore, kAnswerCountProperty); }
+std::string SavedProgress::getAnswerCountFromSo() { return readCount(kAnswerCountStore, kAnswerCountProperty); }
 
-void changeAnswerCountFromSo(int answerCount) {
-  writeRaw(kAnswerCountStore, kAnswerCountProperty, std::to_string(answerCount));
+void SavedProgress::changeAnswerCountFromSo(int answerCount) {
+  stores_.write(kAnswerCountStore, kAnswerCountProperty, std::to_string(answerCount));
 }
 
-std::string getGraduationFlgFromAll() {
+std::string SavedProgress::getGraduationFlgFromAll() {
   std::string v = getGraduationFlgFromSo();
   if (v != "0") return v;
   return AneConnector::getGraduationFlg();
 }
 
-void setGraduationFlgFromAll(const std::string& graduationFlg) {
+void SavedProgress::setGraduationFlgFromAll(const std::string& graduationFlg) {
   setGraduationFlgFromSo(graduationFlg);
   AneConnector::setGraduationFlg(graduationFlg);
 }
 
-std::string getGraduationFlgFromSo() {
+std::string SavedProgress::getGraduationFlgFromSo() {
   // The flag is only ever written as "1"; anything else is no flag.
-  auto v = readRaw(kGraduationFlgStore, kGraduationFlgProperty);
+  auto v = stores_.read(kGraduationFlgStore, kGraduationFlgProperty);
   return (v && *v == "1") ? "1" : "0";
 }
 
-void setGraduationFlgFromSo(const std::string& graduationFlg) {
-  writeRaw(kGraduationFlgStore, kGraduationFlgProperty, graduationFlg);
+void SavedProgress::setGraduationFlgFromSo(const std::string& graduationFlg) {
+  stores_.write(kGraduationFlgStore, kGraduationFlgProperty, graduationFlg);
 }
 
-std::string getMissCountFromSo() { return readCount(kMissCountStore, kMissCountProperty); }
+std::string SavedProgress::getMissCountFromSo() { return readCount(kMissCountStore, kMissCountProperty); }
 
-void setMissCountFromSo(int missCount) {
-  writeRaw(kMissCountStore, kMissCountProperty, std::to_string(missCount));
+void SavedProgress::setMissCountFromSo(int missCount) {
+  stores_.write(kMissCountStore, kMissCountProperty, std::to_string(missCount));
 }
 
-int savedNumber(const std::string& text) {
-  auto c = asCount(text);
-  return c ? std::stoi(*c) : 0;
-}
-
-}  // namespace velmora::VelmoraUtil
+}  // namespace velmora

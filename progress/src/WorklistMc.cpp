@@ -2,7 +2,6 @@
 
 #include "model/VelmoraConst.h"
 #include "progress/SavedProgress.h"
-#include "shell/Velmora.h"
 
 namespace velmora {
 
@@ -40,8 +39,9 @@ void WorkUnitMc::tellInfo(int index) {
 }
 
 bool WorkUnitMc::isAnsweredFlg() const {
-  if (VelmoraUtil::getGraduationFlgFromSo() == "1") return true;
-  return VelmoraUtil::savedNumber(VelmoraUtil::getAnswerCountFromSo()) >= workId;
+  SavedProgress& saved = list_.main().savedProgress();
+  if (saved.getGraduationFlgFromSo() == "1") return true;
+  return VelmoraUtil::savedNumber(saved.getAnswerCountFromSo()) >= workId;
 }
 
 void WorkUnitMc::onUnit() {
@@ -54,7 +54,7 @@ void WorkUnitMc::onDeswork() {
 
 // --- List --------------------------------------------------------------------------
 
-WorklistMc::WorklistMc(Velmora& main) : ScreenMc(main, "worklist_mc", "WorklistMc", 2) {
+WorklistMc::WorklistMc(WorklistHost& main) : ScreenOf(main, "worklist_mc", "WorklistMc", 2) {
   for (int i = 1; i <= kRows; ++i) units_[i - 1] = add<WorkUnitMc>(*this, i);
   back_ = add<CallButtonMc>("btn_list_back_mc", "BtnListBackMc", [this] { onBtnListBack(); }, 2);
   next_ = add<CallButtonMc>("btn_list_next_mc", "BtnListNextMc", [this] { onBtnListNext(); }, 2);

@@ -9,17 +9,14 @@
 #include "ShellArtKit.h"
 #include "vqt/BoardArt.h"
 
-#if HAVE_VELMORA_COMMENTARY
 #include "commentary/DescriptionMc.h"
 #include "model/VelmoraConst.h"
-#endif
 
 namespace vqt {
 using namespace shellart;
 
 namespace {
 
-#if HAVE_VELMORA_COMMENTARY
 using velmora::DescriptionMc;
 using C = velmora::VelmoraConst;
 
@@ -150,7 +147,6 @@ void drawPageCounter(QPainter& p, const DescriptionMc& d) {
   p.setFont(gothicFont(12, true));
   embossedText(p, QRectF(0, 4, kBodyLeft - 1, 24), Qt::AlignCenter, text, kCream);
 }
-#endif
 
 // A small lacquer button with a chevron pointing left or right; dimmed on
 // frame 2 (an end of the pages), where a press changes nothing.
@@ -171,23 +167,19 @@ void pageButton(QPainter& p, const rt::Clip& clip, int frame, bool next) {
 VQT_ART("DescriptionMc") {
   if (frame != 2) return;
   lacquerGround(p, QRectF(0, 0, rt::kStageWidth, 710));
-#if HAVE_VELMORA_COMMENTARY
   drawSmallBoard(p);
   drawSmallTray(p);
   drawTextPaper(p);
   if (auto* d = dynamic_cast<const DescriptionMc*>(&clip)) drawPageCounter(p, *d);
-#endif
 }
 
 VQT_ART("KomaForDesMc") {
   const rt::Rect& b = clip.box();
   QRectF box(b.x, b.y, b.w, b.h);
-#if HAVE_VELMORA_COMMENTARY
   // In hand the count stands at the lower right of the spot: the piece keeps
   // to the upper left, as on the main tray.
   if (auto* k = dynamic_cast<const velmora::KomaForDesMc*>(&clip); k && !k->xybn.empty() && k->xybn[0] == '0')
     box = QRectF(b.x - 1, b.y + 1, b.w * 0.8, b.h * 0.8);
-#endif
   paintKoma(p, box, frame);
 }
 

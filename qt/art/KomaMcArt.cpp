@@ -6,9 +6,7 @@
 
 #include "vqt/Art.h"
 
-#if HAVE_VELMORA_MODEL
 #include "model/KomaMc.h"
-#endif
 
 namespace vqt {
 namespace {
@@ -109,12 +107,10 @@ void paintKoma(QPainter& p, const QRectF& box, int frame) {
 VQT_ART("KomaMc") {
   const rt::Rect& b = clip.box();
   QRectF box(b.x, b.y, b.w, b.h);
-#if HAVE_VELMORA_MODEL
   // In hand the count label stands at the lower right of the slot: draw the
   // piece smaller toward the upper left so the label never covers its kanji.
   if (auto* koma = dynamic_cast<const velmora::KomaMc*>(&clip); koma && !koma->xybn.empty() && koma->xybn[0] == '0')
     box = QRectF(b.x - 1, b.y + 1, b.w * 0.8, b.h * 0.8);
-#endif
   paintKoma(p, box, frame);
 }
 

@@ -21,9 +21,10 @@ int TessquoConnector::r() {
   return std::clamp(n, 0, 99999);
 }
 
-MgrConnectMc::MgrConnectMc(rt::Services& services)
+MgrConnectMc::MgrConnectMc(rt::Services& services, SavedProgress& saved)
     : rt::Clip("mgr_connect_mc", "MgrConnectMc"),
       services_(services),
+      saved_(saved),
       loader_(services.http),
       con_(services.random),
       param_{{"session_key", ""}, {"game_id", ""}, {"value", ""}} {
@@ -38,7 +39,7 @@ std::string MgrConnectMc::urlDataCollection() const {
 }
 
 void MgrConnectMc::sendData(const std::string& value) {
-  param_[0].second = VelmoraUtil::getSessionKeyFromAll();
+  param_[0].second = saved_.getSessionKeyFromAll();
   param_[1].second = std::to_string(VelmoraConst::GAME_ID);
   param_[2].second = value;
   std::string url = urlDataCollection();

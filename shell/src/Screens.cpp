@@ -15,7 +15,7 @@ BtnBackForMenuMc::BtnBackForMenuMc(std::function<void()> onBtnTopBack)
 
 // --- Rules -------------------------------------------------------------------
 
-RuleMc::RuleMc(Velmora& main) : ScreenMc(main, "rule_mc", "RuleMc", kFrames) {
+RuleMc::RuleMc(Velmora& main) : ScreenOf(main, "rule_mc", "RuleMc", kFrames) {
   // Each page shows only the buttons that lead to an existing page: previous
   // and next step one frame, so they stand only where that frame is a page of
   // the same section.
@@ -59,7 +59,7 @@ void RuleMc::onKeyDownRuleMc(rt::KeyEvent& event) {
 
 // --- Author ------------------------------------------------------------------
 
-AuthorMc::AuthorMc(Velmora& main) : ScreenMc(main, "author_mc", "AuthorMc", 2) {
+AuthorMc::AuthorMc(Velmora& main) : ScreenOf(main, "author_mc", "AuthorMc", 2) {
   add<CallButtonMc>("btn_link_ameblo_mc", "BtnLinkAmebloMc", [this] { onLinkAmeblo(); });
   add<BtnBackForMenuMc>([this] { onBtnTopBack(); });
 }
@@ -105,7 +105,7 @@ void AuthorMc::onKeyDownAuthorMc(rt::KeyEvent& event) {
 
 // --- Review panel ------------------------------------------------------------
 
-ReviewMc::ReviewMc(Velmora& main) : ScreenMc(main, "review_mc", "ReviewMc", 2) {
+ReviewMc::ReviewMc(Velmora& main) : ScreenOf(main, "review_mc", "ReviewMc", 2) {
   add<CallButtonMc>("btn_review_mc", "BtnReviewMc", [this] { onReview(); });
 }
 
@@ -122,7 +122,7 @@ void ReviewMc::onReview() {
 
 // --- Tutorial ----------------------------------------------------------------
 
-TutorialMc::TutorialMc(Velmora& main) : ScreenMc(main, "tutorial_mc", "TutorialMc", 2) {}
+TutorialMc::TutorialMc(Velmora& main) : ScreenOf(main, "tutorial_mc", "TutorialMc", 2) {}
 
 void TutorialMc::unDisplay() {
   page = 1;

@@ -12,33 +12,26 @@
 #include "shell/Screens.h"
 #include "shell/TopMenu.h"
 
-#if VELMORA_WITH_BOARD
 #include "solving/Controls.h"
 #include "solving/Explanation.h"
 #include "solving/ResultClips.h"
 #include "solving/ShogibanMc.h"
 #include "solving/WorkSource.h"
-#endif
 
 namespace velmora {
 
 Velmora::Velmora(rt::Services& services)
-    : rt::Clip("root", "Velmora", 1), services_(services), ads_(std::make_unique<Advertising>(services)) {
+    : rt::Clip("root", "Velmora", 1),
+      services_(services),
+      saved_(std::make_unique<SavedProgress>(*services.stores, services.random)),
+      ads_(std::make_unique<Advertising>(services)) {
   setBox({0, 0, rt::kStageWidth, rt::kStageHeight});
-  VelmoraUtil::setLocalStores(services_.stores);
-  VelmoraUtil::setRandom(services_.random);
-#if VELMORA_WITH_BOARD
   works_ = builtInWorks();
-#endif
   buildChildren();
   applyLayout(*this);
 }
 
-Velmora::~Velmora() {
-  // The saved values must not reach through to services that die with us.
-  if (VelmoraUtil::localStores() == services_.stores) VelmoraUtil::setLocalStores(nullptr);
-  if (VelmoraUtil::randomSource() == services_.random) VelmoraUtil::setRandom(nullptr);
-}
+Velmora::~Velmora() = default;
 
 Velmora* Velmora::of(rt::Clip* c) { return c ? dynamic_cast<Velmora*>(c->root()) : nullptr; }
 
@@ -53,11 +46,8 @@ void Velmora::buildChildren() {
   // Drawing order, bottom first: the board, its pieces and labels, the board's
   // marks, prompts and bar, then the screens that cover the board, then the
   // top menu's controls and the exit button over everything.
-#if VELMORA_WITH_BOARD
   shogiban_ = add<ShogibanMc>(*this);
-#endif
   board_ = std::make_unique<MainBoard>(*this);
-#if VELMORA_WITH_BOARD
   board_->formatHook = [this] { shogiban_->format(); };
   selection_ = add<SelectionMc>(*this);
   // The rank labels stand over the pieces and the cursor: the grid leaves no room beside it.
@@ -72,7 +62,6 @@ void Velmora::buildChildren() {
   unCollectDes_ = add<UnCollectDescriptionMc>(*this);
   nariAlert_ = add<NariAlertMc>(*this);
   workBtn_ = add<WorkBtnMc>(*this);
-#endif
   review_ = add<ReviewMc>(*this);
   // The commentary opens over the board and over the list.
   worklist_ = add<WorklistMc>(*this);
@@ -80,7 +69,7 @@ void Velmora::buildChildren() {
   rule_ = add<RuleMc>(*this);
   author_ = add<AuthorMc>(*this);
 
-  progress_ = add<ProgressMc>(gote_);
+  progress_ = add<ProgressMc>(*saved_, gote_);
   btnAnswer_ = add<BtnAnswerMc>(*this);
   btnRule_ = add<BtnRuleMc>(*this);
   btnAuthor_ = add<BtnAuthorMc>(*this);
@@ -90,7 +79,10 @@ void Velmora::buildChildren() {
   graduation_ = add<rt::Clip>("graduation_mc", "GraduationMc");
   tutorial_ = add<TutorialMc>(*this);
   gameClose_ = add<GameCloseMc>(*this);
-  mgrConnect_ = add<MgrConnectMc>(services_);
+  mgrConnect_ = add<MgrConnectMc>(services_, *saved_);
+
+  controls_ = BoardControls{selection_, nariAlert_, workBtn_, alertCheck_, {collect_, collect2_, collect3_},
+                            con_,       review_,    unCollect_, unCollectDes_, arrows_, sente_, gote_};
 }
 
 void Velmora::start(rt::Stage& stage) {
@@ -103,7 +95,7 @@ void Velmora::start(rt::Stage& stage) {
 }
 
 void Velmora::showShareButtonsByFlag() {
-  if (progress::isGraduated()) {
+  if (progress::isGraduated(*saved_)) {
     twitter_->setX(78);
     quorvel_->setX(250);
   } else {
@@ -132,27 +124,21 @@ void Velmora::unDisplayTopMenu() {
 }
 
 void Velmora::unDisplayAll() {
-#if VELMORA_WITH_BOARD
   selection_->setX(kHiddenX);
   con_->setX(kHiddenX);
-#endif
   graduation_->setX(kHiddenX);
   twitter_->setX(kHiddenX);
   quorvel_->setX(kHiddenX);
   komaFormat();
   description_->unDisplay();
-#if VELMORA_WITH_BOARD
   shogiban_->unDisplay();
-#endif
   rule_->unDisplay();
   author_->unDisplay();
   unDisplayTopMenu();
   deleteMochigomaStr();
   worklist_->unDisplay();
   tutorial_->unDisplay();
-#if VELMORA_WITH_BOARD
   for (rt::Clip* c : {static_cast<rt::Clip*>(collect_), collect2_, collect3_}) c->gotoAndStop(1);
-#endif
   review_->gotoAndStop(1);
   setPos(0, 0);
 }
@@ -162,20 +148,16 @@ void Velmora::onBtnTopBack() {
   unDisplayAll();
   displayTopMenu();
   komaFormat();
-#if VELMORA_WITH_BOARD
   nariAlert_->unDisplay();
   unCollectDes_->unDisplay();
   for (KomaArrowMc* a : arrows_) a->format();
-#endif
 }
 
 // --- Routes ---------------------------------------------------------------------
 
 void Velmora::onBtnAnswer() {
   unDisplayTopMenu();
-#if VELMORA_WITH_BOARD
   shogiban_->executeAnswer();
-#endif
 }
 
 void Velmora::onBtnRule() {
@@ -198,60 +180,42 @@ void Velmora::onBtnWorkUnit(int workId) {
   // Only the frame: the list's back-key listener stays registered until the
   // next clearing, so a back press on the board is heard by both.
   worklist_->gotoAndStop(1);
-#if VELMORA_WITH_BOARD
   shogiban_->executeAnswerFromUnit(workId);
-#else
-  (void)workId;
-#endif
 }
 
 void Velmora::onDeswork(int workId) {
-#if VELMORA_WITH_BOARD
   shogiban_->executeDescriptionFromUnit(workId);
-#else
-  (void)workId;
-#endif
 }
 
 void Velmora::onBtnNextWork() {
   description_->unDisplay();
   displayAd();
-#if VELMORA_WITH_BOARD
   shogiban_->answerMgr.valueFormat();
   shogiban_->displayWork();
-#endif
 }
 
 void Velmora::onBtnDescription() { description_->display(); }
 
 void Velmora::setWorkSource(const WorkSource* works) {
   works_ = works;
-#if VELMORA_WITH_BOARD
   shogiban_->setWorkSource(works);
-#endif
 }
 
 std::string Velmora::workTitle(int workId) const {
-#if VELMORA_WITH_BOARD
   if (works_ && workId >= 1 && workId <= VelmoraConst::WORK_CNT) return works_->content(workId).record.title;
-#else
-  (void)workId;
-#endif
   return "";
 }
 
 // --- Progress -------------------------------------------------------------------
 
 void Velmora::workIdPlus() {
-#if VELMORA_WITH_BOARD
-  shogiban_->nowWorkId = progress::workIdPlus(fromListFlg, shogiban_->nowWorkId);
-#endif
+  shogiban_->nowWorkId = progress::workIdPlus(*saved_, fromListFlg, shogiban_->nowWorkId);
 }
 
-std::string Velmora::getAnswerCountFromAll() { return VelmoraUtil::getAnswerCountFromAll(); }
-std::string Velmora::getMissCountFromSo() { return VelmoraUtil::getMissCountFromSo(); }
-void Velmora::setMissCountFromSo(int missCount) { VelmoraUtil::setMissCountFromSo(missCount); }
-void Velmora::setGraduationFlgFromAll(const std::string& flg) { VelmoraUtil::setGraduationFlgFromAll(flg); }
+std::string Velmora::getAnswerCountFromAll() { return saved_->getAnswerCountFromAll(); }
+std::string Velmora::getMissCountFromSo() { return saved_->getMissCountFromSo(); }
+void Velmora::setMissCountFromSo(int missCount) { saved_->setMissCountFromSo(missCount); }
+void Velmora::setGraduationFlgFromAll(const std::string& flg) { saved_->setGraduationFlgFromAll(flg); }
 void Velmora::sendData(const std::string& value) { mgrConnect_->sendData(value); }
 void Velmora::tutorialUnCollect() { tutorial_->unCollect(); }
 void Velmora::tutorialNariCancel() { tutorial_->nariCancel(); }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "Children.h"
 #include "model/AnswerCut.h"
 #include "model/Codes.h"
 #include "model/KomaMc.h"
@@ -22,18 +21,13 @@ namespace {
 
 std::string d(int v) { return std::to_string(v); }
 
-// A numbered child's name: prefix and number ("km12", "arrow_mc2").
-std::string named(const char* prefix, int n) {
-  std::string s(prefix);
-  s.append(std::to_string(n));
-  return s;
-}
-
 }  // namespace
 
 AnswerMgr::AnswerMgr(MainScreen& main) : main_(main) {}
 
 MainBoard& AnswerMgr::board() const { return main_.mainBoard(); }
+
+const BoardControls& AnswerMgr::controls() const { return main_.boardControls(); }
 
 // --- Start and reset -----------------------------------------------------------------
 
@@ -77,12 +71,12 @@ void AnswerMgr::valueFormat() {
   gyokukataCounter = 0;
   answerUnitCsv.clear();
   ansproHands.clear();
-  if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->unDisplay();
+  if (SelectionMc* cursor = controls().selection) cursor->unDisplay();
   // The squares lit for a selection go with it: one made before leaving the
   // board would otherwise still show on the next attempt.
   if (shogibanMc) shogibanMc->formatMs();
-  for (int n = 1; n <= 3; ++n)
-    if (auto* arrow = children::as<KomaArrowMc>(main_, named("arrow_mc", n))) arrow->format();
+  for (KomaArrowMc* arrow : controls().arrows)
+    if (arrow) arrow->format();
 }
 
 void AnswerMgr::devideAnswerCsv() {
@@ -127,7 +121,7 @@ void AnswerMgr::setGyokukataCounter() {
 
 void AnswerMgr::onKomaClick(const std::string& xybn, int komaNumber, int komaKindNumber) {
   if (isSelection(xybn) && selectionXybn != xybn) {
-    if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->setLocation(xybn, komaNumber);
+    if (SelectionMc* cursor = controls().selection) cursor->setLocation(xybn, komaNumber);
     selectionXybn = xybn;
     selectionKomaNumber = komaNumber;
     selectionKomaKindNumber = komaKindNumber;
@@ -161,13 +155,13 @@ void AnswerMgr::onShogibanXYClick(int clickX, int clickY) {
   if (isPlaceKoma(clickX, clickY)) placeKoma(clickX, clickY);
 }
 
-static bool promptShown(MainScreen& main) {
-  auto* prompt = children::as<NariAlertMc>(main, "nari_alert_mc");
+bool AnswerMgr::promptShown() const {
+  const NariAlertMc* prompt = controls().nariAlert;
   return prompt && prompt->displayFlg;
 }
 
 bool AnswerMgr::isSelection(const std::string& xybn) const {
-  return tebanFlg && isSentekoma(xybn) && !promptShown(main_);
+  return tebanFlg && isSentekoma(xybn) && !promptShown();
 }
 
 bool AnswerMgr::isSentekoma(const std::string& xybn) { return code::charAt(xybn, 2) == VelmoraConst::TEBAN_SENTE; }
@@ -179,7 +173,7 @@ bool AnswerMgr::isPlaceKoma(int x, int y) const {
   if (isExistSenteKoma(x, y)) return false;
   if (isFromKomadai() && isExistGoteKoma(x, y)) return false;
   if (!selectionKoma || !selectionKoma->isMovable(x, y)) return false;
-  return !promptShown(main_);
+  return !promptShown();
 }
 
 bool AnswerMgr::isBanjo(int x, int y) { return x > 0 && x < 10 && y > 0 && y < 10; }
@@ -192,7 +186,7 @@ void AnswerMgr::placeKoma(int x, int y) {
   saveSelection(x, y);
   if (isExistGoteKoma(x, y)) takeUpKoma(x, y);
   selectionKoma->place(x, y);
-  if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->setLocationXy(x, y);
+  if (SelectionMc* cursor = controls().selection) cursor->setLocationXy(x, y);
   tellMochigoma();
   if (!isKomanari(x, y)) {
     placeKomaAfter();
@@ -202,13 +196,13 @@ void AnswerMgr::placeKoma(int x, int y) {
       shogibanMc->onBtnNari();
     }
   } else {
-    if (auto* prompt = children::as<NariAlertMc>(main_, "nari_alert_mc")) prompt->display(y < 5);
+    if (NariAlertMc* prompt = controls().nariAlert) prompt->display(y < 5);
     if (shogibanMc) shogibanMc->formatMs();
   }
 }
 
 void AnswerMgr::saveSelection(int x, int y) {
-  selectionKoma = children::as<KomaMc>(main_, named("km", selectionKomaNumber));
+  selectionKoma = board().koma(selectionKomaNumber);
   selectionX = x;
   selectionY = y;
 }
@@ -266,7 +260,7 @@ std::string AnswerMgr::getAnsInfo(int x, int y) const {
 void AnswerMgr::backKoma() {
   komaSelectionFlg = false;
   selectionXybn = "";
-  if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->unDisplay();
+  if (SelectionMc* cursor = controls().selection) cursor->unDisplay();
   if (shogibanMc) shogibanMc->formatMs();
 }
 
@@ -353,7 +347,7 @@ void AnswerMgr::moveGyokukataKoma() {
   doSenteKomatori(reply);
   if (!koma) throw std::runtime_error("no defender piece for the reply " + reply);
   koma->move(reply, false);
-  if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc"))
+  if (SelectionMc* cursor = controls().selection)
     cursor->setLocationXy(code::digit(reply, 2), code::digit(reply, 3));
   selectionXybn = "";
   writeGoteCsv();
@@ -368,18 +362,18 @@ void AnswerMgr::doSenteKomatori(const std::string& gyokukataAnsHand) {
 }
 
 void AnswerMgr::doCollectAfter() {
-  if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->unDisplay();
+  if (SelectionMc* cursor = controls().selection) cursor->unDisplay();
   const int now = shogibanMc ? shogibanMc->nowWorkId : workId;
   if (now >= VelmoraConst::WORK_CNT) {
-    if (rt::Clip* con = children::clip(main_, "con_mc")) con->setX(108);
+    if (rt::Clip* con = controls().con) con->setX(108);
     main_.setGraduationFlgFromAll(std::to_string(VelmoraConst::FLG_ON));
   }
-  if (auto* bar = children::as<WorkBtnMc>(main_, "work_btn_mc")) bar->display(now < VelmoraConst::WORK_CNT);
+  if (WorkBtnMc* bar = controls().workBtn) bar->display(now < VelmoraConst::WORK_CNT);
   ansproHands.clear();
-  static const char* const kResults[3] = {"collect_mc", "collect_mc2", "collect_mc3"};
-  if (rt::Clip* result = children::clip(main_, kResults[((workId % 3) + 3) % 3])) result->gotoAndPlay(2);
+  if (rt::Clip* result = controls().collect[static_cast<std::size_t>(((workId % 3) + 3) % 3)])
+    result->gotoAndPlay(2);
   if (workId >= VelmoraConst::WORK_CNT)
-    if (rt::Clip* review = children::clip(main_, "review_mc")) review->gotoAndStop(2);
+    if (rt::Clip* review = controls().review) review->gotoAndStop(2);
   main_.workIdPlus();
   main_.displayAd();
   if (workId < VelmoraConst::WORK_CNT && workId % 10 == 0) main_.displayAneAd();
@@ -411,17 +405,17 @@ std::string AnswerMgr::getAnsProHandString() const {
 }
 
 void AnswerMgr::writeSenteCsv() {
-  if (rt::TextField* t = children::text(main_, "sente")) t->setText(getNowCsv());
+  if (rt::TextField* t = controls().sente) t->setText(getNowCsv());
 }
 
 void AnswerMgr::writeGoteCsv() {
-  if (rt::TextField* t = children::text(main_, "gote")) t->setText(getNowCsv());
+  if (rt::TextField* t = controls().gote) t->setText(getNowCsv());
 }
 
 // A move that matches no line and gives no check: taken back at once, and the
 // same piece selected again.
 void AnswerMgr::refuseMove() {
-  if (rt::Clip* warning = children::clip(main_, "alert_check_mc")) warning->gotoAndPlay(2);
+  if (rt::Clip* warning = controls().alertCheck) warning->gotoAndPlay(2);
   tebanFlg = true;
   ansInfo = oldAnsInfo;
   progress -= 1;
@@ -443,7 +437,7 @@ void AnswerMgr::doUnCollect() {
   if (key >= 0) {
     doUnCollectDes(key);
   } else {
-    if (auto* anim = children::as<UnCollectMc>(main_, "un_collect_mc")) anim->display(selectionY <= 5);
+    if (UnCollectMc* anim = controls().unCollect) anim->display(selectionY <= 5);
     setUncollectCounter();
   }
   main_.displayAd();
@@ -466,19 +460,18 @@ void AnswerMgr::doUnCollectDes(int descriptionKey) {
   const auto i = static_cast<std::size_t>(descriptionKey);
   const auto& hints = shogibanMc->missHintCsv;
   const auto& arrows = shogibanMc->missArrowCsv;
-  if (auto* panel = children::as<UnCollectDescriptionMc>(main_, "un_collect_des_mc"))
+  if (UnCollectDescriptionMc* panel = controls().unCollectDes)
     panel->display(selectionY <= 5, i < hints.size() ? hints[i] : std::string());
   if (i >= arrows.size()) return;
   const std::vector<std::string> codes = splitKeepEmpty(arrows[i], '@');
   for (std::size_t n = 1; n <= 3 && n <= codes.size(); ++n)
-    if (auto* arrow = children::as<KomaArrowMc>(main_, named("arrow_mc", static_cast<int>(n))))
-      arrow->setPosition(codes[n - 1]);
+    if (KomaArrowMc* arrow = controls().arrows[n - 1]) arrow->setPosition(codes[n - 1]);
 }
 
 void AnswerMgr::unCollectAfter() {
-  for (int n = 1; n <= 3; ++n)
-    if (auto* arrow = children::as<KomaArrowMc>(main_, named("arrow_mc", n))) arrow->format();
-  if (auto* cursor = children::as<SelectionMc>(main_, "selection_mc")) cursor->unDisplay();
+  for (KomaArrowMc* arrow : controls().arrows)
+    if (arrow) arrow->format();
+  if (SelectionMc* cursor = controls().selection) cursor->unDisplay();
   if (shogibanMc) shogibanMc->restartAnswer();
   valueFormat();
   addAnswerListener();

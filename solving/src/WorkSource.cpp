@@ -7,7 +7,6 @@ WorkContent TableWorkSource::content(int workId) const {
   return works_[static_cast<std::size_t>(workId - 1)];
 }
 
-#ifdef VELMORA_HAVE_CONTENT
 namespace {
 
 class BuiltInWorks : public WorkSource {
@@ -33,8 +32,5 @@ const WorkSource* builtInWorks() {
   static const BuiltInWorks works;
   return &works;
 }
-#else
-const WorkSource* builtInWorks() { return nullptr; }
-#endif
 
 }  // namespace velmora

@@ -12,15 +12,15 @@
 #include "progress/SavedProgress.h"
 
 using namespace apptest;
-namespace VU = velmora::VelmoraUtil;
 
 namespace {
 
 struct Saved {
   std::string count, miss, flag, key;
 };
-Saved readAll() {
-  return {VU::getAnswerCountFromSo(), VU::getMissCountFromSo(), VU::getGraduationFlgFromSo(), VU::getSessionKeyFromSo()};
+Saved readAll(velmora::SavedProgress& saved) {
+  return {saved.getAnswerCountFromSo(), saved.getMissCountFromSo(), saved.getGraduationFlgFromSo(),
+          saved.getSessionKeyFromSo()};
 }
 const Saved kGood{"12", "3", "1", "abcdefghij0123456789"};
 
@@ -90,7 +90,8 @@ TEST_F(AppDamaged, TheAppStartsAndOnlyTheDamagedValueReadsZero) {
     std::string* values[] = {&expect.count, &expect.miss, &expect.flag, &expect.key};
     if (c.target == OneFile) *values[damaged] = "0";
     if (std::string(c.name) == "file for the folder") expect = {"0", "0", "0", "0"};
-    const Saved got = readAll();
+    velmora::SavedProgress& saved = app.v->savedProgress();
+    const Saved got = readAll(saved);
     EXPECT_EQ(got.count, expect.count);
     EXPECT_EQ(got.miss, expect.miss);
     EXPECT_EQ(got.flag, expect.flag);
@@ -102,11 +103,11 @@ TEST_F(AppDamaged, TheAppStartsAndOnlyTheDamagedValueReadsZero) {
     app.shot(QStringLiteral("damaged-data-%1").arg(caseNo));
     // Saving again never waits, and this run reads back what it saved.
     t.restart();
-    VU::changeAnswerCountFromSo(13);
-    VU::setMissCountFromSo(4);
+    saved.changeAnswerCountFromSo(13);
+    saved.setMissCountFromSo(4);
     EXPECT_LT(t.elapsed(), 100);
-    EXPECT_EQ(VU::getAnswerCountFromSo(), "13");
-    EXPECT_EQ(VU::getMissCountFromSo(), "4");
+    EXPECT_EQ(saved.getAnswerCountFromSo(), "13");
+    EXPECT_EQ(saved.getMissCountFromSo(), "4");
     // On disk too, unless a directory stands in the way (root writes even
     // into a read-only folder).
     const bool blocked = std::string(c.name) == "file for the folder" ||

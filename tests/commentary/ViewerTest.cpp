@@ -42,8 +42,6 @@ struct Viewer : ::testing::Test {
   void TearDown() override {
     stage.reset();
     v.reset();
-    VelmoraUtil::setLocalStores(nullptr);
-    VelmoraUtil::setRandom(nullptr);
   }
 
   void launch(int solvedCount, const WorkSource* works = nullptr) {

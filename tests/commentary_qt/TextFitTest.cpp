@@ -41,8 +41,6 @@ struct Pages : ::testing::Test {
   void TearDown() override {
     stage.reset();
     v.reset();
-    VelmoraUtil::setLocalStores(nullptr);
-    VelmoraUtil::setRandom(nullptr);
   }
   DescriptionMc& des() const { return *v->descriptionMc(); }
 

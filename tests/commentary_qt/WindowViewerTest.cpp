@@ -19,7 +19,7 @@ using CommentaryWindow = AppTest;
 
 TEST_F(CommentaryWindow, ClicksOpenAListRowsCommentaryAndPageItAndEscapeEndsOnTheTopMenu) {
   WindowApp app(false);
-  velmora::VelmoraUtil::setAnswerCountFromAll(12);
+  app.v->savedProgress().setAnswerCountFromAll(12);
   WindowDriver d(app);
   velmora::Velmora& v = *app.v;
   velmora::DescriptionMc& des = *v.descriptionMc();

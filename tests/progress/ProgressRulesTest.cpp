@@ -15,13 +15,14 @@ namespace {
 struct RulesOnDisk : ::testing::Test {
   testutil::TempDir dir;
   std::unique_ptr<testutil::FileStores> stores;
+  std::unique_ptr<SavedProgress> saved;
   void SetUp() override { restart(); }
-  void TearDown() override { VU::setLocalStores(nullptr); }
   void restart() {
+    saved.reset();
     stores = std::make_unique<testutil::FileStores>(dir.path());
-    VU::setLocalStores(stores.get());
+    saved = std::make_unique<SavedProgress>(*stores);
   }
-  int count() { return VU::savedNumber(VU::getAnswerCountFromAll()); }
+  int count() { return VU::savedNumber(saved->getAnswerCountFromAll()); }
 };
 
 }  // namespace
@@ -45,9 +46,9 @@ TEST_F(RulesOnDisk, ProgressRuleCases) {
       {"replay of the last work", 20, true, 50, 50},
   };
   for (const auto& c : cases) {
-    VU::changeAnswerCountFromSo(c.storedCount);
+    saved->changeAnswerCountFromSo(c.storedCount);
     restart();
-    EXPECT_EQ(progress::workIdPlus(c.fromList, c.solved), c.solved + 1) << c.name;
+    EXPECT_EQ(progress::workIdPlus(*saved, c.fromList, c.solved), c.solved + 1) << c.name;
     restart();
     EXPECT_EQ(count(), c.expectedCount) << c.name;
   }
@@ -56,69 +57,69 @@ TEST_F(RulesOnDisk, ProgressRuleCases) {
 TEST_F(RulesOnDisk, ReplayChainFromTheList) {
   // Count 12: replaying 12 writes 12 again, the next-work button then opens 13
   // (still from the list) and solving it writes 13.
-  VU::changeAnswerCountFromSo(12);
-  int next = progress::workIdPlus(true, 12);
+  saved->changeAnswerCountFromSo(12);
+  int next = progress::workIdPlus(*saved, true, 12);
   EXPECT_EQ(next, 13);
   restart();
-  progress::workIdPlus(true, next);
+  progress::workIdPlus(*saved, true, next);
   restart();
   EXPECT_EQ(count(), 13);
-  EXPECT_EQ(progress::openInOrder().workId, 14);
+  EXPECT_EQ(progress::openInOrder(*saved).workId, 14);
 }
 
 TEST_F(RulesOnDisk, MissRuleAndTheWrapPastTheLastWork) {
   // Fresh install: work 1, no misses.
-  auto o = progress::openInOrder();
+  auto o = progress::openInOrder(*saved);
   EXPECT_EQ(o.workId, 1);
   EXPECT_EQ(o.missCount, 0);
-  int miss = progress::countMiss(o.missCount);
-  miss = progress::countMiss(miss);
+  int miss = progress::countMiss(*saved, o.missCount);
+  miss = progress::countMiss(*saved, miss);
   restart();
-  EXPECT_EQ(VU::getMissCountFromSo(), "2");
-  VU::changeAnswerCountFromSo(49);
+  EXPECT_EQ(saved->getMissCountFromSo(), "2");
+  saved->changeAnswerCountFromSo(49);
   restart();
-  o = progress::openInOrder();
+  o = progress::openInOrder(*saved);
   EXPECT_EQ(o.workId, 50);
   EXPECT_EQ(o.missCount, 2);  // carried over from the stored count
   // Count 50: the order wraps to work 1 and the stored miss count restarts.
-  VU::changeAnswerCountFromSo(50);
+  saved->changeAnswerCountFromSo(50);
   restart();
-  o = progress::openInOrder();
+  o = progress::openInOrder(*saved);
   EXPECT_EQ(o.workId, 1);
   EXPECT_EQ(o.missCount, 0);
   restart();
-  EXPECT_EQ(VU::getMissCountFromSo(), "0");
-  progress::countMiss(o.missCount);
+  EXPECT_EQ(saved->getMissCountFromSo(), "0");
+  progress::countMiss(*saved, o.missCount);
   restart();
-  EXPECT_EQ(VU::getMissCountFromSo(), "1");
+  EXPECT_EQ(saved->getMissCountFromSo(), "1");
 }
 
 TEST_F(RulesOnDisk, AMissFromTheListStartsFromTheRunningCount) {
   // After start-up the board's running count is 0 until a work is opened in
   // order; a miss in a replay from the list stores 1 whatever was stored.
-  VU::setMissCountFromSo(9);
+  saved->setMissCountFromSo(9);
   restart();
-  EXPECT_EQ(progress::countMiss(0), 1);
+  EXPECT_EQ(progress::countMiss(*saved, 0), 1);
   restart();
-  EXPECT_EQ(VU::getMissCountFromSo(), "1");
+  EXPECT_EQ(saved->getMissCountFromSo(), "1");
 }
 
 TEST_F(RulesOnDisk, GraduationIsWrittenOnlyByTheLastWorkAndStays) {
-  for (int w = 1; w < 50; ++w) EXPECT_FALSE(progress::graduateIfLast(w)) << w;
+  for (int w = 1; w < 50; ++w) EXPECT_FALSE(progress::graduateIfLast(*saved, w)) << w;
   restart();
-  EXPECT_FALSE(progress::isGraduated());
-  EXPECT_TRUE(progress::graduateIfLast(50));
+  EXPECT_FALSE(progress::isGraduated(*saved));
+  EXPECT_TRUE(progress::graduateIfLast(*saved, 50));
   restart();
-  EXPECT_TRUE(progress::isGraduated());
+  EXPECT_TRUE(progress::isGraduated(*saved));
   // Solving in order after the wrap lowers the count; the flag stays.
-  progress::workIdPlus(false, 1);
+  progress::workIdPlus(*saved, false, 1);
   restart();
   EXPECT_EQ(count(), 1);
-  EXPECT_TRUE(progress::isGraduated());
+  EXPECT_TRUE(progress::isGraduated(*saved));
   // Replaying 50 from the list writes the flag again and raises the count.
-  EXPECT_TRUE(progress::graduateIfLast(50));
-  progress::workIdPlus(true, 50);
+  EXPECT_TRUE(progress::graduateIfLast(*saved, 50));
+  progress::workIdPlus(*saved, true, 50);
   restart();
   EXPECT_EQ(count(), 50);
-  EXPECT_EQ(VU::getGraduationFlgFromSo(), "1");
+  EXPECT_EQ(saved->getGraduationFlgFromSo(), "1");
 }

@@ -16,14 +16,7 @@ const std::string kKeyStore = "trevallo_velmora4_sessionkey8";
 struct StoreFixture : ::testing::Test {
   rt::testing::MemoryStores stores;
   rt::testing::SeededRandom random{42};
-  void SetUp() override {
-    VU::setLocalStores(&stores);
-    VU::setRandom(&random);
-  }
-  void TearDown() override {
-    VU::setLocalStores(nullptr);
-    VU::setRandom(nullptr);
-  }
+  SavedProgress saved{stores, &random};
 };
 
 bool isKey(const std::string& k) {
@@ -36,30 +29,30 @@ bool isKey(const std::string& k) {
 }  // namespace
 
 TEST_F(StoreFixture, FreshInstallReadsZeroEverywhereAndWritesNothing) {
-  EXPECT_EQ(VU::getAnswerCountFromAll(), "0");
-  EXPECT_EQ(VU::getAnswerCountFromSo(), "0");
-  EXPECT_EQ(VU::getGraduationFlgFromAll(), "0");
-  EXPECT_EQ(VU::getGraduationFlgFromSo(), "0");
-  EXPECT_EQ(VU::getMissCountFromSo(), "0");
-  EXPECT_EQ(VU::getSessionKeyFromSo(), "0");
+  EXPECT_EQ(saved.getAnswerCountFromAll(), "0");
+  EXPECT_EQ(saved.getAnswerCountFromSo(), "0");
+  EXPECT_EQ(saved.getGraduationFlgFromAll(), "0");
+  EXPECT_EQ(saved.getGraduationFlgFromSo(), "0");
+  EXPECT_EQ(saved.getMissCountFromSo(), "0");
+  EXPECT_EQ(saved.getSessionKeyFromSo(), "0");
   EXPECT_TRUE(stores.writes.empty());
 }
 
 TEST_F(StoreFixture, EachValueLivesUnderItsOwnStoreAndProperty) {
-  VU::setAnswerCountFromAll(12);
-  VU::setMissCountFromSo(3);
-  VU::setGraduationFlgFromAll("1");
-  VU::setSessionKeyFromAll("abcdefghijABCDEFGHIJ");
+  saved.setAnswerCountFromAll(12);
+  saved.setMissCountFromSo(3);
+  saved.setGraduationFlgFromAll("1");
+  saved.setSessionKeyFromAll("abcdefghijABCDEFGHIJ");
   EXPECT_EQ(stores.value("trevallo_velmora4_answer_count", "answer_count"), "12");
   EXPECT_EQ(stores.value("trevallo_velmora4_miss_count1", "miss_count"), "3");
   EXPECT_EQ(stores.value("trevallo_velmora4_graduation_flg", "graduation_flg"), "1");
   EXPECT_EQ(stores.value(kKeyStore, "sessionKey"), "abcdefghijABCDEFGHIJ");
   // One write per value: each set is one flushed write, no batching.
   EXPECT_EQ(stores.writes.size(), 4u);
-  EXPECT_EQ(VU::getAnswerCountFromAll(), "12");
-  EXPECT_EQ(VU::getMissCountFromSo(), "3");
-  EXPECT_EQ(VU::getGraduationFlgFromAll(), "1");
-  EXPECT_EQ(VU::getSessionKeyFromAll(), "abcdefghijABCDEFGHIJ");
+  EXPECT_EQ(saved.getAnswerCountFromAll(), "12");
+  EXPECT_EQ(saved.getMissCountFromSo(), "3");
+  EXPECT_EQ(saved.getGraduationFlgFromAll(), "1");
+  EXPECT_EQ(saved.getSessionKeyFromAll(), "abcdefghijABCDEFGHIJ");
 }
 
 // Values left by an earlier run (or edited by hand) that cannot be what they
@@ -92,59 +85,56 @@ TEST_F(StoreFixture, DamagedValuesReadAsZero) {
   for (const auto& c : cases) {
     stores.values.clear();
     stores.preload(c.store, c.property, c.stored);
-    std::string got = c.store == ac   ? VU::getAnswerCountFromAll()
-                      : c.store == mc ? VU::getMissCountFromSo()
-                      : c.store == gf ? VU::getGraduationFlgFromAll()
-                                      : VU::getSessionKeyFromSo();
+    std::string got = c.store == ac   ? saved.getAnswerCountFromAll()
+                      : c.store == mc ? saved.getMissCountFromSo()
+                      : c.store == gf ? saved.getGraduationFlgFromAll()
+                                      : saved.getSessionKeyFromSo();
     EXPECT_EQ(got, c.expected) << c.name;
     EXPECT_EQ(VU::savedNumber(got), c.expected == "0" ? 0 : VU::savedNumber(c.expected)) << c.name;
   }
 }
 
 TEST_F(StoreFixture, UnreadableStoreReadsZero) {
-  VU::setAnswerCountFromAll(30);
+  saved.setAnswerCountFromAll(30);
   stores.failReads = true;
-  EXPECT_EQ(VU::getAnswerCountFromAll(), "0");
+  EXPECT_EQ(saved.getAnswerCountFromAll(), "0");
 }
 
 TEST_F(StoreFixture, SessionKeyIsMadeOnceAndKept) {
-  std::string first = VU::getSessionKeyFromAll();
+  std::string first = saved.getSessionKeyFromAll();
   EXPECT_TRUE(isKey(first)) << first;
   EXPECT_EQ(stores.value(kKeyStore, "sessionKey"), first);
-  EXPECT_EQ(VU::getSessionKeyFromAll(), first);
-  EXPECT_EQ(VU::getSessionKeyFromAll(), first);
+  EXPECT_EQ(saved.getSessionKeyFromAll(), first);
+  EXPECT_EQ(saved.getSessionKeyFromAll(), first);
   EXPECT_EQ(stores.writes.size(), 1u);
 }
 
 TEST_F(StoreFixture, DamagedSessionKeyIsReplacedByANewOne) {
   stores.preload(kKeyStore, "sessionKey", "not a key");
-  std::string key = VU::getSessionKeyFromAll();
+  std::string key = saved.getSessionKeyFromAll();
   EXPECT_TRUE(isKey(key)) << key;
-  EXPECT_EQ(VU::getSessionKeyFromSo(), key);
+  EXPECT_EQ(saved.getSessionKeyFromSo(), key);
 }
 
 TEST_F(StoreFixture, KeyCharactersCoverTheWholeAlphabetAtBothEnds) {
   // The lowest and the highest draws map to the first and the last character.
   random.script({0.0, 0.9999999999, 0.5});
-  std::string key = VU::makeSessionKey();
+  std::string key = saved.makeSessionKey();
   EXPECT_EQ(key[0], 'a');
   EXPECT_EQ(key[1], '9');
   EXPECT_EQ(key[2], std::string(VU::kSessionKeyChars)[31]);
   // Many keys from a seeded source use every one of the 62 characters.
   std::set<char> seen;
   for (int i = 0; i < 200; ++i)
-    for (char c : VU::makeSessionKey()) seen.insert(c);
+    for (char c : saved.makeSessionKey()) seen.insert(c);
   EXPECT_EQ(seen.size(), 62u);
 }
 
-TEST(SavedProgressWithoutStores, ReadsZeroAndIgnoresWrites) {
-  VU::setLocalStores(nullptr);
-  VU::setAnswerCountFromAll(5);
-  EXPECT_EQ(VU::getAnswerCountFromAll(), "0");
-  // Without a random source keys still come out well formed.
-  VU::setRandom(nullptr);
-  EXPECT_TRUE(isKey(VU::makeSessionKey()));
-  EXPECT_NE(VU::makeSessionKey(), VU::makeSessionKey());
+TEST(SavedProgressWithoutRandom, KeysStillComeOutWellFormed) {
+  rt::testing::MemoryStores stores;
+  SavedProgress saved(stores);
+  EXPECT_TRUE(isKey(saved.makeSessionKey()));
+  EXPECT_NE(saved.makeSessionKey(), saved.makeSessionKey());
 }
 
 TEST(SavedProgressOnDisk, ValuesSurviveARestart) {
@@ -153,29 +143,25 @@ TEST(SavedProgressOnDisk, ValuesSurviveARestart) {
   {
     testutil::FileStores stores(dir.path());
     rt::testing::SeededRandom random(7);
-    VU::setLocalStores(&stores);
-    VU::setRandom(&random);
-    key = VU::getSessionKeyFromAll();
-    VU::setAnswerCountFromAll(12);
-    VU::setMissCountFromSo(4);
-    VU::setGraduationFlgFromAll("1");
+    SavedProgress saved(stores, &random);
+    key = saved.getSessionKeyFromAll();
+    saved.setAnswerCountFromAll(12);
+    saved.setMissCountFromSo(4);
+    saved.setGraduationFlgFromAll("1");
   }
   {
     testutil::FileStores stores(dir.path());  // the next run
     rt::testing::SeededRandom random(99);
-    VU::setLocalStores(&stores);
-    VU::setRandom(&random);
-    EXPECT_EQ(VU::getSessionKeyFromAll(), key);
-    EXPECT_EQ(VU::getAnswerCountFromAll(), "12");
-    EXPECT_EQ(VU::getMissCountFromSo(), "4");
-    EXPECT_EQ(VU::getGraduationFlgFromAll(), "1");
+    SavedProgress saved(stores, &random);
+    EXPECT_EQ(saved.getSessionKeyFromAll(), key);
+    EXPECT_EQ(saved.getAnswerCountFromAll(), "12");
+    EXPECT_EQ(saved.getMissCountFromSo(), "4");
+    EXPECT_EQ(saved.getGraduationFlgFromAll(), "1");
     EXPECT_TRUE(std::filesystem::exists(stores.file("trevallo_velmora4_sessionkey8")));
     // A damaged file on disk reads as nothing saved, and the next write repairs it.
     stores.overwrite("trevallo_velmora4_answer_count", std::string("\x01\xff garbage", 10));
-    EXPECT_EQ(VU::getAnswerCountFromAll(), "0");
-    VU::setAnswerCountFromAll(13);
-    EXPECT_EQ(VU::getAnswerCountFromAll(), "13");
+    EXPECT_EQ(saved.getAnswerCountFromAll(), "0");
+    saved.setAnswerCountFromAll(13);
+    EXPECT_EQ(saved.getAnswerCountFromAll(), "13");
   }
-  VU::setLocalStores(nullptr);
-  VU::setRandom(nullptr);
 }

@@ -10,9 +10,7 @@
 #include "vqt/Art.h"
 #include "vqt/BoardArt.h"
 
-#if VELMORA_HAVE_MODEL
 #include "model/MainBoard.h"
-#endif
 
 namespace {
 
@@ -183,8 +181,6 @@ TEST(Fonts, JapaneseFamiliesAreNamedExplicitly) {
   EXPECT_EQ(vqt::gothicFont(12).family(), g);
 }
 
-#if VELMORA_HAVE_MODEL
-
 struct BoardScene {
   rt::Clip root{"root", "Root"};
   std::unique_ptr<velmora::MainBoard> board;
@@ -265,7 +261,5 @@ TEST(PaintBoard, DefenderPiecesPointTowardTheAttacker) {
   EXPECT_TRUE(face({def.left() + 8, def.top() + 8}));
   EXPECT_FALSE(face({def.left() + 8, def.bottom() - 6}));
 }
-
-#endif
 
 }  // namespace

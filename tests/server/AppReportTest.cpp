@@ -72,6 +72,4 @@ TEST(AppReport, AWrongCheckInWork1AppearsOnTheReportsPage) {
     stage.reset();
     v.reset();
   }
-  velmora::VelmoraUtil::setLocalStores(nullptr);
-  velmora::VelmoraUtil::setRandom(nullptr);
 }

@@ -43,10 +43,9 @@ TEST(ReportForm, EveryLineTheAppSendsIsAcceptedAsSent) {
   // The app's own sender and wire encoding, from the line to the body.
   rt::testing::TestServices t;
   t.settings.set("collection_host", "127.0.0.1:9");
-  VelmoraUtil::setLocalStores(&t.stores);
-  VelmoraUtil::setRandom(&t.random);
+    SavedProgress saved(t.stores, &t.random);
   rt::Services services = t.services();
-  MgrConnectMc sender(services);
+  MgrConnectMc sender(services, saved);
   int checked = 0;
   for (int work = 1; work <= WorkData::kWorkCnt; ++work) {
     for (const std::string& line : appLines(work)) {
@@ -59,13 +58,11 @@ TEST(ReportForm, EveryLineTheAppSendsIsAcceptedAsSent) {
       EXPECT_EQ(p.report->workId, work);
       EXPECT_EQ(p.report->line.toStdString(), line);
       EXPECT_EQ(p.report->gameId, 7);
-      EXPECT_EQ(p.report->sessionKey.toStdString(), VelmoraUtil::getSessionKeyFromSo());
+      EXPECT_EQ(p.report->sessionKey.toStdString(), saved.getSessionKeyFromSo());
       ++checked;
     }
   }
   EXPECT_GT(checked, 300);
-  VelmoraUtil::setLocalStores(nullptr);
-  VelmoraUtil::setRandom(nullptr);
 }
 
 TEST(ReportForm, FieldsInAnyOrderAndSpellingsOfTheSameBytes) {

@@ -275,9 +275,8 @@ TEST(ServiceProcess, TheAppsSenderReportsAWrongLineEndToEnd) {
   rt::Services s = t.services();
   s.http = &http;
   t.settings.set("collection_host", "127.0.0.1:" + std::to_string(service.port()));
-  velmora::VelmoraUtil::setLocalStores(&t.stores);
-  velmora::VelmoraUtil::setRandom(&t.random);
-  velmora::MgrConnectMc sender(s);
+    velmora::SavedProgress saved(t.stores, &t.random);
+  velmora::MgrConnectMc sender(s, saved);
   // Work 1's first explained wrong line, as the board reports it.
   const std::string line = velmora::WorkData::missAnswerCsv[0].at(0);
   sender.sendData("1:" + line);
@@ -296,6 +295,4 @@ TEST(ServiceProcess, TheAppsSenderReportsAWrongLineEndToEnd) {
     }
   }
   EXPECT_EQ(seen.toStdString(), "1:" + line);
-  velmora::VelmoraUtil::setLocalStores(nullptr);
-  velmora::VelmoraUtil::setRandom(nullptr);
 }

@@ -14,15 +14,8 @@ namespace {
 struct Report : ::testing::Test {
   rt::testing::TestServices t;
   rt::Services s = t.services();
-  void SetUp() override {
-    t.settings.set("collection_host", "collect.example.test");
-    VU::setLocalStores(&t.stores);
-    VU::setRandom(&t.random);
-  }
-  void TearDown() override {
-    VU::setLocalStores(nullptr);
-    VU::setRandom(nullptr);
-  }
+  SavedProgress saved{t.stores, &t.random};
+  void SetUp() override { t.settings.set("collection_host", "collect.example.test"); }
 };
 
 // The number after "?": decimal, no leading zero, below 100000.
@@ -35,7 +28,7 @@ std::string queryNumber(const std::string& url) {
 }  // namespace
 
 TEST_F(Report, OneRequestPerLineWithKeyGameAndLine) {
-  MgrConnectMc sender(s);
+  MgrConnectMc sender(s, saved);
   sender.sendData("12:5343107_4251080_");
   ASSERT_EQ(t.http.requests.size(), 1u);
   const auto& rq = t.http.requests[0];
@@ -45,13 +38,13 @@ TEST_F(Report, OneRequestPerLineWithKeyGameAndLine) {
   EXPECT_EQ(rq.field("value"), "12:5343107_4251080_");
   std::string key = rq.field("session_key");
   EXPECT_EQ(key.size(), 20u);
-  EXPECT_EQ(VU::getSessionKeyFromSo(), key);  // made by the first report and saved
+  EXPECT_EQ(saved.getSessionKeyFromSo(), key);  // made by the first report and saved
 }
 
 TEST_F(Report, LaterReportsAlsoAfterARestartSendTheSameKey) {
   std::string key;
   {
-    MgrConnectMc sender(s);
+    MgrConnectMc sender(s, saved);
     sender.sendData("1:11");
     sender.sendData("1:11");
     ASSERT_EQ(t.http.requests.size(), 2u);
@@ -59,20 +52,20 @@ TEST_F(Report, LaterReportsAlsoAfterARestartSendTheSameKey) {
     // Two reports of the same line differ only in the number after "?".
     EXPECT_EQ(t.http.requests[1].fields, t.http.requests[0].fields);
   }
-  MgrConnectMc afterRestart(s);
+  MgrConnectMc afterRestart(s, saved);
   afterRestart.sendData("3:2122");
   EXPECT_EQ(t.http.requests.back().field("session_key"), key);
   EXPECT_EQ(t.stores.writes.size(), 1u);  // the key was written once, ever
 }
 
 TEST_F(Report, QueryNumberIsFloorOfDrawTimesHundredThousand) {
-  MgrConnectMc sender(s);
+  MgrConnectMc sender(s, saved);
   struct Case {
     double draw;
     std::string expected;
   };
   const Case cases[] = {{0.0, "0"}, {0.000009, "0"}, {0.00001, "1"}, {0.5, "50000"}, {0.9999999999, "99999"}};
-  VU::setSessionKeyFromAll("abcdefghijABCDEFGHIJ");  // no draws for the key
+  saved.setSessionKeyFromAll("abcdefghijABCDEFGHIJ");  // no draws for the key
   for (const auto& c : cases) {
     t.random.script({c.draw});
     sender.sendData("1:x");
@@ -82,8 +75,8 @@ TEST_F(Report, QueryNumberIsFloorOfDrawTimesHundredThousand) {
 
 TEST_F(Report, WithoutAHostNothingIsSentAndTheKeyIsStillKept) {
   t.settings.values.clear();
-  MgrConnectMc sender(s);
+  MgrConnectMc sender(s, saved);
   EXPECT_NO_THROW(sender.sendData("5:1122"));
   EXPECT_TRUE(t.http.requests.empty());
-  EXPECT_NE(VU::getSessionKeyFromSo(), "0");
+  EXPECT_NE(saved.getSessionKeyFromSo(), "0");
 }

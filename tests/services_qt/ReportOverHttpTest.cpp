@@ -94,17 +94,16 @@ TEST(ReportOverHttp, OneReportArrivesByteForByte) {
   rt::Services s = t.services();
   s.http = &http;
   t.settings.set("collection_host", "127.0.0.1:" + std::to_string(server.port()));
-  VelmoraUtil::setLocalStores(&t.stores);
-  VelmoraUtil::setRandom(&t.random);
+    SavedProgress saved(t.stores, &t.random);
 
-  MgrConnectMc sender(s);
+  MgrConnectMc sender(s, saved);
   // A line text with the characters a form body must escape: "+" (a decoder
   // reads a raw one as a space), a space, "&", "=" and non-ASCII text.
   const std::string value = "12:5343107_4251080_+a b&c=d_詰み";
   sender.sendData(value);
   ASSERT_TRUE(server.waitForRequest(5000)) << server.head().toStdString();
 
-  const std::string key = VelmoraUtil::getSessionKeyFromSo();
+  const std::string key = saved.getSessionKeyFromSo();
   ASSERT_EQ(key.size(), 20u);
   const QByteArray line = server.requestLine();
   EXPECT_TRUE(line.startsWith("POST /check/collections/data?")) << line.toStdString();
@@ -122,8 +121,6 @@ TEST(ReportOverHttp, OneReportArrivesByteForByte) {
   EXPECT_EQ(q.queryItemValue("value", QUrl::FullyDecoded).toStdString(), value);
   EXPECT_EQ(q.queryItemValue("session_key", QUrl::FullyDecoded).toStdString(), key);
 
-  VelmoraUtil::setLocalStores(nullptr);
-  VelmoraUtil::setRandom(nullptr);
 }
 
 int main(int argc, char** argv) {

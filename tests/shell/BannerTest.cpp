@@ -23,7 +23,6 @@ TEST_F(ShellBanner, LaunchShowsTheStripAcrossTheBottomOfTheStage) {
   EXPECT_EQ(view()->loadedUrls, std::vector<std::string>{"http://ads.example.test/trelkan/advertises/display_sorvik1"});
 }
 
-#if VELMORA_WITH_BOARD
 TEST_F(ShellBanner, OpeningTheBoardLoadsTheBannerThreeTimesOnOneView) {
   launch();
   tap(*v->btnAnswerMc());
@@ -46,7 +45,6 @@ TEST_F(ShellBanner, TheHintButtonTakesTheBannerAwayForTwentyOneTicks) {
   rt::testing::ticks(*stage, 1);
   EXPECT_EQ(t.webViews.alive(), 1);
 }
-#endif
 
 TEST_F(ShellBanner, AReturnThatFiresLeavesTheTopMenuWithoutABanner) {
   launch();

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#if VELMORA_WITH_BOARD
-
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -402,5 +400,3 @@ TEST(Monkey, ReplaysOneSeedFromTheEnvironment) {
 }
 
 }  // namespace
-
-#endif  // VELMORA_WITH_BOARD

@@ -117,12 +117,10 @@ TEST_F(Shell, ReturnToTheMenuIsTheSameFromAnyStateAndRepeatable) {
   v->setPos(12, -30);
   v->mainBoard().koTxt(1)->setText("x");
   v->mainBoard().koma(5)->setX(100);
-#if VELMORA_WITH_BOARD
   v->conMc()->setX(108);
   v->selectionMc()->setX(200);
   v->collectMc()->gotoAndPlay(2);
   v->collectMc2()->gotoAndStop(3);
-#endif
   v->onBtnTopBack();
   EXPECT_EQ(snapshot(), menu);
   v->onBtnTopBack();
@@ -203,13 +201,8 @@ TEST_F(Shell, RulesPagingAndReopeningStartsOnTheMenuPage) {
   EXPECT_EQ(r->currentFrame(), 2);
 }
 
-#if VELMORA_WITH_BOARD
-
 TEST_F(Shell, FreshInstallOpensWorkOneWithTheAnswerButton) {
   launch();
-  // Without the built-in works the board reads a one-work table.
-  TableWorkSource fixture({WorkContent{WorkRecord{"王手", std::string(38, '_') + "5111_", "", 1, 1, {}}, {}, {}, {}, {}, {}, {}}});
-  if (!builtInWorks()) v->setWorkSource(&fixture);
   tap(*v->btnAnswerMc());
   ShogibanMc* b = v->shogibanMc();
   EXPECT_EQ(b->currentFrame(), 2);
@@ -324,8 +317,6 @@ TEST_F(Shell, ClearingPutsTheResultsOfTheLastWorkAway) {
   EXPECT_EQ(v->unCollectDesMc()->currentFrame(), 1);
 }
 
-#endif
-
 TEST_F(Shell, RulesPagesShowOnlyTheButtonsThatLeadToAPage) {
   launch();
   v->onBtnRule();
@@ -391,7 +382,7 @@ TEST_F(Shell, AuthorPageOpensTheBlog) {
 TEST_F(Shell, ShareButtonsAppearWithTheFirstMenuAfterGraduation) {
   launch();
   v->onBtnRule();
-  VelmoraUtil::setGraduationFlgFromAll("1");  // the last work was solved meanwhile
+  v->savedProgress().setGraduationFlgFromAll("1");  // the last work was solved meanwhile
   EXPECT_EQ(v->twitterMc()->x(), 600);
   back();
   EXPECT_EQ(v->twitterMc()->x(), 78);

@@ -18,13 +18,11 @@
 #include "shell/TopMenu.h"
 #include "shell/Velmora.h"
 
-#if VELMORA_WITH_BOARD
 #include "solving/Controls.h"
 #include "solving/Explanation.h"
 #include "solving/ResultClips.h"
 #include "solving/ShogibanMc.h"
 #include "solving/WorkSource.h"
-#endif
 
 namespace shelltest {
 
@@ -42,14 +40,12 @@ struct Shell : ::testing::Test {
   void TearDown() override {
     stage.reset();
     v.reset();
-    velmora::VelmoraUtil::setLocalStores(nullptr);
-    velmora::VelmoraUtil::setRandom(nullptr);
   }
 
   // A launch: the main screen and its children, the stage, the start-up steps.
   void launch(bool touch = false) {
     stage.reset();
-    v.reset();  // one main screen at a time: the saved values follow the newest
+    v.reset();  // the run before ends first, as the app would
     v = std::make_unique<velmora::Velmora>(s);
     stage = std::make_unique<rt::Stage>(v.get());
     stage->setSupportsTouch(touch);
@@ -81,9 +77,7 @@ struct Shell : ::testing::Test {
     for (rt::Clip* screen : {static_cast<rt::Clip*>(v->ruleMc()), static_cast<rt::Clip*>(v->authorMc()),
                              static_cast<rt::Clip*>(v->worklistMc()), static_cast<rt::Clip*>(v->descriptionMc())})
       EXPECT_EQ(screen->currentFrame(), 1) << where << " " << screen->name();
-#if VELMORA_WITH_BOARD
     EXPECT_EQ(v->shogibanMc()->currentFrame(), 1) << where;
-#endif
     EXPECT_EQ(stage->keyListenerCount(), 0u) << where;
   }
 

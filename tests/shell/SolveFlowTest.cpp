@@ -3,8 +3,6 @@
 
 #include "ShellFixture.h"
 
-#if VELMORA_WITH_BOARD
-
 using namespace velmora;
 using shelltest::Shell;
 
@@ -86,4 +84,3 @@ TEST_F(SolveFlow, LeavingDuringTheSolvedDelaySavesNothing) {
   expectTopMenu(false, "left during the delay");
 }
 
-#endif

@@ -17,14 +17,12 @@ TEST_F(Shell, EveryNamedChildExistsWithItsClass) {
       {"graduation_mc", "GraduationMc"},
   };
   for (int i = 1; i <= 40; ++i) wants.push_back({"km" + std::to_string(i), "KomaMc"});
-#if VELMORA_WITH_BOARD
   for (const char* n : {"shogiban_mc", "selection_mc", "nari_alert_mc", "work_btn_mc", "alert_check_mc", "collect_mc",
                         "collect_mc2", "collect_mc3", "con_mc", "un_collect_mc", "un_collect_des_mc", "arrow_mc1",
                         "arrow_mc2", "arrow_mc3"})
     wants.push_back({n, ""});
   EXPECT_NE(dynamic_cast<ShogibanMc*>(v->child("shogiban_mc")), nullptr);
   EXPECT_NE(dynamic_cast<KomaArrowMc*>(v->child("arrow_mc3")), nullptr);
-#endif
   for (const auto& w : wants) {
     rt::Clip* c = v->child(w.name);
     ASSERT_NE(c, nullptr) << w.name;
@@ -145,4 +143,41 @@ TEST_F(Shell, CounterIsRefreshedByEveryShowingOfTheTopMenu) {
   EXPECT_EQ(v->progressMc()->unit1()->currentFrame(), 3);
   EXPECT_EQ(v->progressMc()->unit2()->currentFrame(), 4);
   EXPECT_EQ(v->gote()->text(), "21");
+}
+
+// Two main screens in one process: each reads and writes only the stores it
+// was handed, and one going away leaves the other's saved values working.
+TEST(TwoMainScreens, EachKeepsToItsOwnStores) {
+  rt::testing::TestServices a, b;
+  a.stores.preload(shelltest::kCountStore, "answer_count", "7");
+  b.stores.preload(shelltest::kCountStore, "answer_count", "30");
+  a.settings.set("collection_host", "a.example.test");
+  b.settings.set("collection_host", "b.example.test");
+  rt::Services sa = a.services(), sb = b.services();
+  auto va = std::make_unique<Velmora>(sa);
+  auto vb = std::make_unique<Velmora>(sb);
+
+  EXPECT_EQ(va->progressMc()->unit1()->currentFrame(), 7 + 2);
+  EXPECT_EQ(va->progressMc()->unit2()->currentFrame(), 0 + 2);
+  EXPECT_EQ(vb->progressMc()->unit1()->currentFrame(), 0 + 2);
+  EXPECT_EQ(vb->progressMc()->unit2()->currentFrame(), 3 + 2);
+
+  va->setMissCountFromSo(3);
+  vb->setGraduationFlgFromAll("1");
+  vb->sendData("1:11");
+  EXPECT_EQ(a.stores.value(shelltest::kMissStore, "miss_count"), "3");
+  EXPECT_EQ(b.stores.value(shelltest::kMissStore, "miss_count"), std::nullopt);
+  EXPECT_EQ(b.stores.value(shelltest::kFlagStore, "graduation_flg"), "1");
+  EXPECT_EQ(a.stores.value(shelltest::kFlagStore, "graduation_flg"), std::nullopt);
+  ASSERT_EQ(b.http.requests.size(), 1u);
+  EXPECT_TRUE(a.http.requests.empty());
+  EXPECT_EQ(b.stores.value(VelmoraUtil::sessionKeyStoreName(), "sessionKey"),
+            b.http.requests[0].field("session_key"));
+  EXPECT_EQ(a.stores.value(VelmoraUtil::sessionKeyStoreName(), "sessionKey"), std::nullopt);
+
+  va.reset();
+  vb->setMissCountFromSo(5);
+  EXPECT_EQ(b.stores.value(shelltest::kMissStore, "miss_count"), "5");
+  EXPECT_EQ(vb->getAnswerCountFromAll(), "30");
+  EXPECT_EQ(vb->getMissCountFromSo(), "5");
 }

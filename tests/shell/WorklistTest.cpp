@@ -79,12 +79,8 @@ TEST_F(Worklist, LockedRowsIgnoreTaps) {
   tap(*list()->unit(3)->ansflgMc()->child("btn_deswork_mc"));
   EXPECT_EQ(list()->currentFrame(), 2);
   EXPECT_EQ(v->descriptionMc()->currentFrame(), 1);
-#if VELMORA_WITH_BOARD
   EXPECT_EQ(v->shogibanMc()->currentFrame(), 1);
-#endif
 }
-
-#if VELMORA_WITH_BOARD
 
 TEST_F(Worklist, UnlockedRowReplaysItsWorkOnTheBoard) {
   preloadCount(12);
@@ -126,4 +122,3 @@ TEST_F(Worklist, RowsShowTheTitlesOfTheContent) {
   EXPECT_EQ(list()->unit(3)->titleTxt()->text(), "作品13");
 }
 
-#endif

@@ -43,8 +43,6 @@ struct App {
   ~App() {
     stage.reset();
     v.reset();
-    VelmoraUtil::setLocalStores(nullptr);
-    VelmoraUtil::setRandom(nullptr);
   }
   void launch() {
     s.links = &opener;
@@ -308,7 +306,6 @@ TEST(Links, NoHostOrNoWebAddressOpensNothing) {
   }
 }
 
-#if __has_include("content/WorkData.h")
 #include <fstream>
 #include <sstream>
 
@@ -348,4 +345,3 @@ TEST(RulesPages, WhatThePagesSayOfTheWorksIsTrue) {
   EXPECT_EQ(VelmoraConst::WORK_CNT, 50);
   EXPECT_EQ(VelmoraConst::MAX_WORKLIST_PAGE * 10, VelmoraConst::WORK_CNT);
 }
-#endif

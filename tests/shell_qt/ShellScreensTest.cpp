@@ -17,12 +17,9 @@
 #include "vqt/Art.h"
 #include "vqt/Services.h"
 
-#if __has_include("solving/ShogibanMc.h")
 #include "solving/ShogibanMc.h"
 #include "solving/WorkSource.h"
 #include "vqt/BoardArt.h"
-#define SHOTS_WITH_BOARD 1
-#endif
 
 #include <QTemporaryDir>
 #include <fstream>
@@ -47,8 +44,6 @@ struct Screens : ::testing::Test {
   void TearDown() override {
     stage.reset();
     v.reset();
-    VelmoraUtil::setLocalStores(nullptr);
-    VelmoraUtil::setRandom(nullptr);
   }
 
   QImage render(const char* name) {
@@ -152,13 +147,6 @@ TEST_F(Screens, GraduatedTopMenuShowsSealAndShareButtons) {
 TEST_F(Screens, InformationScreensCoverTheMenu) {
   t.stores.preload("trevallo_velmora4_answer_count", "answer_count", "13");
   launch();
-#ifdef SHOTS_WITH_BOARD
-  std::vector<WorkContent> works;
-  for (int i = 1; i <= 50; ++i)
-    works.push_back(WorkContent{WorkRecord{"銀の捨て駒 その" + std::to_string(i), "", "", 1, 1, {}}, {}, {}, {}, {}, {}, {}});
-  TableWorkSource table(std::move(works));
-  if (!builtInWorks()) v->setWorkSource(&table);
-#endif
   struct Case {
     const char* name;
     void (*open)(Velmora&);
@@ -187,11 +175,8 @@ TEST_F(Screens, InformationScreensCoverTheMenu) {
   }
 }
 
-#ifdef SHOTS_WITH_BOARD
 TEST_F(Screens, BoardLeavesTheExitButtonFree) {
   launch();
-  TableWorkSource fixture({WorkContent{WorkRecord{"王手", std::string(38, '_') + "5111_", "", 1, 1, {}}, {}, {}, {}, {}, {}, {}}});
-  if (!builtInWorks()) v->shogibanMc()->setWorkSource(&fixture);
   v->onBtnAnswer();
   render("board_work1");
   // Nothing of the board that takes taps lies under the exit button, and
@@ -205,7 +190,6 @@ TEST_F(Screens, BoardLeavesTheExitButtonFree) {
   EXPECT_GE(onStageF(*v->gameCloseMc()).top(), vqt::board::kTrayBottom);
   EXPECT_LE(onStageF(*v->gameCloseMc()).bottom(), 710);
 }
-#endif
 
 // Saved progress through the app's own store files: a solve, a restart, a
 // hand-edited file.
@@ -217,8 +201,8 @@ TEST_F(Screens, ProgressSurvivesARestartInTheAppsStoreFiles) {
     s.stores = &stores;
     launch();
     v->fromListFlg = false;
-    VelmoraUtil::setAnswerCountFromAll(0);
-    progress::workIdPlus(false, 1);
+    v->savedProgress().setAnswerCountFromAll(0);
+    progress::workIdPlus(v->savedProgress(), false, 1);
     stage.reset();
     v.reset();
   }

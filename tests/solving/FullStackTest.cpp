@@ -31,8 +31,6 @@ class FullStack : public ::testing::Test {
   void TearDown() override {
     stage.reset();
     v.reset();
-    VelmoraUtil::setLocalStores(nullptr);
-    VelmoraUtil::setRandom(nullptr);
   }
 
   ShogibanMc& board() { return *v->shogibanMc(); }

@@ -72,12 +72,10 @@ TEST(PlayThrough, EveryLineOfTheFixtureWorks) {
   playEveryLine(works, 3);
 }
 
-#ifdef VELMORA_HAVE_CONTENT
 TEST(PlayThrough, EveryLineOfTheBuiltInWorks) {
   ASSERT_NE(builtInWorks(), nullptr);
   playEveryLine(*builtInWorks(), 50);
 }
-#endif
 
 }  // namespace
 }  // namespace velmora::testing

@@ -49,6 +49,7 @@ class FakeMain : public MainScreen {
   rt::Stage* stage() const override { return stage_.get(); }
   rt::Services& services() const override { return services_; }
   MainBoard& mainBoard() override { return *board_; }
+  const BoardControls& boardControls() const override { return controls; }
   bool getFromListFlg() const override { return fromListFlg; }
   void setFromListFlg(bool f) override { fromListFlg = f; }
 
@@ -99,6 +100,7 @@ class FakeMain : public MainScreen {
   rt::Clip* review = nullptr;
   rt::TextField* sente = nullptr;
   rt::TextField* gote = nullptr;
+  BoardControls controls;
   TableWorkSource works{fixtureWorks()};
 
  private:

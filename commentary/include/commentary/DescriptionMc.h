@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "commentary/CommentaryHost.h"
 #include "rt/Clip.h"
-#include "shell/Button.h"
-#include "shell/ScreenMc.h"
+#include "screens/Button.h"
+#include "screens/ScreenMc.h"
 
 namespace velmora {
 
@@ -92,12 +93,12 @@ class DescriptionCloseMc : public ButtonMc {
   DescriptionMc& viewer_;
 };
 
-class DescriptionMc : public ScreenMc {
+class DescriptionMc : public ScreenOf<CommentaryHost> {
  public:
   static constexpr int kKomaCount = 40;
   static constexpr int kKindCount = 7;
 
-  explicit DescriptionMc(Velmora& main);
+  explicit DescriptionMc(CommentaryHost& main);
 
   // --- State ------------------------------------------------------------------
   int page = 1;

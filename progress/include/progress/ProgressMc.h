@@ -6,10 +6,12 @@
 
 namespace velmora {
 
+class SavedProgress;
+
 class ProgressMc : public rt::Clip {
  public:
   // `gote` is the main screen's diagnostic field that receives the count text.
-  explicit ProgressMc(rt::TextField* gote);
+  ProgressMc(SavedProgress& saved, rt::TextField* gote);
   // Reads the solved count and shows it; run at creation and by every showing
   // of the top menu.
   void displayAnswerCount();
@@ -19,6 +21,7 @@ class ProgressMc : public rt::Clip {
   rt::Clip* unit2() const { return unit2_; }  // tens
 
  private:
+  SavedProgress& saved_;
   rt::TextField* gote_;
   rt::Clip* strNumber_;
   rt::Clip* unit1_;

@@ -2,13 +2,17 @@
 // The rules that move the saved progress: the progress rule run when a work is
 // solved, the miss rule and the graduation rule.
 
+namespace velmora {
+class SavedProgress;
+}
+
 namespace velmora::progress {
 
 // Progress rule for a solved work `nowWorkId`; returns the number the board's
 // nowWorkId takes next (the work the next-work button opens). Opened in order,
 // the solved count becomes nowWorkId whatever it was; opened from the list, it
 // is raised to nowWorkId but never lowered.
-int workIdPlus(bool fromListFlg, int nowWorkId);
+int workIdPlus(SavedProgress& saved, bool fromListFlg, int nowWorkId);
 
 // Opening the next work in order (the answer button): the work after the solved
 // count, wrapping past the last work to work 1, which restarts the miss count.
@@ -16,15 +20,15 @@ struct InOrderOpening {
   int workId;     // the work to open
   int missCount;  // the board's running miss count from now on
 };
-InOrderOpening openInOrder();
+InOrderOpening openInOrder(SavedProgress& saved);
 
 // One miss: returns missCount + 1, which is also stored.
-int countMiss(int missCount);
+int countMiss(SavedProgress& saved, int missCount);
 
 // Graduation: solving the last work writes the flag "1" (never cleared).
 // Returns whether it was written.
-bool graduateIfLast(int solvedWorkId);
+bool graduateIfLast(SavedProgress& saved, int solvedWorkId);
 
-bool isGraduated();
+bool isGraduated(SavedProgress& saved);
 
 }  // namespace velmora::progress

@@ -4,6 +4,8 @@
 // one that cannot be read as what it should be (damaged or hand-edited),
 // reads as "0".
 
+#include <optional>
+#include <random>
 #include <string>
 
 #include "rt/Services.h"
@@ -23,14 +25,6 @@ class AneConnector {
 
 namespace VelmoraUtil {
 
-// Where the values live and where report keys are drawn from; set once by the
-// main screen. With no stores every read answers "0" and writes go nowhere.
-// With no random source keys are drawn from a generator seeded by the system.
-void setLocalStores(rt::LocalStores* stores);
-rt::LocalStores* localStores();
-void setRandom(rt::Random* random);
-rt::Random* randomSource();
-
 // Store and property names; values saved by earlier runs are read back under them.
 std::string sessionKeyStoreName();
 inline constexpr const char* kSessionKeyProperty = "sessionKey";
@@ -46,32 +40,49 @@ inline constexpr const char* kSessionKeyChars =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 inline constexpr int kSessionKeyLength = 20;
 
-// Report key.
-std::string getSessionKeyFromAll();
-std::string getSessionKeyFromSo();
-void setSessionKeyFromSo(const std::string& sessionKey);
-void setSessionKeyFromAll(const std::string& sessionKey);
-std::string makeSessionKey();
-
-// Solved count.
-std::string getAnswerCountFromAll();
-void setAnswerCountFromAll(int answerCount);
-std::string getAnswerCountFromSo();
-void changeAnswerCountFromSo(int answerCount);
-
-// Graduation flag.
-std::string getGraduationFlgFromAll();
-void setGraduationFlgFromAll(const std::string& graduationFlg);
-std::string getGraduationFlgFromSo();
-void setGraduationFlgFromSo(const std::string& graduationFlg);
-
-// Miss count.
-std::string getMissCountFromSo();
-void setMissCountFromSo(int missCount);
-
 // A saved text taken as a number: the value of its decimal digits, 0 for
 // anything else. Saved reads only ever answer digits, so this never fails.
 int savedNumber(const std::string& text);
 
 }  // namespace VelmoraUtil
+
+// The saved values of one main screen, over the stores it was handed. Report
+// keys are drawn from `random`, or from a generator seeded by the system when
+// none is given.
+class SavedProgress {
+ public:
+  explicit SavedProgress(rt::LocalStores& stores, rt::Random* random = nullptr);
+
+  // Report key.
+  std::string getSessionKeyFromAll();
+  std::string getSessionKeyFromSo();
+  void setSessionKeyFromSo(const std::string& sessionKey);
+  void setSessionKeyFromAll(const std::string& sessionKey);
+  std::string makeSessionKey();
+
+  // Solved count.
+  std::string getAnswerCountFromAll();
+  void setAnswerCountFromAll(int answerCount);
+  std::string getAnswerCountFromSo();
+  void changeAnswerCountFromSo(int answerCount);
+
+  // Graduation flag.
+  std::string getGraduationFlgFromAll();
+  void setGraduationFlgFromAll(const std::string& graduationFlg);
+  std::string getGraduationFlgFromSo();
+  void setGraduationFlgFromSo(const std::string& graduationFlg);
+
+  // Miss count.
+  std::string getMissCountFromSo();
+  void setMissCountFromSo(int missCount);
+
+ private:
+  std::string readCount(const char* store, const char* property);
+  double uniform();
+
+  rt::LocalStores& stores_;
+  rt::Random* random_;
+  std::optional<std::mt19937_64> engine_;  // only when no random source is given
+};
+
 }  // namespace velmora

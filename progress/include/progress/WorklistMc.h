@@ -7,9 +7,10 @@
 #include <array>
 #include <string>
 
+#include "progress/WorklistHost.h"
 #include "rt/Clip.h"
-#include "shell/Button.h"
-#include "shell/ScreenMc.h"
+#include "screens/Button.h"
+#include "screens/ScreenMc.h"
 
 namespace velmora {
 
@@ -49,10 +50,10 @@ class WorkUnitMc : public rt::Clip {
   AnswerFlgMc* ansflg_;
 };
 
-class WorklistMc : public ScreenMc {
+class WorklistMc : public ScreenOf<WorklistHost> {
  public:
   static constexpr int kRows = 10;
-  explicit WorklistMc(Velmora& main);
+  explicit WorklistMc(WorklistHost& main);
   int page = 1;
   void display();
   void unDisplay();

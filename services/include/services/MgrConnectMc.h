@@ -10,6 +10,8 @@
 
 namespace velmora {
 
+class SavedProgress;
+
 // Sends one request and returns at once.
 class TessquoConnector {
  public:
@@ -29,7 +31,8 @@ class TessquoConnector {
 // The report sender, child mgr_connect_mc of the main screen.
 class MgrConnectMc : public rt::Clip {
  public:
-  explicit MgrConnectMc(rt::Services& services);
+  // The report key is read from, and kept in, `saved`.
+  MgrConnectMc(rt::Services& services, SavedProgress& saved);
   // Reports one wrong line: `value` is the work number, ":" and the played
   // sequence joined by "_". The report key is made on the first report.
   void sendData(const std::string& value);
@@ -42,6 +45,7 @@ class MgrConnectMc : public rt::Clip {
 
  private:
   rt::Services& services_;
+  SavedProgress& saved_;
   rt::HttpClient* loader_;
   TessquoConnector con_;
   rt::FormFields param_;

@@ -9,9 +9,7 @@
 #include "model/VelmoraConst.h"
 #include "model/VelmoraUtil.h"
 
-#ifdef HAVE_VELMORA_CONTENT
 #include "content/WorkData.h"
-#endif
 
 namespace velmora::server {
 
@@ -67,12 +65,8 @@ QString square(QChar file, QChar rank) {
 QString htmlEscape(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), u("&#39;")); }
 
 QString workTitle(int workId) {
-#ifdef HAVE_VELMORA_CONTENT
   if (workId >= 1 && workId <= WorkData::kWorkCnt)
     return QString::fromStdString(WorkData::work[static_cast<std::size_t>(workId - 1)].title);
-#else
-  (void)workId;
-#endif
   return {};
 }
 
@@ -85,7 +79,6 @@ QString lineNotation(int workId, const QString& line) {
   };
   // The board by square (10 * file + rank); hands are not needed, a drop names its kind.
   std::map<int, Piece> board;
-#ifdef HAVE_VELMORA_CONTENT
   if (workId >= 1 && workId <= WorkData::kWorkCnt) {
     const QStringList codes = QString::fromStdString(WorkData::work[static_cast<std::size_t>(workId - 1)].position)
                                   .split(QLatin1Char('_'));
@@ -96,9 +89,6 @@ QString lineNotation(int workId, const QString& line) {
           VelmoraUtil::getKomaKindFromKomaNumber(static_cast<int>(i) + 1), c[3] == QLatin1Char('2')};
     }
   }
-#else
-  (void)workId;
-#endif
   QStringList moves;
   bool attacker = true;
   int lastTo = -1;

@@ -4,10 +4,12 @@
 
 #include <string>
 
-#include "shell/Button.h"
-#include "shell/ScreenMc.h"
+#include "screens/Button.h"
+#include "screens/ScreenMc.h"
 
 namespace velmora {
+
+class Velmora;
 
 // Back to the top menu from a rules or author page: calls the screen's onBtnTopBack.
 class BtnBackForMenuMc : public CallButtonMc {
@@ -18,7 +20,7 @@ class BtnBackForMenuMc : public CallButtonMc {
 // Rules: frame 2 the menu, then three sections of pages that follow one
 // another: 3 the rules of shogi, 4 to 6 the pieces, 7 to 10 tsume-shogi and
 // how to play it here.
-class RuleMc : public ScreenMc {
+class RuleMc : public ScreenOf<Velmora> {
  public:
   static constexpr int kShogiPage = 3;
   static constexpr int kKomaPage = 4;
@@ -43,7 +45,7 @@ class RuleMc : public ScreenMc {
 };
 
 // Author page: frame 2, with the link to the author's blog.
-class AuthorMc : public ScreenMc {
+class AuthorMc : public ScreenOf<Velmora> {
  public:
   explicit AuthorMc(Velmora& main);
   // The blog's address, or "" while it is not set or is no http(s) address.
@@ -56,7 +58,7 @@ class AuthorMc : public ScreenMc {
 };
 
 // Review request panel, frame 2 after the last work is solved.
-class ReviewMc : public ScreenMc {
+class ReviewMc : public ScreenOf<Velmora> {
  public:
   explicit ReviewMc(Velmora& main);
   // Opens the review page outside the app (nothing while its host is not set).
@@ -65,7 +67,7 @@ class ReviewMc : public ScreenMc {
 };
 
 // Tutorial overlay: only ever hidden; its hooks from the solving path do nothing.
-class TutorialMc : public ScreenMc {
+class TutorialMc : public ScreenOf<Velmora> {
  public:
   explicit TutorialMc(Velmora& main);
   int page = 1;

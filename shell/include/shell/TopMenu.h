@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/Button.h"
+#include "screens/Button.h"
 
 namespace velmora {
 

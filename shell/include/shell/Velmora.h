@@ -2,9 +2,11 @@
 // The main screen: the root clip of the app. It is created once at launch with
 // every screen and control as a named child and lives until the app quits.
 //
-// Children call upward by name: a control reaches the main screen through the
-// `Velmora&` it was constructed with (or `Velmora::of(clip)` from any clip in
-// the tree) and calls one of the operations below.
+// Children call upward: the shell's own controls and screens through the
+// `Velmora&` they were constructed with (or `Velmora::of(clip)` from any clip
+// in the tree); the board screen, the work list and the commentary, which lie
+// below the shell, through the interfaces they declare (MainScreen,
+// WorklistHost, CommentaryHost), which the main screen implements.
 
 #include <array>
 #include <memory>
@@ -12,6 +14,8 @@
 
 #include "rt/Clip.h"
 #include "rt/Services.h"
+#include "commentary/CommentaryHost.h"
+#include "progress/WorklistHost.h"
 #include "rt/Stage.h"
 #include "services/Advertising.h"
 #include "solving/MainScreen.h"
@@ -19,6 +23,7 @@
 namespace velmora {
 
 class MainBoard;
+class SavedProgress;
 class WorkSource;
 // Board screen and its controls (solving layer), made as solving/MainScreen.h
 // describes.
@@ -48,11 +53,12 @@ class TwitterMc;
 class QuorvelMc;
 class GameCloseMc;
 
-class Velmora : public rt::Clip, public MainScreen {
+class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public CommentaryHost {
  public:
   // Hidden controls stand here, right of the visible area.
   static constexpr double kHiddenX = 600;
 
+  // `services.stores` must be set: the saved progress lives there.
   explicit Velmora(rt::Services& services);
   ~Velmora() override;
 
@@ -83,8 +89,8 @@ class Velmora : public rt::Clip, public MainScreen {
   void onBtnRule();
   void onBtnAuthor();
   void onBtnWorkList();
-  void onBtnWorkUnit(int workId);
-  void onDeswork(int workId);
+  void onBtnWorkUnit(int workId) override;
+  void onDeswork(int workId) override;
   void onBtnNextWork() override;
   void onBtnDescription() override;
 
@@ -115,7 +121,10 @@ class Velmora : public rt::Clip, public MainScreen {
   // The forty pieces, the hand counts (sentePos, gotePos) and komas.
   MainBoard& mainBoard() override { return *board_; }
   const MainBoard& mainBoard() const { return *board_; }
+  const BoardControls& boardControls() const override { return controls_; }
 
+  // The saved values of this main screen, over the stores it was handed.
+  SavedProgress& savedProgress() const override { return *saved_; }
   // Saved values and the report, as the board screen reaches them.
   std::string getAnswerCountFromAll() override;
   std::string getMissCountFromSo() override;
@@ -129,11 +138,10 @@ class Velmora : public rt::Clip, public MainScreen {
   // replaced, as tests do).
   void setWorkSource(const WorkSource* works);
   // Title of work 1..50, or "" when the content has none.
-  std::string workTitle(int workId) const;
+  std::string workTitle(int workId) const override;
 
-  // Named children. Never null after construction (the board screen and its
-  // controls are null only in a build without the solving layer).
-  ShogibanMc* shogibanMc() const { return shogiban_; }
+  // Named children. Never null after construction.
+  ShogibanMc* shogibanMc() const override { return shogiban_; }
   SelectionMc* selectionMc() const { return selection_; }
   NariAlertMc* nariAlertMc() const { return nariAlert_; }
   WorkBtnMc* workBtnMc() const { return workBtn_; }
@@ -168,7 +176,9 @@ class Velmora : public rt::Clip, public MainScreen {
  private:
   rt::Services& services_;
   rt::Stage* stage_ = nullptr;
+  std::unique_ptr<SavedProgress> saved_;
   std::unique_ptr<MainBoard> board_;
+  BoardControls controls_;
   const WorkSource* works_ = nullptr;
   std::unique_ptr<Advertising> ads_;
 

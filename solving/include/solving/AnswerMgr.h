@@ -11,6 +11,7 @@
 
 namespace velmora {
 
+struct BoardControls;
 class KomaMc;
 class MainBoard;
 class MainScreen;
@@ -129,6 +130,9 @@ class AnswerMgr {
  private:
   MainScreen& main_;
   MainBoard& board() const;
+  const BoardControls& controls() const;
+  // The promotion prompt is up: no piece can be picked or placed meanwhile.
+  bool promptShown() const;
   void refuseMove();
 };
 

@@ -24,9 +24,11 @@
 // work_btn_mc. The board must lie below the pieces (a tap on a piece reaches
 // only the piece) and the cursor above them (its ring centre lets taps through).
 //
-// Solving clips find the other children by instance name under mainClip()
-// ("km12", "review_mc", "description_mc", "sente", "gote", ...).
+// Once its children exist the main screen lists the ones the answer drives in
+// boardControls(); the board screen's other clips find the children they need
+// by instance name under mainClip() ("review_mc", "description_mc", ...).
 
+#include <array>
 #include <string>
 
 #include "rt/Clip.h"
@@ -36,6 +38,29 @@
 namespace velmora {
 
 class MainBoard;
+class SelectionMc;
+class NariAlertMc;
+class WorkBtnMc;
+class UnCollectMc;
+class UnCollectDescriptionMc;
+class KomaArrowMc;
+
+// The main screen's children that the answer drives, as the main screen made
+// them. Null until the main screen has built its children.
+struct BoardControls {
+  SelectionMc* selection = nullptr;             // selection_mc
+  NariAlertMc* nariAlert = nullptr;             // nari_alert_mc
+  WorkBtnMc* workBtn = nullptr;                 // work_btn_mc
+  rt::Clip* alertCheck = nullptr;               // alert_check_mc
+  std::array<rt::Clip*, 3> collect{};           // collect_mc, collect_mc2, collect_mc3
+  rt::Clip* con = nullptr;                      // con_mc
+  rt::Clip* review = nullptr;                   // review_mc
+  UnCollectMc* unCollect = nullptr;             // un_collect_mc
+  UnCollectDescriptionMc* unCollectDes = nullptr;  // un_collect_des_mc
+  std::array<KomaArrowMc*, 3> arrows{};         // arrow_mc1 .. arrow_mc3
+  rt::TextField* sente = nullptr;               // sente
+  rt::TextField* gote = nullptr;                // gote
+};
 
 class MainScreen {
  public:
@@ -51,6 +76,7 @@ class MainScreen {
   // The forty pieces, the hand labels, sentePos / gotePos / komas, the board
   // queries and the recount.
   virtual MainBoard& mainBoard() = 0;
+  virtual const BoardControls& boardControls() const = 0;
 
   // True while the work on the board was opened from the work list.
   virtual bool getFromListFlg() const = 0;

@@ -29,7 +29,7 @@ class WorkSource {
   virtual WorkContent content(int workId) const = 0;
 };
 
-// The built-in fifty works; null in a build without the content library.
+// The built-in fifty works; never null.
 const WorkSource* builtInWorks();
 
 // A table of works given in memory, work 1 first; a number outside the table

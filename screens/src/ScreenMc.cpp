@@ -1,13 +1,11 @@
-#include "shell/ScreenMc.h"
+#include "screens/ScreenMc.h"
 
 #include <algorithm>
 
-#include "shell/Velmora.h"
-
 namespace velmora {
 
-ScreenMc::ScreenMc(Velmora& main, std::string name, std::string className, int totalFrames)
-    : rt::Clip(std::move(name), std::move(className), totalFrames), main_(main) {
+ScreenMc::ScreenMc(std::string name, std::string className, int totalFrames)
+    : rt::Clip(std::move(name), std::move(className), totalFrames) {
   // However the frame changes (display, unDisplay, or a plain goto by another
   // screen), frame 1 takes the screen out of view and out of hit testing.
   for (int f = 1; f <= totalFrames; ++f) setFrameAction(f, [this, f] { arrive(f); });
@@ -30,11 +28,11 @@ void ScreenMc::showOn(rt::Clip* child, std::vector<int> frames) {
 }
 
 void ScreenMc::listenKeys(rt::KeyHandler onKeyDown) {
-  if (rt::Stage* s = main_.stage()) s->addKeyListener(this, std::move(onKeyDown));
+  if (rt::Stage* s = keyStage()) s->addKeyListener(this, std::move(onKeyDown));
 }
 
 void ScreenMc::stopKeys() {
-  if (rt::Stage* s = main_.stage()) s->removeKeyListener(this);
+  if (rt::Stage* s = keyStage()) s->removeKeyListener(this);
 }
 
 void ScreenMc::onBackKey(rt::KeyEvent& event, const std::function<void()>& back) {

@@ -1,4 +1,4 @@
-#include "shell/Button.h"
+#include "screens/Button.h"
 
 namespace velmora {
 
