@@ -33,6 +33,9 @@ void paintTree(QPainter& p, const rt::Clip& clip);
 // Paints the whole stage (background, then the tree of `root`) into `target`,
 // a rectangle of the device scaled uniformly from the 480 x 810 stage.
 void paintStage(QPainter& p, const rt::Clip& root, const QRectF& target);
+// The same drawn straight onto `p` under a clip rectangle, without the layer:
+// an artwork that replaces the clip can paint past the stage.
+void paintStageClipped(QPainter& p, const rt::Clip& root, const QRectF& target);
 // The stage background alone, in stage units.
 void paintStageBackground(QPainter& p);
 
