@@ -82,4 +82,8 @@ namespace vqt {
 // One piece picture (frame numbering of KomaMc) fitted into `box`; other
 // artwork (arrows, the commentary board) may reuse it.
 void paintKoma(QPainter& p, const QRectF& box, int frame);
+// A piece clip's picture in its `box` at code `xybn`: in hand the count label
+// stands at the lower right of the slot, so the piece is drawn smaller toward
+// the upper left and the label never covers its kanji.
+void paintKomaClip(QPainter& p, const rt::Rect& box, const std::string& xybn, int frame);
 }  // namespace vqt
