@@ -26,19 +26,6 @@
 
 namespace {
 
-void paintDirect(QPainter& p, const rt::Clip& root, const QRectF& target) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setRenderHint(QPainter::TextAntialiasing, true);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.translate(target.topLeft());
-  p.scale(target.width() / rt::kStageWidth, target.height() / rt::kStageHeight);
-  p.setClipRect(QRectF(0, 0, rt::kStageWidth, rt::kStageHeight), Qt::IntersectClip);
-  vqt::paintStageBackground(p);
-  vqt::paintTree(p, root);
-  p.restore();
-}
-
 template <class F>
 double bestMsPerPaint(QImage& img, int frames, F&& paint) {
   double best = 1e9;
@@ -100,7 +87,7 @@ int main(int argc, char** argv) {
       const double layer =
           only == "direct" ? 0 : bestMsPerPaint(img, frames, [&](QPainter& p) { vqt::paintStage(p, v, target); });
       const double direct =
-          only == "layer" ? 0 : bestMsPerPaint(img, frames, [&](QPainter& p) { paintDirect(p, v, target); });
+          only == "layer" ? 0 : bestMsPerPaint(img, frames, [&](QPainter& p) { vqt::paintStageClipped(p, v, target); });
       std::printf("%-24s %-10s %12.3f %12.3f\n", z.name, screenName, layer, direct);
     }
   }

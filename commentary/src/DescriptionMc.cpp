@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/Codes.h"
+#include "model/KomaLayout.h"
 #include "model/VelmoraConst.h"
 #include "model/VelmoraUtil.h"
 #include "solving/ShogibanMc.h"
@@ -13,23 +14,11 @@ namespace {
 
 using C = VelmoraConst;
 
-int numberFromName(const std::string& name) {
-  if (name.size() < 3 || name.compare(0, 2, "km") != 0) return 0;
-  int n = 0;
-  for (std::size_t i = 2; i < name.size(); ++i) {
-    const char c = name[i];
-    if (c < '0' || c > '9' || n > 1000) return 0;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-
 // Hand spots lie half a square left of the board's columns.
-constexpr double kKomadaiShift = 25;
-
-double handX(int kind) {
-  return C::KOMAX_START_FORDES - (code::komadaiSlot(kind) - 1) * C::KOMADX_FORDES - kKomadaiShift;
-}
+constexpr KomaGeometry kGeometry{C::KOMAX_START_FORDES,   C::KOMADX_FORDES,
+                                 C::KOMAY_START_FORDES,   C::KOMADY_FORDES,
+                                 C::KOMADAI_SENTE_FORDES, C::KOMADAI_GOTE_FORDES,
+                                 25};
 
 // Entry i (0-based) of a table, or "" beyond its end.
 const std::string& entry(const std::vector<std::string>& table, int i) {
@@ -58,7 +47,7 @@ constexpr std::uint32_t kTextColor = 0xff2c1c12;
 
 KomaForDesMc::KomaForDesMc(std::string name, DescriptionMc* viewer)
     : rt::Clip(std::move(name), "KomaForDesMc", kFrames), viewer_(viewer) {
-  komaNumber = numberFromName(this->name());
+  komaNumber = komaNumberFromName(this->name());
   komaKindNumber = VelmoraUtil::getKomaKindFromKomaNumber(komaNumber);
   setBox({kBoxX, kBoxY, kBoxW, kBoxH});
   setMouseEnabled(false);
@@ -75,19 +64,12 @@ void KomaForDesMc::setLocationFromXybn(int number, const std::string& pieceCode)
 }
 
 double KomaForDesMc::getX(int number, const std::string& pieceCode) {
-  if (code::fileOf(pieceCode) == C::FLG_OFF) {
-    const int kind = VelmoraUtil::getKomaKindFromKomaNumber(number);
-    if (viewer_ != nullptr) viewer_->addMochigoma(kind, pieceCode);
-    return handX(kind);
-  }
-  return C::KOMAX_START_FORDES - (code::fileOf(pieceCode) - 1) * C::KOMADX_FORDES;
+  if (code::fileOf(pieceCode) == C::FLG_OFF && viewer_ != nullptr)
+    viewer_->addMochigoma(VelmoraUtil::getKomaKindFromKomaNumber(number), pieceCode);
+  return komaX(kGeometry, number, pieceCode);
 }
 
-double KomaForDesMc::getY(const std::string& pieceCode) const {
-  if (code::fileOf(pieceCode) == C::FLG_OFF)
-    return code::sideOf(pieceCode) == 0 ? C::KOMADAI_SENTE_FORDES : C::KOMADAI_GOTE_FORDES;
-  return C::KOMAY_START_FORDES + (code::rankOf(pieceCode) - 1) * C::KOMADY_FORDES;
-}
+double KomaForDesMc::getY(const std::string& pieceCode) const { return komaY(kGeometry, pieceCode); }
 
 void KomaForDesMc::doN(int number, const std::string& pieceCode) {
   gotoAndStop(VelmoraUtil::getKomaFrameFromXybn(number, pieceCode));
@@ -106,7 +88,7 @@ void SelectionForDesMc::setLocationXy(int x, int y) {
   // file 0 is the attacker's hand row at the pawn's spot.
   const std::string c = code::square(x, y) + "00";
   if (code::fileOf(c) == C::FLG_OFF) {
-    setPos(handX(C::KOMA_KIND_FU), C::KOMADAI_SENTE_FORDES);
+    setPos(komaHandX(kGeometry, C::KOMA_KIND_FU), C::KOMADAI_SENTE_FORDES);
   } else {
     setPos(C::KOMAX_START_FORDES_SEL - (code::fileOf(c) - 1) * C::KOMADX_FORDES,
            C::KOMAY_START_FORDES + (code::rankOf(c) - 1) * C::KOMADY_FORDES);
@@ -169,11 +151,11 @@ DescriptionMc::DescriptionMc(CommentaryHost& main) : ScreenOf(main, "description
 }
 
 rt::Point DescriptionMc::koTxtPos(int kind, int countDigits) {
-  const double digitsLeft = handX(kind) + kKcRight - kTextGutter - std::max(1, countDigits) * kDigitW;
+  const double digitsLeft = komaHandX(kGeometry, kind) + kKcRight - kTextGutter - std::max(1, countDigits) * kDigitW;
   return {digitsLeft + kTextGutter - kKoBox.w, kKoTop};
 }
 
-rt::Point DescriptionMc::kcTxtPos(int kind) { return {handX(kind) + kKcRight - kKcBox.w, kKcTop}; }
+rt::Point DescriptionMc::kcTxtPos(int kind) { return {komaHandX(kGeometry, kind) + kKcRight - kKcBox.w, kKcTop}; }
 
 KomaForDesMc* DescriptionMc::koma(int komaNumber) const {
   if (komaNumber < 1 || komaNumber > kKomaCount) return nullptr;
@@ -256,20 +238,18 @@ void DescriptionMc::setBtnInfo() {
 
 void DescriptionMc::setDefaultKoma(const std::string& csv) {
   mochigomaFormat();
-  const std::vector<std::string> parts = splitKeepEmpty(csv, '_');
+  const std::vector<std::string> codes = komaCodes(splitKeepEmpty(csv, '_'), kKomaCount);
   for (int i = 1; i <= kKomaCount; ++i) {
-    const std::string& part = entry(parts, i - 1);
+    const std::string& part = codes[static_cast<std::size_t>(i - 1)];
     KomaForDesMc* k = koma(i);
     k->doN(i, part);
-    if (!part.empty()) k->setLocationFromXybn(i, part);
+    k->setLocationFromXybn(i, part);
   }
   tellMochigoma();
 }
 
 void DescriptionMc::addMochigoma(int komaKindNumber, const std::string& xybn) {
-  if (komaKindNumber < 1 || komaKindNumber > kKindCount) return;
-  auto& hand = code::sideOf(xybn) == 0 ? sentePos : gotePos;
-  ++hand[static_cast<std::size_t>(komaKindNumber)];
+  countMochigoma(sentePos, gotePos, komaKindNumber, xybn);
 }
 
 void DescriptionMc::tellMochigoma() {

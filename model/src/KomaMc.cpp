@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/Codes.h"
+#include "model/KomaLayout.h"
 #include "model/VelmoraConst.h"
 #include "model/VelmoraUtil.h"
 
@@ -13,16 +14,10 @@ namespace velmora {
 
 namespace {
 
-int numberFromName(const std::string& name) {
-  if (name.size() < 3 || name.compare(0, 2, "km") != 0) return 0;
-  int n = 0;
-  for (std::size_t i = 2; i < name.size(); ++i) {
-    const char c = name[i];
-    if (c < '0' || c > '9' || n > 1000) return 0;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
+constexpr KomaGeometry kGeometry{VelmoraConst::KOMAX_START,   VelmoraConst::KOMADX,
+                                 VelmoraConst::KOMAY_START,   VelmoraConst::KOMADY,
+                                 VelmoraConst::KOMADAI_SENTE, VelmoraConst::KOMADAI_GOTE,
+                                 0};
 
 const char* sideText(bool tebanFlg) {
   return tebanFlg ? VelmoraConst::TEBAN_SENTE : VelmoraConst::TEBAN_GOTE;
@@ -40,7 +35,7 @@ std::string join(std::initializer_list<std::string_view> parts) {
 
 KomaMc::KomaMc(std::string name, KomaBoard* board)
     : rt::Clip(std::move(name), "KomaMc", kFrames), board_(board) {
-  komaNumber = numberFromName(this->name());
+  komaNumber = komaNumberFromName(this->name());
   komaKindNumber = VelmoraUtil::getKomaKindFromKomaNumber(komaNumber);
   setBox({kBoxX, kBoxY, kBoxW, kBoxH});
   gotoAndStop(VelmoraUtil::getKomaFrameFromXybn(komaNumber, xybn));
@@ -87,20 +82,12 @@ void KomaMc::setLocationFromXybn(int number, const std::string& pieceCode) {
 }
 
 double KomaMc::getX(int number, const std::string& pieceCode) {
-  if (code::fileOf(pieceCode) == VelmoraConst::FLG_OFF) {
-    const int kind = VelmoraUtil::getKomaKindFromKomaNumber(number);
-    if (board_ != nullptr) board_->addMochigoma(kind, pieceCode);
-    return VelmoraConst::KOMAX_START - (code::komadaiSlot(kind) - 1) * VelmoraConst::KOMADX;
-  }
-  return VelmoraConst::KOMAX_START - (code::fileOf(pieceCode) - 1) * VelmoraConst::KOMADX;
+  if (code::fileOf(pieceCode) == VelmoraConst::FLG_OFF && board_ != nullptr)
+    board_->addMochigoma(VelmoraUtil::getKomaKindFromKomaNumber(number), pieceCode);
+  return komaX(kGeometry, number, pieceCode);
 }
 
-double KomaMc::getY(const std::string& pieceCode) const {
-  if (code::fileOf(pieceCode) == VelmoraConst::FLG_OFF) {
-    return code::sideOf(pieceCode) == 0 ? VelmoraConst::KOMADAI_SENTE : VelmoraConst::KOMADAI_GOTE;
-  }
-  return VelmoraConst::KOMAY_START + (code::rankOf(pieceCode) - 1) * VelmoraConst::KOMADY;
-}
+double KomaMc::getY(const std::string& pieceCode) const { return komaY(kGeometry, pieceCode); }
 
 void KomaMc::doN(int number, const std::string& pieceCode) {
   gotoAndStop(VelmoraUtil::getKomaFrameFromXybn(number, pieceCode));

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/Codes.h"
+#include "model/KomaLayout.h"
 #include "model/VelmoraConst.h"
 #include "model/VelmoraUtil.h"
 
@@ -94,9 +95,9 @@ rt::TextField* MainBoard::kcTxt(int kind) const {
 void MainBoard::setDefaultKoma(const std::string& csv) {
   if (formatHook) formatHook();
   komas = splitKeepEmpty(csv, '_');
+  const std::vector<std::string> codes = komaCodes(komas, kKomaCount);
   for (int i = 1; i <= kKomaCount; ++i) {
-    const std::size_t at = static_cast<std::size_t>(i - 1);
-    const std::string xybn = at < komas.size() ? komas[at] : std::string();
+    const std::string& xybn = codes[static_cast<std::size_t>(i - 1)];
     KomaMc* k = koma(i);
     k->doN(i, xybn);
     k->setLocationFromXybn(i, xybn);
@@ -105,9 +106,7 @@ void MainBoard::setDefaultKoma(const std::string& csv) {
 }
 
 void MainBoard::addMochigoma(int komaKindNumber, const std::string& xybn) {
-  if (komaKindNumber < 1 || komaKindNumber > kKindCount) return;
-  auto& hand = code::sideOf(xybn) == 0 ? sentePos : gotePos;
-  ++hand[static_cast<std::size_t>(komaKindNumber)];
+  countMochigoma(sentePos, gotePos, komaKindNumber, xybn);
 }
 
 void MainBoard::tellMochigoma() {

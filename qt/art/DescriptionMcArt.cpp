@@ -174,13 +174,9 @@ VQT_ART("DescriptionMc") {
 }
 
 VQT_ART("KomaForDesMc") {
-  const rt::Rect& b = clip.box();
-  QRectF box(b.x, b.y, b.w, b.h);
-  // In hand the count stands at the lower right of the spot: the piece keeps
-  // to the upper left, as on the main tray.
-  if (auto* k = dynamic_cast<const velmora::KomaForDesMc*>(&clip); k && !k->xybn.empty() && k->xybn[0] == '0')
-    box = QRectF(b.x - 1, b.y + 1, b.w * 0.8, b.h * 0.8);
-  paintKoma(p, box, frame);
+  static const std::string none;
+  const auto* k = dynamic_cast<const velmora::KomaForDesMc*>(&clip);
+  paintKomaClip(p, clip.box(), k ? k->xybn : none, frame);
 }
 
 // The square the last move went to: a warm wash and a vermilion frame over

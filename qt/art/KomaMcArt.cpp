@@ -104,14 +104,16 @@ void paintKoma(QPainter& p, const QRectF& box, int frame) {
   cachedPaint(p, key, box.adjusted(-4, -4, 4, 4), [&](QPainter& ip) { drawKoma(ip, box, frame); });
 }
 
-VQT_ART("KomaMc") {
-  const rt::Rect& b = clip.box();
+void paintKomaClip(QPainter& p, const rt::Rect& b, const std::string& xybn, int frame) {
   QRectF box(b.x, b.y, b.w, b.h);
-  // In hand the count label stands at the lower right of the slot: draw the
-  // piece smaller toward the upper left so the label never covers its kanji.
-  if (auto* koma = dynamic_cast<const velmora::KomaMc*>(&clip); koma && !koma->xybn.empty() && koma->xybn[0] == '0')
-    box = QRectF(b.x - 1, b.y + 1, b.w * 0.8, b.h * 0.8);
+  if (!xybn.empty() && xybn[0] == '0') box = QRectF(b.x - 1, b.y + 1, b.w * 0.8, b.h * 0.8);
   paintKoma(p, box, frame);
+}
+
+VQT_ART("KomaMc") {
+  static const std::string none;
+  const auto* koma = dynamic_cast<const velmora::KomaMc*>(&clip);
+  paintKomaClip(p, clip.box(), koma ? koma->xybn : none, frame);
 }
 
 }  // namespace vqt

@@ -197,8 +197,6 @@ void paintTree(QPainter& p, const rt::Clip& clip) {
   p.restore();
 }
 
-namespace {
-
 // The stage drawn straight onto `p`, clipped to its rectangle. An artwork
 // that replaces the clip (QPainter::setClipPath without IntersectClip) can
 // paint past it, so paintStage() uses this into its own layer, or where the
@@ -215,8 +213,6 @@ void paintStageClipped(QPainter& p, const rt::Clip& root, const QRectF& target) 
   paintTree(p, root);
   p.restore();
 }
-
-}  // namespace
 
 void paintStage(QPainter& p, const rt::Clip& root, const QRectF& target) {
   if (!(target.width() > 0 && target.height() > 0) || !finite(target.x()) || !finite(target.y())) return;

@@ -1,8 +1,4 @@
-// One QApplication for every test, on the offscreen platform.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <QApplication>
+#include "../common/QtTestMain.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The engine's own code frees with a mismatched size: not ours to fix. What it
@@ -14,12 +10,5 @@ extern "C" const char* __lsan_default_options() { return "suppressions=" VELMORA
 #endif
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  ::testing::InitGoogleTest(&argc, argv);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  QCoreApplication::setOrganizationName(QStringLiteral("velmora-tests"));
-  QCoreApplication::setApplicationName(QStringLiteral("banner_qt_tests"));
-  return RUN_ALL_TESTS();
+  return velmora::testing::runQtTests(argc, argv, "velmora-tests", "banner_qt_tests");
 }

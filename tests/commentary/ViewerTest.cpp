@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/PositionCsv.h"
 #include "Player.h"
 #include "commentary/DescriptionMc.h"
 #include "model/Codes.h"
@@ -56,15 +57,7 @@ struct Viewer : ::testing::Test {
   void tap(const rt::Clip& c) { rt::testing::tapClip(*stage, c); }
 };
 
-// A code per piece number; every piece not given lies in the defender's hand.
-std::string positionCsv(const std::map<int, std::string>& placed) {
-  std::string csv;
-  for (int i = 1; i <= 39; ++i) {
-    auto it = placed.find(i);
-    csv += (it == placed.end() ? std::string("0011") : it->second) + "_";
-  }
-  return csv;
-}
+using velmora::testing::positionCsv;
 
 // Six pages. Page 1: two pawns (km1, km2), a rook (km35) and a bishop (km37)
 // in the attacker's hand written "0001", no marker. Page 2: one pawn left,

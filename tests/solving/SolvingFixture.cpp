@@ -2,15 +2,6 @@
 
 namespace velmora::testing {
 
-std::string positionCsv(const std::map<int, std::string>& placed) {
-  std::string csv;
-  for (int i = 1; i <= 39; ++i) {
-    auto it = placed.find(i);
-    csv += (it == placed.end() ? std::string("0011") : it->second) + "_";
-  }
-  return csv;
-}
-
 WorkContent mateInThree() {
   WorkContent w;
   // km1 pawn, km31 / km32 golds, km39 the defender's king.

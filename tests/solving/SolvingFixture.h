@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/PositionCsv.h"
 #include "model/Codes.h"
 #include "model/KomaMc.h"
 #include "model/MainBoard.h"
@@ -26,9 +27,6 @@
 
 namespace velmora::testing {
 
-// A position CSV: the given pieces where they stand, every other piece of
-// km1..km39 in the defender's hand ("0011"), which is never shown.
-std::string positionCsv(const std::map<int, std::string>& placed);
 
 // Work 1, a mate in three: defender king 1-1; attacker gold 3-2, pawn 1-4 and
 // a gold in hand. 1. G*2-1 K1-2 2. G2-1-2-2 (or G3-2-2-2) mate. Its slot 0

@@ -33,6 +33,9 @@ void paintTree(QPainter& p, const rt::Clip& clip);
 // Paints the whole stage (background, then the tree of `root`) into `target`,
 // a rectangle of the device scaled uniformly from the 480 x 810 stage.
 void paintStage(QPainter& p, const rt::Clip& root, const QRectF& target);
+// The same drawn straight onto `p` under a clip rectangle, without the layer:
+// an artwork that replaces the clip can paint past the stage.
+void paintStageClipped(QPainter& p, const rt::Clip& root, const QRectF& target);
 // The stage background alone, in stage units.
 void paintStageBackground(QPainter& p);
 
@@ -79,4 +82,8 @@ namespace vqt {
 // One piece picture (frame numbering of KomaMc) fitted into `box`; other
 // artwork (arrows, the commentary board) may reuse it.
 void paintKoma(QPainter& p, const QRectF& box, int frame);
+// A piece clip's picture in its `box` at code `xybn`: in hand the count label
+// stands at the lower right of the slot, so the piece is drawn smaller toward
+// the upper left and the label never covers its kanji.
+void paintKomaClip(QPainter& p, const rt::Rect& box, const std::string& xybn, int frame);
 }  // namespace vqt
