@@ -4,8 +4,8 @@
 
 #include "vqt/BoardArt.h"
 
-#include "shell/Velmora.h"
 #include "model/MainBoard.h"
+#include "shell/Velmora.h"
 
 namespace velmora::app {
 namespace {
@@ -22,9 +22,7 @@ class PositionRoot : public rt::Clip {
     board_ = std::make_unique<MainBoard>(*this);
     add<rt::Clip>("ban_rank_mc", "BanRankMc")->setMouseEnabled(false);
   }
-  void layOut(const std::string& csv) {
-    board_->setDefaultKoma(csv);
-  }
+  void layOut(const std::string& csv) { board_->setDefaultKoma(csv); }
 
  private:
   std::unique_ptr<MainBoard> board_;
@@ -35,23 +33,23 @@ class PositionRoot : public rt::Clip {
 std::string samplePosition() {
   // km1..km39; pieces not used stand in the defender's hand, out of sight.
   std::vector<std::string> code(39, "0011");
-  code[0] = "5301";    // km1  attacker's pawn 5c
-  code[1] = "0001";    // km2  pawns in hand
-  code[2] = "0001";    // km3
-  code[3] = "1311";    // km4  defender's pawn 1c
-  code[4] = "9311";    // km5  defender's pawn 9c
-  code[5] = "3301";    // km6  attacker's pawn 3c
-  code[6] = "7412";    // km7  defender's tokin 7d
-  code[18] = "1111";   // km19 defender's lance 1a
-  code[22] = "2111";   // km23 defender's knight 2a
-  code[26] = "6111";   // km27 defender's silver 6a
-  code[27] = "4302";   // km28 attacker's promoted silver 4c
-  code[30] = "0001";   // km31 gold in hand
-  code[31] = "4111";   // km32 defender's gold 4a
-  code[34] = "2802";   // km35 attacker's dragon 2h
-  code[36] = "0001";   // km37 bishop in hand
-  code[37] = "8812";   // km38 defender's horse 8h
-  code[38] = "5111";   // km39 defender's king 5a
+  code[0] = "5301";   // km1  attacker's pawn 5c
+  code[1] = "0001";   // km2  pawns in hand
+  code[2] = "0001";   // km3
+  code[3] = "1311";   // km4  defender's pawn 1c
+  code[4] = "9311";   // km5  defender's pawn 9c
+  code[5] = "3301";   // km6  attacker's pawn 3c
+  code[6] = "7412";   // km7  defender's tokin 7d
+  code[18] = "1111";  // km19 defender's lance 1a
+  code[22] = "2111";  // km23 defender's knight 2a
+  code[26] = "6111";  // km27 defender's silver 6a
+  code[27] = "4302";  // km28 attacker's promoted silver 4c
+  code[30] = "0001";  // km31 gold in hand
+  code[31] = "4111";  // km32 defender's gold 4a
+  code[34] = "2802";  // km35 attacker's dragon 2h
+  code[36] = "0001";  // km37 bishop in hand
+  code[37] = "8812";  // km38 defender's horse 8h
+  code[38] = "5111";  // km39 defender's king 5a
   std::string csv;
   for (const auto& c : code) csv += c + "_";
   return csv;
@@ -63,9 +61,7 @@ std::unique_ptr<rt::Clip> createPositionRoot(const std::string& csv) {
   return root;
 }
 
-std::unique_ptr<rt::Clip> createRoot(rt::Services& services) {
-  return std::make_unique<velmora::Velmora>(services);
-}
+std::unique_ptr<rt::Clip> createRoot(rt::Services& services) { return std::make_unique<velmora::Velmora>(services); }
 
 void startRoot(rt::Clip& root, rt::Stage& stage) {
   if (auto* main = dynamic_cast<velmora::Velmora*>(&root)) main->start(stage);

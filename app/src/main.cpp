@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -24,7 +24,9 @@
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #if defined(VELMORA_LSAN_SUPPRESSIONS)
 // Leaks are looked for, except in the libraries the file names.
-extern "C" const char* __lsan_default_options() { return "suppressions=" VELMORA_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
+extern "C" const char* __lsan_default_options() {
+  return "suppressions=" VELMORA_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
 #endif
 #endif
 
@@ -90,7 +92,9 @@ class StartupReport : public QObject {
   StartupReport(QWidget* window, vqt::QtWebViewFactory* views) {
     if (qEnvironmentVariableIntValue("VELMORA_STARTUP_REPORT") <= 0) return;
     window->installEventFilter(this);
-    views->onEngineCreated = [] { std::fprintf(stderr, "startup: web view made at %lld\n", static_cast<long long>(wallMs())); };
+    views->onEngineCreated = [] {
+      std::fprintf(stderr, "startup: web view made at %lld\n", static_cast<long long>(wallMs()));
+    };
   }
 
  protected:
@@ -98,7 +102,8 @@ class StartupReport : public QObject {
     if (e->type() == QEvent::Paint) {
       watched->removeEventFilter(this);
       // After the paint has been done and flushed.
-      QTimer::singleShot(0, this, [] { std::fprintf(stderr, "startup: first paint at %lld\n", static_cast<long long>(wallMs())); });
+      QTimer::singleShot(
+          0, this, [] { std::fprintf(stderr, "startup: first paint at %lld\n", static_cast<long long>(wallMs())); });
     }
     return false;
   }

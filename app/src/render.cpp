@@ -19,11 +19,11 @@
 #include "rt/CommandLine.h"
 #include "vqt/Art.h"
 
-#include "content/WorkData.h"
+#include <vector>
 #include "commentary/DescriptionMc.h"
+#include "content/WorkData.h"
 #include "rt/testing/Doubles.h"
 #include "shell/Velmora.h"
-#include <vector>
 
 namespace {
 

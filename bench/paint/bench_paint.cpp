@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     const char* name;
     int w, h;
   };
-  const Size sizes[] = {{"480x810 (stage size)", 480, 810}, {"1400x900 (wide window)", 1400, 900},
-                        {"1080x1920 (phone)", 1080, 1920}};
+  const Size sizes[] = {
+      {"480x810 (stage size)", 480, 810}, {"1400x900 (wide window)", 1400, 900}, {"1080x1920 (phone)", 1080, 1920}};
   std::printf("%-24s %-10s %12s %12s\n", "window", "screen", "layer ms", "direct ms");
   for (int screen = 0; screen < 2; ++screen) {
     if (screen == 1) {
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     for (const Size& z : sizes) {
       QImage img(z.w, z.h, QImage::Format_ARGB32_Premultiplied);
       const double sc = std::min(z.w / rt::kStageWidth, z.h / rt::kStageHeight);
-      const QRectF target((z.w - rt::kStageWidth * sc) / 2, (z.h - rt::kStageHeight * sc) / 2,
-                          rt::kStageWidth * sc, rt::kStageHeight * sc);
+      const QRectF target((z.w - rt::kStageWidth * sc) / 2, (z.h - rt::kStageHeight * sc) / 2, rt::kStageWidth * sc,
+                          rt::kStageHeight * sc);
       const double layer =
           only == "direct" ? 0 : bestMsPerPaint(img, frames, [&](QPainter& p) { vqt::paintStage(p, v, target); });
       const double direct =

@@ -74,17 +74,22 @@ int main(int argc, char** argv) {
   std::string dbDir;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--clients" && i + 1 < argc) clients = std::atoi(argv[++i]);
-    else if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
-    else if (a == "--close") closeEach = true;
-    else if (a == "--db-dir" && i + 1 < argc) dbDir = argv[++i];
+    if (a == "--clients" && i + 1 < argc)
+      clients = std::atoi(argv[++i]);
+    else if (a == "--seconds" && i + 1 < argc)
+      seconds = std::atof(argv[++i]);
+    else if (a == "--close")
+      closeEach = true;
+    else if (a == "--db-dir" && i + 1 < argc)
+      dbDir = argv[++i];
     else {
       std::fprintf(stderr, "usage: bench_services [--clients C] [--seconds S] [--close] [--db-dir DIR]\n");
       return 2;
     }
   }
   namespace fs = std::filesystem;
-  fs::path dir = dbDir.empty() ? fs::temp_directory_path() / ("bench_services." + std::to_string(getpid())) : fs::path(dbDir);
+  fs::path dir =
+      dbDir.empty() ? fs::temp_directory_path() / ("bench_services." + std::to_string(getpid())) : fs::path(dbDir);
   fs::create_directories(dir);
   const std::string db = (dir / "bench.sqlite").string();
   fs::remove(db);
@@ -98,8 +103,12 @@ int main(int argc, char** argv) {
   posix_spawn_file_actions_adddup2(&fa, out[1], 1);
   posix_spawn_file_actions_addclose(&fa, out[0]);
   std::string exe = VELMORA_SERVICES_EXE;
-  std::vector<char*> args{exe.data(), const_cast<char*>("--port"), const_cast<char*>("0"),
-                          const_cast<char*>("--db"), const_cast<char*>(db.c_str()), nullptr};
+  std::vector<char*> args{exe.data(),
+                          const_cast<char*>("--port"),
+                          const_cast<char*>("0"),
+                          const_cast<char*>("--db"),
+                          const_cast<char*>(db.c_str()),
+                          nullptr};
   pid_t pid;
   if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, args.data(), environ) != 0) {
     std::perror("spawn");
@@ -128,16 +137,19 @@ int main(int argc, char** argv) {
       std::string buf;
       int fd = -1;
       for (long i = 0; !stop; ++i) {
-        const std::string body = std::string("session_key=") + key + "&game_id=7&value=" +
-                                 std::to_string(i % 50 + 1) + "%3A" + std::to_string(i / 50 % 9 + 1) +
-                                 "2230_52510_61520";
+        const std::string body = std::string("session_key=") + key + "&game_id=7&value=" + std::to_string(i % 50 + 1) +
+                                 "%3A" + std::to_string(i / 50 % 9 + 1) + "2230_52510_61520";
         const std::string req = "POST /check/collections/data?" + std::to_string(i % 100000) +
                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                                "Content-Length: " + std::to_string(body.size()) +
-                                (closeEach ? "\r\nConnection: close" : "") + "\r\n\r\n" + body;
+                                "Content-Length: " +
+                                std::to_string(body.size()) + (closeEach ? "\r\nConnection: close" : "") + "\r\n\r\n" +
+                                body;
         if (fd < 0) fd = connectTo(port);
         const int status = fd < 0 ? 0 : exchange(fd, req, buf);
-        if (status == 200) ++ok; else ++failed;
+        if (status == 200)
+          ++ok;
+        else
+          ++failed;
         if (closeEach || status == 0) {
           if (fd >= 0) ::close(fd);
           fd = -1;

@@ -18,12 +18,9 @@ namespace {
 
 // Harder positions of our own (random searches that OSL and we both prove), mixed with no-mates.
 const char* kHard[] = {
-    "k8/9/9/1l1G4S/9/+L1sg4L/9/9/9 b 2BR 1",
-    "1B1+R5/B2P3+L1/2k6/9/9/L1P6/9/9/9 b N 1",
-    "k8/9/2S6/+L8/9/2R2L3/9/9/9 b R 1",
-    "6k2/5l3/3S5/3+R1+N3/9/9/9/9/9 b G2S 1",
-    "1k7/9/9/9/3R2+p2/n8/9/9/9 b P 1",
-    "4k4/9/9/9/9/9/9/9/9 b RB 1",
+    "k8/9/9/1l1G4S/9/+L1sg4L/9/9/9 b 2BR 1", "1B1+R5/B2P3+L1/2k6/9/9/L1P6/9/9/9 b N 1",
+    "k8/9/2S6/+L8/9/2R2L3/9/9/9 b R 1",      "6k2/5l3/3S5/3+R1+N3/9/9/9/9/9 b G2S 1",
+    "1k7/9/9/9/3R2+p2/n8/9/9/9 b P 1",       "4k4/9/9/9/9/9/9/9/9 b RB 1",
 };
 
 struct Item {
@@ -82,8 +79,8 @@ int main(int argc, char** argv) {
   int h = 0;
   for (const char* s : kHard) items.push_back({"hard" + std::to_string(++h), s});
 
-  std::printf("%-8s %-8s %4s %4s %11s %9s %11s %9s | %-8s %4s %11s %9s | %7s\n", "name", "ours", "len",
-              "fast", "nodes", "exact s", "fast nodes", "fast s", "osl", "len", "nodes", "osl s", "ratio");
+  std::printf("%-8s %-8s %4s %4s %11s %9s %11s %9s | %-8s %4s %11s %9s | %7s\n", "name", "ours", "len", "fast", "nodes",
+              "exact s", "fast nodes", "fast s", "osl", "len", "nodes", "osl s", "ratio");
   double tExact = 0, tFast = 0, tOsl = 0;
   uint64_t nFast = 0, nOsl = 0, nExact = 0;
   int slower = 0, disagree = 0, workCount = 0;
@@ -109,12 +106,11 @@ int main(int argc, char** argv) {
     if (runExact) e = tsume::solve(*p, exact);
     double ratio = o.seconds > 0 ? f.seconds / o.seconds : 0;
     if (f.seconds > o.seconds) ++slower;
-    if (e.status != o.status && e.status != tsume::Status::Unknown && o.status != tsume::Status::Unknown)
-      ++disagree;
-    std::printf("%-8s %-8s %4d %4d %11llu %9.4f %11llu %9.4f | %-8s %4d %11llu %9.4f | %7.2f\n",
-                it.name.c_str(), statusName(e.status), e.length, f.length, (unsigned long long)e.nodes,
-                e.seconds, (unsigned long long)f.nodes, f.seconds, statusName(o.status), o.length,
-                (unsigned long long)o.nodes, o.seconds, ratio);
+    if (e.status != o.status && e.status != tsume::Status::Unknown && o.status != tsume::Status::Unknown) ++disagree;
+    std::printf("%-8s %-8s %4d %4d %11llu %9.4f %11llu %9.4f | %-8s %4d %11llu %9.4f | %7.2f\n", it.name.c_str(),
+                statusName(e.status), e.length, f.length, (unsigned long long)e.nodes, e.seconds,
+                (unsigned long long)f.nodes, f.seconds, statusName(o.status), o.length, (unsigned long long)o.nodes,
+                o.seconds, ratio);
     if (it.name[0] == 'w') {
       ++workCount;
       worksExact += e.seconds;
@@ -128,16 +124,17 @@ int main(int argc, char** argv) {
     nFast += f.nodes;
     nOsl += o.nodes;
   }
-  std::printf("\ntotal: ours exact %.3f s (%llu nodes, %.0f nodes/s), ours df-pn only %.3f s (%llu nodes, "
-              "%.0f nodes/s), osl %.3f s (%llu nodes, %.0f nodes/s)\n",
-              tExact, (unsigned long long)nExact, nExact / std::max(tExact, 1e-9), tFast,
-              (unsigned long long)nFast, nFast / std::max(tFast, 1e-9), tOsl, (unsigned long long)nOsl,
-              nOsl / std::max(tOsl, 1e-9));
+  std::printf(
+      "\ntotal: ours exact %.3f s (%llu nodes, %.0f nodes/s), ours df-pn only %.3f s (%llu nodes, "
+      "%.0f nodes/s), osl %.3f s (%llu nodes, %.0f nodes/s)\n",
+      tExact, (unsigned long long)nExact, nExact / std::max(tExact, 1e-9), tFast, (unsigned long long)nFast,
+      nFast / std::max(tFast, 1e-9), tOsl, (unsigned long long)nOsl, nOsl / std::max(tOsl, 1e-9));
   std::printf("df-pn time ratio ours/osl: %.2f; positions where ours is slower: %d; verdicts differing: %d\n",
               tFast / std::max(tOsl, 1e-9), slower, disagree);
   if (workCount)
-    std::printf("the %d works: ours exact (proof, shortest length, lines, all first moves) %.3f s; "
-                "ours df-pn only %.3f s; osl df-pn %.3f s\n",
-                workCount, worksExact, worksFast, worksOsl);
+    std::printf(
+        "the %d works: ours exact (proof, shortest length, lines, all first moves) %.3f s; "
+        "ours df-pn only %.3f s; osl df-pn %.3f s\n",
+        workCount, worksExact, worksFast, worksOsl);
   return disagree ? 1 : 0;
 }

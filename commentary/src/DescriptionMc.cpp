@@ -15,9 +15,12 @@ namespace {
 using C = VelmoraConst;
 
 // Hand spots lie half a square left of the board's columns.
-constexpr KomaGeometry kGeometry{C::KOMAX_START_FORDES,   C::KOMADX_FORDES,
-                                 C::KOMAY_START_FORDES,   C::KOMADY_FORDES,
-                                 C::KOMADAI_SENTE_FORDES, C::KOMADAI_GOTE_FORDES,
+constexpr KomaGeometry kGeometry{C::KOMAX_START_FORDES,
+                                 C::KOMADX_FORDES,
+                                 C::KOMAY_START_FORDES,
+                                 C::KOMADY_FORDES,
+                                 C::KOMADAI_SENTE_FORDES,
+                                 C::KOMADAI_GOTE_FORDES,
                                  25};
 
 // Entry i (0-based) of a table, or "" beyond its end.

@@ -16,8 +16,7 @@ void AnswerCut::devideAnswerUnitCsv() {
   } else {
     // Six characters per move: five digits and the "_" after them. Without a
     // usable length the whole text is one line rather than an endless cut.
-    const std::size_t slice = progressCnt > 0 ? static_cast<std::size_t>(progressCnt) * 6
-                                              : answerCsv.size();
+    const std::size_t slice = progressCnt > 0 ? static_cast<std::size_t>(progressCnt) * 6 : answerCsv.size();
     for (std::size_t i = 0; i < answerCsv.size(); i += slice) {
       answerUnitCsv.push_back(answerCsv.substr(i, slice));
     }

@@ -20,9 +20,12 @@ std::string square(const std::string& x, const std::string& y) { return x + y; }
 
 int komadaiSlot(int komaKindNumber) {
   switch (komaKindNumber) {
-    case 6: return 7;
-    case 7: return 6;
-    default: return komaKindNumber;
+    case 6:
+      return 7;
+    case 7:
+      return 6;
+    default:
+      return komaKindNumber;
   }
 }
 

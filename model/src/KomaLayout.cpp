@@ -28,8 +28,7 @@ double komaX(const KomaGeometry& g, int komaNumber, const std::string& xybn) {
 }
 
 double komaY(const KomaGeometry& g, const std::string& xybn) {
-  if (code::fileOf(xybn) == VelmoraConst::FLG_OFF)
-    return code::sideOf(xybn) == 0 ? g.senteHandY : g.goteHandY;
+  if (code::fileOf(xybn) == VelmoraConst::FLG_OFF) return code::sideOf(xybn) == 0 ? g.senteHandY : g.goteHandY;
   return g.startY + (code::rankOf(xybn) - 1) * g.stepY;
 }
 

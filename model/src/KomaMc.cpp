@@ -14,14 +14,15 @@ namespace velmora {
 
 namespace {
 
-constexpr KomaGeometry kGeometry{VelmoraConst::KOMAX_START,   VelmoraConst::KOMADX,
-                                 VelmoraConst::KOMAY_START,   VelmoraConst::KOMADY,
-                                 VelmoraConst::KOMADAI_SENTE, VelmoraConst::KOMADAI_GOTE,
+constexpr KomaGeometry kGeometry{VelmoraConst::KOMAX_START,
+                                 VelmoraConst::KOMADX,
+                                 VelmoraConst::KOMAY_START,
+                                 VelmoraConst::KOMADY,
+                                 VelmoraConst::KOMADAI_SENTE,
+                                 VelmoraConst::KOMADAI_GOTE,
                                  0};
 
-const char* sideText(bool tebanFlg) {
-  return tebanFlg ? VelmoraConst::TEBAN_SENTE : VelmoraConst::TEBAN_GOTE;
-}
+const char* sideText(bool tebanFlg) { return tebanFlg ? VelmoraConst::TEBAN_SENTE : VelmoraConst::TEBAN_GOTE; }
 
 // Joins digit texts into a code. Appending (rather than chaining operator+ on
 // temporaries) also keeps g++ 12's -Wrestrict false positive away.
@@ -33,8 +34,7 @@ std::string join(std::initializer_list<std::string_view> parts) {
 
 }  // namespace
 
-KomaMc::KomaMc(std::string name, KomaBoard* board)
-    : rt::Clip(std::move(name), "KomaMc", kFrames), board_(board) {
+KomaMc::KomaMc(std::string name, KomaBoard* board) : rt::Clip(std::move(name), "KomaMc", kFrames), board_(board) {
   komaNumber = komaNumberFromName(this->name());
   komaKindNumber = VelmoraUtil::getKomaKindFromKomaNumber(komaNumber);
   setBox({kBoxX, kBoxY, kBoxW, kBoxH});
@@ -51,15 +51,13 @@ void KomaMc::place(int x, int y) {
 void KomaMc::moveSenteKomadai() { moveKomadai(true); }
 
 void KomaMc::moveKomadai(bool tebanFlg) {
-  xybn = join({"0", std::to_string(komaKindNumber), sideText(tebanFlg),
-               std::to_string(VelmoraConst::FUNARI)});
+  xybn = join({"0", std::to_string(komaKindNumber), sideText(tebanFlg), std::to_string(VelmoraConst::FUNARI)});
   setLocationFromXybn(komaNumber, xybn);
 }
 
 void KomaMc::move(const std::string& xyxyn, bool tebanFlg) {
-  const std::string promotion = code::digit(xyxyn, 4) == VelmoraConst::ANS_NARI
-                                    ? std::to_string(VelmoraConst::NARI)
-                                    : code::charAt(xybn, 3);
+  const std::string promotion =
+      code::digit(xyxyn, 4) == VelmoraConst::ANS_NARI ? std::to_string(VelmoraConst::NARI) : code::charAt(xybn, 3);
   xybn = join({code::charAt(xyxyn, 2), code::charAt(xyxyn, 3), sideText(tebanFlg), promotion});
   setLocationFromXybn(komaNumber, xybn);
 }
@@ -103,23 +101,30 @@ bool KomaMc::isNeighbour(int x, int y) const {
   return dx <= 1 && dy <= 1 && (dx != 0 || dy != 0);
 }
 
-bool KomaMc::isBlocked(int x, int y) const {
-  return board_ != nullptr && board_->isKomaExistBetween(xybn, x, y);
-}
+bool KomaMc::isBlocked(int x, int y) const { return board_ != nullptr && board_->isKomaExistBetween(xybn, x, y); }
 
 bool KomaMc::isMovable(int x, int y) const {
   const std::string target = join({code::square(x, y), code::charAt(xybn, 2), code::charAt(xybn, 3)});
   if (code::isInHand(xybn)) return !isNotProgress(target);
   switch (komaKindNumber) {
-    case VelmoraConst::KOMA_KIND_FU: return isMovableFu(x, y);
-    case VelmoraConst::KOMA_KIND_KYO: return isMovableKyo(x, y);
-    case VelmoraConst::KOMA_KIND_KEI: return isMovableKei(x, y);
-    case VelmoraConst::KOMA_KIND_GIN: return isMovableGin(x, y);
-    case VelmoraConst::KOMA_KIND_KIN: return isMovableKin(x, y);
-    case VelmoraConst::KOMA_KIND_HISHA: return isMovableHisha(x, y);
-    case VelmoraConst::KOMA_KIND_KAKU: return isMovableKaku(x, y);
-    case VelmoraConst::KOMA_KIND_GYOKU: return isMovableGyoku(x, y);
-    default: return false;  // the second king never moves
+    case VelmoraConst::KOMA_KIND_FU:
+      return isMovableFu(x, y);
+    case VelmoraConst::KOMA_KIND_KYO:
+      return isMovableKyo(x, y);
+    case VelmoraConst::KOMA_KIND_KEI:
+      return isMovableKei(x, y);
+    case VelmoraConst::KOMA_KIND_GIN:
+      return isMovableGin(x, y);
+    case VelmoraConst::KOMA_KIND_KIN:
+      return isMovableKin(x, y);
+    case VelmoraConst::KOMA_KIND_HISHA:
+      return isMovableHisha(x, y);
+    case VelmoraConst::KOMA_KIND_KAKU:
+      return isMovableKaku(x, y);
+    case VelmoraConst::KOMA_KIND_GYOKU:
+      return isMovableGyoku(x, y);
+    default:
+      return false;  // the second king never moves
   }
 }
 

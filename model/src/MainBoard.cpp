@@ -22,15 +22,13 @@ constexpr double kKcFontSize = 19;
 // kanji of the piece drawn there; the "x" just left of its digits.
 constexpr rt::Rect kKoBox{0, 0, 12, 18};
 constexpr rt::Rect kKcBox{0, 0, 26, 24};
-constexpr double kKcRight = 52;         // right edge of the count box in the slot
+constexpr double kKcRight = 52;  // right edge of the count box in the slot
 constexpr double kKcTop = 662;
-constexpr double kKoTop = kKcTop + 5;   // the small "x" on the count's baseline
-constexpr double kTextGutter = 2;       // the text field's inner margin
+constexpr double kKoTop = kKcTop + 5;           // the small "x" on the count's baseline
+constexpr double kTextGutter = 2;               // the text field's inner margin
 constexpr double kDigitW = 0.55 * kKcFontSize;  // a bold digit, a little over half an em
 
-double slotLeft(int kind) {
-  return VelmoraConst::KOMAX_START - (code::komadaiSlot(kind) - 1) * VelmoraConst::KOMADX;
-}
+double slotLeft(int kind) { return VelmoraConst::KOMAX_START - (code::komadaiSlot(kind) - 1) * VelmoraConst::KOMADX; }
 
 // A number written as decimal digits, or the text as given: queries take both.
 std::string digits(int v) { return std::to_string(v); }
@@ -46,8 +44,7 @@ MainBoard::MainBoard(rt::Clip& parent) {
   }
   // Labels after the pieces so they are drawn over the hand row.
   for (int n = 1; n <= kKindCount; ++n) {
-    auto* ko = parent.add<rt::TextField>("koTxt" + digits(n), kKoBox, kKoFontSize, kLabelColor,
-                                         rt::TextAlign::Right);
+    auto* ko = parent.add<rt::TextField>("koTxt" + digits(n), kKoBox, kKoFontSize, kLabelColor, rt::TextAlign::Right);
     const rt::Point kop = koTxtPos(n);
     ko->setPos(kop.x, kop.y);
     ko->setBold(true);
@@ -55,8 +52,7 @@ MainBoard::MainBoard(rt::Clip& parent) {
     koTxt_[static_cast<std::size_t>(n)] = ko;
   }
   for (int n = 1; n <= kKindCount; ++n) {
-    auto* kc = parent.add<rt::TextField>("kcTxt" + digits(n), kKcBox, kKcFontSize, kLabelColor,
-                                         rt::TextAlign::Right);
+    auto* kc = parent.add<rt::TextField>("kcTxt" + digits(n), kKcBox, kKcFontSize, kLabelColor, rt::TextAlign::Right);
     const rt::Point kcp = kcTxtPos(n);
     kc->setPos(kcp.x, kcp.y);
     kc->setBold(true);
@@ -135,9 +131,7 @@ void MainBoard::deleteMochigomaStr() {
   }
 }
 
-bool MainBoard::isExistAnyKoma(int x, int y) const {
-  return findBySquare(code::square(x, y), -1) != nullptr;
-}
+bool MainBoard::isExistAnyKoma(int x, int y) const { return findBySquare(code::square(x, y), -1) != nullptr; }
 
 bool MainBoard::isExistAnyKoma(const std::string& x, const std::string& y) const {
   return findBySquare(code::square(x, y), -1) != nullptr;
@@ -180,9 +174,7 @@ KomaMc* MainBoard::getKoma(int x, int y) const { return findBySquare(code::squar
 KomaMc* MainBoard::getKoma(const std::string& x, const std::string& y) const {
   return findBySquare(code::square(x, y), -1);
 }
-KomaMc* MainBoard::getKomaGyokukata(int x, int y) const {
-  return findBySquare(code::square(x, y), 1);
-}
+KomaMc* MainBoard::getKomaGyokukata(int x, int y) const { return findBySquare(code::square(x, y), 1); }
 KomaMc* MainBoard::getKomaGyokukata(const std::string& x, const std::string& y) const {
   return findBySquare(code::square(x, y), 1);
 }
@@ -196,15 +188,11 @@ KomaMc* MainBoard::getKomaByKomaNumber(const std::string& komaNumber) const {
   }
   return koma(n);
 }
-bool MainBoard::isExistSenteKoma(int x, int y) const {
-  return findBySquare(code::square(x, y), 0) != nullptr;
-}
+bool MainBoard::isExistSenteKoma(int x, int y) const { return findBySquare(code::square(x, y), 0) != nullptr; }
 bool MainBoard::isExistSenteKoma(const std::string& x, const std::string& y) const {
   return findBySquare(code::square(x, y), 0) != nullptr;
 }
-bool MainBoard::isExistGoteKoma(int x, int y) const {
-  return findBySquare(code::square(x, y), 1) != nullptr;
-}
+bool MainBoard::isExistGoteKoma(int x, int y) const { return findBySquare(code::square(x, y), 1) != nullptr; }
 bool MainBoard::isExistGoteKoma(const std::string& x, const std::string& y) const {
   return findBySquare(code::square(x, y), 1) != nullptr;
 }

@@ -27,8 +27,15 @@ int getKomaFrameFromXybn(int komaNumber, const std::string& xybn) {
 
 bool isNarikomaKind(int komaKindNumber) {
   switch (komaKindNumber) {
-    case 1: case 2: case 3: case 4: case 6: case 7: return true;
-    default: return false;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+      return true;
+    default:
+      return false;
   }
 }
 

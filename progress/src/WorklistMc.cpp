@@ -16,8 +16,7 @@ void AnswerFlgMc::onDeswork() { row_.onDeswork(); }
 
 // --- Row ----------------------------------------------------------------------------
 
-WorkUnitMc::WorkUnitMc(WorklistMc& list, int n)
-    : rt::Clip("unit" + std::to_string(n), "WorkUnitMc"), list_(list) {
+WorkUnitMc::WorkUnitMc(WorklistMc& list, int n) : rt::Clip("unit" + std::to_string(n), "WorkUnitMc"), list_(list) {
   // The row button lies under the texts and the mark, so a tap on the
   // commentary button reaches that button alone.
   add<CallButtonMc>("btn_unit_mc", "BtnUnitMc", [this] { onUnit(); });
@@ -56,8 +55,10 @@ void WorkUnitMc::onDeswork() {
 
 WorklistMc::WorklistMc(WorklistHost& main) : ScreenOf(main, "worklist_mc", "WorklistMc", 2) {
   for (int i = 1; i <= kRows; ++i) units_[i - 1] = add<WorkUnitMc>(*this, i);
-  back_ = add<CallButtonMc>("btn_list_back_mc", "BtnListBackMc", [this] { onBtnListBack(); }, 2);
-  next_ = add<CallButtonMc>("btn_list_next_mc", "BtnListNextMc", [this] { onBtnListNext(); }, 2);
+  back_ = add<CallButtonMc>(
+      "btn_list_back_mc", "BtnListBackMc", [this] { onBtnListBack(); }, 2);
+  next_ = add<CallButtonMc>(
+      "btn_list_next_mc", "BtnListNextMc", [this] { onBtnListNext(); }, 2);
   add<CallButtonMc>("btn_back_for_menu_mc", "BtnBackForMenuMc", [this] { onBtnTopBack(); });
 }
 

@@ -64,14 +64,14 @@ QImage woodImage(double w, double h, double res, QColor light, QColor dark, std:
 }
 
 const QImage& boardWood() {
-  static const QImage img = woodImage(480, kBoardBottom - kBoardTop, 2.0, QColor(236, 196, 120),
-                                      QColor(204, 150, 76), 20241, 150);
+  static const QImage img =
+      woodImage(480, kBoardBottom - kBoardTop, 2.0, QColor(236, 196, 120), QColor(204, 150, 76), 20241, 150);
   return img;
 }
 
 const QImage& trayWood() {
-  static const QImage img = woodImage(472, kTrayBottom - kTrayTop - 6, 2.0, QColor(222, 178, 106),
-                                      QColor(190, 138, 70), 777, 70);
+  static const QImage img =
+      woodImage(472, kTrayBottom - kTrayTop - 6, 2.0, QColor(222, 178, 106), QColor(190, 138, 70), 777, 70);
   return img;
 }
 
@@ -85,10 +85,8 @@ void softShadow(QPainter& p, const QRectF& r, double radius, int layers, int alp
   }
 }
 
-const std::array<const char16_t*, 9> kFileLabels = {u"１", u"２", u"３", u"４", u"５",
-                                                    u"６", u"７", u"８", u"９"};
-const std::array<const char16_t*, 9> kRankLabels = {u"一", u"二", u"三", u"四", u"五",
-                                                    u"六", u"七", u"八", u"九"};
+const std::array<const char16_t*, 9> kFileLabels = {u"１", u"２", u"３", u"４", u"５", u"６", u"７", u"８", u"９"};
+const std::array<const char16_t*, 9> kRankLabels = {u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九"};
 
 }  // namespace
 
@@ -148,7 +146,6 @@ static void drawBan(QPainter& p) {
   p.setBrush(QColor(58, 34, 14));
   for (int fx : {3, 6})
     for (int ry : {3, 6}) p.drawEllipse(QPointF(kGridLeft + fx * kSquareW, kGridTop + ry * kSquareH), 2.6, 2.6);
-
 }
 
 // The rank labels: the grid fills the stage's width, so no strip beside it is
@@ -205,8 +202,8 @@ void paintKomadai(QPainter& p) {
 }
 
 void paintRankLabels(QPainter& p) {
-  cachedPaint(p, QStringLiteral("ban-ranks"), QRectF(kRankTabLeft - 2, kGridTop, 482 - kRankTabLeft, kGridBottom - kGridTop),
-              drawRankLabels);
+  cachedPaint(p, QStringLiteral("ban-ranks"),
+              QRectF(kRankTabLeft - 2, kGridTop, 482 - kRankTabLeft, kGridBottom - kGridTop), drawRankLabels);
 }
 
 VQT_ART("BanMc") { paintBan(p); }

@@ -70,7 +70,8 @@ void drawBoardPicture(QPainter& p) {
     const double amp = 0.5 + rnd() * 2.0, freq = 0.004 + rnd() * 0.012, phase = rnd() * 6.283;
     QPainterPath grain;
     grain.moveTo(x0, body.top());
-    for (double y = body.top(); y <= body.bottom() + 6; y += 6) grain.lineTo(x0 + amp * std::sin(y * freq * 6.283 + phase), y);
+    for (double y = body.top(); y <= body.bottom() + 6; y += 6)
+      grain.lineTo(x0 + amp * std::sin(y * freq * 6.283 + phase), y);
     p.setPen(QPen(QColor(150, 96, 40, 10 + static_cast<int>(rnd() * 30)), 0.3 + rnd() * 1.4));
     p.drawPath(grain);
   }
@@ -102,18 +103,20 @@ void drawBoardPicture(QPainter& p) {
   p.setFont(gothicFont(12, true));
   p.setPen(QColor(92, 52, 20));
   for (int f = 1; f <= 9; ++f) {
-    const QRectF cell(C::KOMAX_START_FORDES - (f - 1) * C::KOMADX_FORDES, kBodyTop, C::KOMADX_FORDES, kGridTop - kBodyTop);
+    const QRectF cell(C::KOMAX_START_FORDES - (f - 1) * C::KOMADX_FORDES, kBodyTop, C::KOMADX_FORDES,
+                      kGridTop - kBodyTop);
     p.drawText(cell, Qt::AlignCenter, QString::fromUtf16(kFileLabels[f - 1]));
   }
   for (int r = 1; r <= 9; ++r) {
-    const QRectF cell(kGridLeft + kGridW, C::KOMAY_START_FORDES + (r - 1) * C::KOMADY_FORDES, kBodyRight - kGridLeft - kGridW,
-                      C::KOMADY_FORDES);
+    const QRectF cell(kGridLeft + kGridW, C::KOMAY_START_FORDES + (r - 1) * C::KOMADY_FORDES,
+                      kBodyRight - kGridLeft - kGridW, C::KOMADY_FORDES);
     p.drawText(cell, Qt::AlignCenter, QString::fromUtf16(kRankLabels[r - 1]));
   }
 }
 
 void drawSmallBoard(QPainter& p) {
-  cachedPaint(p, QStringLiteral("desban"), QRectF(kBodyLeft - 8, kBodyTop - 8, kBodyRight - kBodyLeft + 16, kBodyBottom - kBodyTop + 20),
+  cachedPaint(p, QStringLiteral("desban"),
+              QRectF(kBodyLeft - 8, kBodyTop - 8, kBodyRight - kBodyLeft + 16, kBodyBottom - kBodyTop + 20),
               drawBoardPicture);
 }
 
@@ -158,8 +161,8 @@ void pageButton(QPainter& p, const rt::Clip& clip, int frame, bool next) {
   const double s = next ? 1 : -1;
   p.setPen(QPen(kCream, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
-  p.drawPolyline(QPolygonF({QPointF(c.x() - s * 5, c.y() - 10), QPointF(c.x() + s * 5, c.y()),
-                            QPointF(c.x() - s * 5, c.y() + 10)}));
+  p.drawPolyline(QPolygonF(
+      {QPointF(c.x() - s * 5, c.y() - 10), QPointF(c.x() + s * 5, c.y()), QPointF(c.x() - s * 5, c.y() + 10)}));
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ void head(QPainter& p, const rt::Clip& clip, double size) {
   const double ux = undoX(clip), uy = undoY(clip);
   p.setPen(QPen(QColor(120, 16, 10), 1.2 * ux));
   p.setBrush(kArrowRed);
-  p.drawPolygon(QPolygonF({QPointF(0, kTip), QPointF(-size * 0.62 * ux, kTip + size * uy),
-                           QPointF(size * 0.62 * ux, kTip + size * uy)}));
+  p.drawPolygon(QPolygonF(
+      {QPointF(0, kTip), QPointF(-size * 0.62 * ux, kTip + size * uy), QPointF(size * 0.62 * ux, kTip + size * uy)}));
 }
 
 // A ring at the tail, open in the middle over the piece's kanji.

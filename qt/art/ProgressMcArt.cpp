@@ -20,11 +20,11 @@ VQT_ART("ProgressMc") {
     return;
   }
   p.setFont(pieceFont(21));
-  embossedText(p, QRectF(r.left() + 24, r.top(), 200, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               u8("解いた問題"), kCream);
+  embossedText(p, QRectF(r.left() + 24, r.top(), 200, r.height()), Qt::AlignVCenter | Qt::AlignLeft, u8("解いた問題"),
+               kCream);
   p.setFont(pieceFont(24));
-  embossedText(p, QRectF(r.left() + 350, r.top(), 80, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               u8("/ 50"), QColor(250, 232, 200, 200));
+  embossedText(p, QRectF(r.left() + 350, r.top(), 80, r.height()), Qt::AlignVCenter | Qt::AlignLeft, u8("/ 50"),
+               QColor(250, 232, 200, 200));
 }
 
 VQT_ART("DigitMc") {

@@ -18,16 +18,66 @@ using namespace shellart;
 
 // The moves the pictures show; the rules tests hold each one against the
 // app's own movement rules.
-const char* const kGyoku = "....." ".ooo." ".oPo." ".ooo." ".....";
-const char* const kHisha = "..*.." "..*.." "**P**" "..*.." "..*..";
-const char* const kRyu = "..*.." ".o*o." "**P**" ".o*o." "..*..";
-const char* const kKaku = "*...*" ".*.*." "..P.." ".*.*." "*...*";
-const char* const kUma = "*...*" ".*o*." ".oPo." ".*o*." "*...*";
-const char* const kKin = "....." ".ooo." ".oPo." "..o.." ".....";
-const char* const kGin = "....." ".ooo." "..P.." ".o.o." ".....";
-const char* const kKei = ".o.o." "....." "..P.." "....." ".....";
-const char* const kKyo = "..*.." "..*.." "..P.." "....." ".....";
-const char* const kFu = "....." "..o.." "..P.." "....." ".....";
+const char* const kGyoku =
+    "....."
+    ".ooo."
+    ".oPo."
+    ".ooo."
+    ".....";
+const char* const kHisha =
+    "..*.."
+    "..*.."
+    "**P**"
+    "..*.."
+    "..*..";
+const char* const kRyu =
+    "..*.."
+    ".o*o."
+    "**P**"
+    ".o*o."
+    "..*..";
+const char* const kKaku =
+    "*...*"
+    ".*.*."
+    "..P.."
+    ".*.*."
+    "*...*";
+const char* const kUma =
+    "*...*"
+    ".*o*."
+    ".oPo."
+    ".*o*."
+    "*...*";
+const char* const kKin =
+    "....."
+    ".ooo."
+    ".oPo."
+    "..o.."
+    ".....";
+const char* const kGin =
+    "....."
+    ".ooo."
+    "..P.."
+    ".o.o."
+    ".....";
+const char* const kKei =
+    ".o.o."
+    "....."
+    "..P.."
+    "....."
+    ".....";
+const char* const kKyo =
+    "..*.."
+    "..*.."
+    "..P.."
+    "....."
+    ".....";
+const char* const kFu =
+    "....."
+    "..o.."
+    "..P.."
+    "....."
+    ".....";
 
 const std::vector<Page> kPages = {
     {2, "ルール", {{ItemKind::Lead, "知りたい項目を選んでください。"}}},
@@ -56,42 +106,59 @@ const std::vector<Page> kPages = {
          {ItemKind::Text,
           "玉を次に取れる状態が「王手」、どう指しても王手を防げない状態が「詰み」で、詰まされた方の負けです。"},
      },
-     1, 1},
+     1,
+     1},
     {4,
      "駒の動き",
      {
-         {ItemKind::Piece, "周りの8マスへ1マスずつ動けます。取られたら負けになる、いちばん大切な駒です。成りません。",
-          "玉将（王将）", {{8, kGyoku, "玉"}}},
-         {ItemKind::Piece, "縦と横へ、駒に当たるまで何マスでも動けます。成ると龍王になり、斜めにも1マス動けます。",
-          "飛車 → 龍王", {{6, kHisha, "飛"}, {16, kRyu, "龍"}}},
-         {ItemKind::Piece, "斜めへ、駒に当たるまで何マスでも動けます。成ると龍馬になり、縦横にも1マス動けます。",
-          "角行 → 龍馬", {{7, kKaku, "角"}, {17, kUma, "馬"}}},
+         {ItemKind::Piece,
+          "周りの8マスへ1マスずつ動けます。取られたら負けになる、いちばん大切な駒です。成りません。",
+          "玉将（王将）",
+          {{8, kGyoku, "玉"}}},
+         {ItemKind::Piece,
+          "縦と横へ、駒に当たるまで何マスでも動けます。成ると龍王になり、斜めにも1マス動けます。",
+          "飛車 → 龍王",
+          {{6, kHisha, "飛"}, {16, kRyu, "龍"}}},
+         {ItemKind::Piece,
+          "斜めへ、駒に当たるまで何マスでも動けます。成ると龍馬になり、縦横にも1マス動けます。",
+          "角行 → 龍馬",
+          {{7, kKaku, "角"}, {17, kUma, "馬"}}},
          {ItemKind::Text, "赤い点へは1マス、線の向きへは駒に当たるまで進めます。相手の駒なら取れます。"},
      },
-     1, 3},
+     1,
+     3},
     {5,
      "駒の動き",
      {
-         {ItemKind::Piece, "前、斜め前、横、真後ろの6方向へ1マスずつ動けます。成りません。", "金将",
-          {{5, kKin, "金"}}},
-         {ItemKind::Piece, "前と斜めの5方向へ1マスずつ。成ると成銀になり、金と同じ動きです。", "銀将 → 成銀",
+         {ItemKind::Piece, "前、斜め前、横、真後ろの6方向へ1マスずつ動けます。成りません。", "金将", {{5, kKin, "金"}}},
+         {ItemKind::Piece,
+          "前と斜めの5方向へ1マスずつ。成ると成銀になり、金と同じ動きです。",
+          "銀将 → 成銀",
           {{4, kGin, "銀"}, {14, kKin, "成銀"}}},
-         {ItemKind::Piece, "2マス前の左右へ跳び、間の駒を飛び越えます。成ると成桂で、金と同じ動きです。", "桂馬 → 成桂",
+         {ItemKind::Piece,
+          "2マス前の左右へ跳び、間の駒を飛び越えます。成ると成桂で、金と同じ動きです。",
+          "桂馬 → 成桂",
           {{3, kKei, "桂"}, {13, kKin, "成桂"}}},
      },
-     2, 3},
+     2,
+     3},
     {6,
      "駒の動き",
      {
-         {ItemKind::Piece, "前へ、駒に当たるまで何マスでも動けます。成ると成香で、金と同じ動きです。", "香車 → 成香",
+         {ItemKind::Piece,
+          "前へ、駒に当たるまで何マスでも動けます。成ると成香で、金と同じ動きです。",
+          "香車 → 成香",
           {{2, kKyo, "香"}, {12, kKin, "成香"}}},
-         {ItemKind::Piece, "前へ1マスだけ動けます。成ると「と金」になり、金と同じ動きです。", "歩兵 → と金",
+         {ItemKind::Piece,
+          "前へ1マスだけ動けます。成ると「と金」になり、金と同じ動きです。",
+          "歩兵 → と金",
           {{1, kFu, "歩"}, {11, kKin, "と"}}},
          {ItemKind::Heading, "行き所のない駒"},
          {ItemKind::Text,
           "歩と香は一段目、桂は一段目と二段目へ行くと、もう動けません。そこへ動く手は必ず成り、そこへは打てません。"},
      },
-     3, 3},
+     3,
+     3},
     {7,
      "詰将棋のルール",
      {
@@ -110,7 +177,8 @@ const std::vector<Page> kPages = {
           "両方の手を数えます。「５手詰」なら攻め方が3回、玉方が2回指し、攻め方の3回目の手で詰みます。"
           "二歩や打ち歩詰めなどの反則は、詰将棋でも正解になりません。"},
      },
-     1, 4},
+     1,
+     4},
     {8,
      "指し方",
      {
@@ -124,27 +192,32 @@ const std::vector<Page> kPages = {
           "もう動けなくなるマスへ進む手は自動で成ります。"},
          {ItemKind::Text, "正しい手を指すと、少し間をおいて玉方が応じます。"},
      },
-     2, 4},
+     2,
+     4},
     {9,
      "間違えたとき",
      {
          {ItemKind::Heading, "王手になっていない手"},
          {ItemKind::Text,
-          "「王手になっていません」と表示され、手は取り消されます。同じ駒が選ばれたままなので、そのまま別のマスを選べます。"},
+          "「王手になっていません」と表示され、手は取り消されます。同じ駒が選ばれたままなので、そのまま別のマスを選べま"
+          "す。"},
          {ItemKind::Heading, "正解でない王手"},
          {ItemKind::Text,
-          "よくある間違いには「惜しい！ ここが違います」と説明が出て、盤に矢印や印で示されます。「もう一度」か「閉じる」で"
+          "よくある間違いには「惜しい！ "
+          "ここが違います」と説明が出て、盤に矢印や印で示されます。「もう一度」か「閉じる」で"
           "最初の局面からやり直します。\n"
           "説明のない間違いでは「不正解」と表示され、少しすると自動で最初からやり直しになります。"},
          {ItemKind::Text, "間違えても、それまでに解いた問題の記録は減りません。"},
      },
-     3, 4},
+     3,
+     4},
     {10,
      "解いたあとは",
      {
          {ItemKind::Heading, "解説"},
          {ItemKind::Text,
-          "詰ませると「解説」と、第50問のほかは「次の問題」のボタンが現れます。解説では正解の手順を一手ずつ、小さな盤と文で"
+          "詰ませると「解説」と、第50問のほかは「次の問題」のボタンが現れます。解説では正解の手順を一手ずつ、小さな盤と"
+          "文で"
           "たどれます。"},
          {ItemKind::Heading, "問題一覧"},
          {ItemKind::Text,
@@ -154,20 +227,24 @@ const std::vector<Page> kPages = {
          {ItemKind::Text,
           "第50問を解くと卒業です。トップメニューに、卒業をシェアするボタンと次の作品集へのボタンが現れます。"},
      },
-     4, 4},
+     4,
+     4},
 };
 
-constexpr double kLineStep = 1.45;    // line distance of text, in font heights
-constexpr double kGap = 6;           // between items
-constexpr double kCell = 20;         // a square of a piece picture
-constexpr double kZoneCell = 10;     // a square of the board picture
+constexpr double kLineStep = 1.45;  // line distance of text, in font heights
+constexpr double kGap = 6;          // between items
+constexpr double kCell = 20;        // a square of a piece picture
+constexpr double kZoneCell = 10;    // a square of the board picture
 constexpr double kCaptionPx = 15;
 
 QFont fontOf(ItemKind kind) {
   switch (kind) {
-    case ItemKind::Lead: return gothicFont(16, true);
-    case ItemKind::Heading: return gothicFont(16, true);
-    default: return gothicFont(15);
+    case ItemKind::Lead:
+      return gothicFont(16, true);
+    case ItemKind::Heading:
+      return gothicFont(16, true);
+    default:
+      return gothicFont(15);
   }
 }
 
@@ -193,11 +270,9 @@ double layoutParagraph(const QString& text, const QFont& font, double x, double 
   return h;
 }
 
-double runLines(const QString& text, const QFont& font, double x, double y, double width, double* widest,
-                QPainter* p) {
+double runLines(const QString& text, const QFont& font, double x, double y, double width, double* widest, QPainter* p) {
   double h = 0;
-  for (const QString& para : text.split(QChar('\n')))
-    h += layoutParagraph(para, font, x, y + h, width, widest, p);
+  for (const QString& para : text.split(QChar('\n'))) h += layoutParagraph(para, font, x, y + h, width, widest, p);
   return h;
 }
 
@@ -395,8 +470,12 @@ VQT_ART("RuleMc") {
         drawRun(p, it.runs.front(), QColor(120, 30, 20));
         break;
       }
-      case ItemKind::Lead: drawRun(p, it.runs.front(), kInk); break;
-      case ItemKind::Text: drawRun(p, it.runs.front(), kInk); break;
+      case ItemKind::Lead:
+        drawRun(p, it.runs.front(), kInk);
+        break;
+      case ItemKind::Text:
+        drawRun(p, it.runs.front(), kInk);
+        break;
       case ItemKind::Steps: {
         int n = 0;
         for (const TextRun& run : it.runs) {
@@ -440,9 +519,13 @@ VQT_ART("RuleMc") {
   }
 }
 
-VQT_ART("BtnRuleShogiMc") { menuButton(p, clip, Tone::Plain, u8("玉"), u8("将棋のルール"), u8("盤と駒、成り、反則、詰み")); }
+VQT_ART("BtnRuleShogiMc") {
+  menuButton(p, clip, Tone::Plain, u8("玉"), u8("将棋のルール"), u8("盤と駒、成り、反則、詰み"));
+}
 VQT_ART("BtnRuleKomaMc") { menuButton(p, clip, Tone::Plain, u8("飛"), u8("駒の動き"), u8("八種類の駒と成った駒")); }
-VQT_ART("BtnRuleTumeMc") { menuButton(p, clip, Tone::Primary, u8("詰"), u8("詰将棋と遊び方"), u8("王手の連続で詰ませる")); }
+VQT_ART("BtnRuleTumeMc") {
+  menuButton(p, clip, Tone::Primary, u8("詰"), u8("詰将棋と遊び方"), u8("王手の連続で詰ませる"));
+}
 VQT_ART("BtnRulePageBackMc") { pillButton(p, boxOf(clip), Tone::Plain, u8("‹ 前へ"), 17); }
 VQT_ART("BtnRuleBackMc") { pillButton(p, boxOf(clip), Tone::Plain, u8("目次"), 17); }
 VQT_ART("BtnRuleNext") { pillButton(p, boxOf(clip), Tone::Primary, u8("次へ ›"), 17); }

@@ -44,7 +44,7 @@ enum class ItemKind {
 struct Item {
   ItemKind kind;
   const char* text;
-  const char* heading = nullptr;             // Piece: the heading line
+  const char* heading = nullptr;            // Piece: the heading line
   std::vector<PieceDiagram> diagrams = {};  // Piece
 };
 
@@ -64,14 +64,14 @@ const Page* pageFor(int frame);
 struct TextRun {
   QString text;
   QFont font;
-  QRectF box;        // where the lines stand; height is the laid-out height
+  QRectF box;         // where the lines stand; height is the laid-out height
   double widest = 0;  // widest line, to be no wider than box
 };
 
 struct PlacedItem {
   const Item* item;
-  QRectF box;                  // everything of the item
-  std::vector<TextRun> runs;   // its texts
+  QRectF box;                    // everything of the item
+  std::vector<TextRun> runs;     // its texts
   std::vector<QRectF> pictures;  // piece pictures (Piece) or the board (Zone)
 };
 

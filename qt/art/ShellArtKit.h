@@ -111,8 +111,7 @@ inline void lacquerButton(QPainter& p, const QRectF& r, Tone tone) {
   gloss.setColorAt(1, QColor(255, 255, 255, 0));
   p.setPen(Qt::NoPen);
   p.setBrush(gloss);
-  p.drawRoundedRect(QRectF(r.left() + 3, r.top() + 3, r.width() - 6, r.height() * 0.46), radius - 2,
-                    radius - 2);
+  p.drawRoundedRect(QRectF(r.left() + 3, r.top() + 3, r.width() - 6, r.height() * 0.46), radius - 2, radius - 2);
   // Inner hairline.
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(QColor(255, 236, 190, tone == Tone::Soft ? 50 : 70), 0.8));
@@ -167,8 +166,7 @@ struct PaperPanelStyle {
 };
 
 // Paper panel with a title band: the ground of the information screens.
-inline void paperPanel(QPainter& p, const QRectF& r, const QString& title,
-                       const PaperPanelStyle& st = {}) {
+inline void paperPanel(QPainter& p, const QRectF& r, const QString& title, const PaperPanelStyle& st = {}) {
   dropShadow(p, r, st.shadow, st.shadowAlpha);
   QLinearGradient g(r.topLeft(), r.bottomLeft());
   g.setColorAt(0, st.top);

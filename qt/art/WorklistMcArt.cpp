@@ -26,8 +26,8 @@ VQT_ART("WorklistMc") {
   lacquerGround(p, QRectF(0, 0, 480, 710));
   paperPanel(p, QRectF(20, 22, 440, 560), u8("問題一覧"));
   p.setFont(pieceFont(20));
-  embossedText(p, QRectF(150, 590, 180, 44), Qt::AlignCenter,
-               QString::number(pageShown(clip)) + u8(" / 5 ページ"), kCream);
+  embossedText(p, QRectF(150, 590, 180, 44), Qt::AlignCenter, QString::number(pageShown(clip)) + u8(" / 5 ページ"),
+               kCream);
 }
 
 VQT_ART("WorkUnitMc") {

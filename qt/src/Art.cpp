@@ -32,8 +32,7 @@ bool finite(double v) { return std::isfinite(v); }
 
 }  // namespace
 
-void cachedPaint(QPainter& p, const QString& key, const QRectF& rect,
-                 const std::function<void(QPainter&)>& draw) {
+void cachedPaint(QPainter& p, const QString& key, const QRectF& rect, const std::function<void(QPainter&)>& draw) {
   const QTransform t = p.deviceTransform();  // includes a HiDPI device pixel ratio
   const bool axisAligned = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
   if (!axisAligned || rect.isEmpty() || p.device() == nullptr) {
@@ -139,11 +138,19 @@ void paintTextField(QPainter& p, const rt::TextField& field) {
   QRectF r(b.x + gutter, b.y + gutter, std::max(0.0, b.w - 2 * gutter), std::max(0.0, b.h - 2 * gutter));
   int flags = Qt::TextWordWrap | Qt::AlignTop;
   switch (field.align()) {
-    case rt::TextAlign::Left: flags |= Qt::AlignLeft; break;
-    case rt::TextAlign::Center: flags |= Qt::AlignHCenter; break;
-    case rt::TextAlign::Right: flags |= Qt::AlignRight; break;
+    case rt::TextAlign::Left:
+      flags |= Qt::AlignLeft;
+      break;
+    case rt::TextAlign::Center:
+      flags |= Qt::AlignHCenter;
+      break;
+    case rt::TextAlign::Right:
+      flags |= Qt::AlignRight;
+      break;
   }
-  const auto argb = [](std::uint32_t c) { return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff, (c >> 24) & 0xff); };
+  const auto argb = [](std::uint32_t c) {
+    return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff, (c >> 24) & 0xff);
+  };
   p.setFont(gothicFont(field.fontSize(), field.bold()));
   // Text may run past the bottom of its box rather than vanish.
   QRectF big(r.x(), r.y(), r.width(), std::max(r.height(), 4000.0));
@@ -163,8 +170,8 @@ void paintTextField(QPainter& p, const rt::TextField& field) {
 void paintTree(QPainter& p, const rt::Clip& clip) {
   if (!clip.visible() || !(clip.alpha() > 0)) return;
   const double sx = clip.scaleX(), sy = clip.scaleY();
-  if (!finite(clip.x()) || !finite(clip.y()) || !finite(clip.rotation()) || !finite(sx) ||
-      !finite(sy) || sx == 0 || sy == 0)
+  if (!finite(clip.x()) || !finite(clip.y()) || !finite(clip.rotation()) || !finite(sx) || !finite(sy) || sx == 0 ||
+      sy == 0)
     return;
   p.save();
   p.translate(clip.x(), clip.y());
@@ -222,8 +229,9 @@ void paintStage(QPainter& p, const rt::Clip& root, const QRectF& target) {
   const QTransform t = p.deviceTransform();
   const bool axisAligned = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
   const QRectF dev = t.mapRect(target);
-  const QRect px(QPoint(static_cast<int>(std::lround(dev.left())), static_cast<int>(std::lround(dev.top()))),
-                 QPoint(static_cast<int>(std::lround(dev.right())) - 1, static_cast<int>(std::lround(dev.bottom())) - 1));
+  const QRect px(
+      QPoint(static_cast<int>(std::lround(dev.left())), static_cast<int>(std::lround(dev.top()))),
+      QPoint(static_cast<int>(std::lround(dev.right())) - 1, static_cast<int>(std::lround(dev.bottom())) - 1));
   if (px.isEmpty()) return;
   if (!axisAligned || p.device() == nullptr || px.width() > 8192 || px.height() > 8192) {
     // A rotated target or one too big for a layer (never the window's): the

@@ -47,7 +47,8 @@ QString QtNativeExtensions::extensionsFolder() {
 QString QtNativeExtensions::pluginPathFor(const std::string& id) const {
   if (id.empty() || id.front() == '.' || folder_.isEmpty()) return {};
   for (unsigned char c : id)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_'))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+          c == '_'))
       return {};
   if (id.find("..") != std::string::npos) return {};
   return folder_ + QStringLiteral("/") + QString::fromStdString(id);

@@ -34,7 +34,8 @@ QByteArray QtHttpClient::formBody(const rt::FormFields& fields) {
 void QtHttpClient::postForm(const std::string& url, const rt::FormFields& fields) {
   if (url.empty()) return;
   const QUrl u(QString::fromStdString(url), QUrl::StrictMode);
-  if (!u.isValid() || u.host().isEmpty() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
+  if (!u.isValid() || u.host().isEmpty() ||
+      (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
     return;
   if (queue_.size() >= queueLimit_) {
     queue_.pop_front();

@@ -35,8 +35,7 @@ struct File {
 namespace {
 
 bool isKeyChar(char16_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-         c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
 }
 
 int hexValue(char c) {
@@ -122,14 +121,31 @@ QByteArray escapedValue(const QString& value) {
     }
     escapeNextIfHex = false;
     switch (c) {
-      case 0: out += "\\0"; escapeNextIfHex = true; break;
-      case '\a': out += "\\a"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\v': out += "\\v"; break;
+      case 0:
+        out += "\\0";
+        escapeNextIfHex = true;
+        break;
+      case '\a':
+        out += "\\a";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\v':
+        out += "\\v";
+        break;
       case '"':
       case '\\':
         out += '\\';
@@ -155,8 +171,8 @@ QByteArray escapedValue(const QString& value) {
 // a typed value (byte array, variant, rectangle ...) or bytes that are not UTF-8.
 std::optional<QString> unescapedValue(QByteArrayView raw) {
   QString out;
-  QByteArray run;        // plain bytes not yet decoded
-  qsizetype keep = 0;    // bytes of `run` up to its last one that is not an unquoted space
+  QByteArray run;      // plain bytes not yet decoded
+  qsizetype keep = 0;  // bytes of `run` up to its last one that is not an unquoted space
   auto flush = [&](qsizetype bytes) -> bool {
     run.truncate(bytes);
     auto text = utf8(run);
@@ -186,14 +202,33 @@ std::optional<QString> unescapedValue(QByteArrayView raw) {
     if (!flush(run.size()) || ++i >= raw.size()) return std::nullopt;
     const char e = raw[i];
     switch (e) {
-      case 'a': out += QChar('\a'); break;
-      case 'b': out += QChar('\b'); break;
-      case 'f': out += QChar('\f'); break;
-      case 'n': out += QChar('\n'); break;
-      case 'r': out += QChar('\r'); break;
-      case 't': out += QChar('\t'); break;
-      case 'v': out += QChar('\v'); break;
-      case '"': case '\'': case '\\': case '?': out += QChar(e); break;
+      case 'a':
+        out += QChar('\a');
+        break;
+      case 'b':
+        out += QChar('\b');
+        break;
+      case 'f':
+        out += QChar('\f');
+        break;
+      case 'n':
+        out += QChar('\n');
+        break;
+      case 'r':
+        out += QChar('\r');
+        break;
+      case 't':
+        out += QChar('\t');
+        break;
+      case 'v':
+        out += QChar('\v');
+        break;
+      case '"':
+      case '\'':
+      case '\\':
+      case '?':
+        out += QChar(e);
+        break;
       case 'x': {
         char32_t v = 0;
         while (i + 1 < raw.size() && hexValue(raw[i + 1]) >= 0) v = v * 16 + static_cast<char32_t>(hexValue(raw[++i]));
@@ -257,7 +292,7 @@ QByteArray serialize(const File& file) {
     if (s.entries.empty()) continue;
     if (!out.isEmpty()) out += '\n';
     out += '[';
-    out += s.name.isEmpty() ? QByteArray("General")
+    out += s.name.isEmpty()                     ? QByteArray("General")
            : s.name == QLatin1String("General") ? QByteArray("%General")
                                                 : escapedKey(s.name);
     out += "]\n";

@@ -24,7 +24,9 @@ namespace {
 // Runs `then` once, on the turn of the event loop after the first paint of `host`.
 class FirstPaintWatch : public QObject {
  public:
-  FirstPaintWatch(QWidget* host, std::function<void()> then) : then_(std::move(then)) { host->installEventFilter(this); }
+  FirstPaintWatch(QWidget* host, std::function<void()> then) : then_(std::move(then)) {
+    host->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {

@@ -30,8 +30,8 @@ void Stage::tick() {
   // Listeners added during this tick wait for the next; removed ones stop at once.
   const auto snapshot = enterFrame_;
   for (const auto& [owner, fn] : snapshot) {
-    const bool stillThere = std::any_of(enterFrame_.begin(), enterFrame_.end(),
-                                        [&](const auto& e) { return e.second == fn; });
+    const bool stillThere =
+        std::any_of(enterFrame_.begin(), enterFrame_.end(), [&](const auto& e) { return e.second == fn; });
     if (stillThere) (*fn)();
   }
 
@@ -40,8 +40,7 @@ void Stage::tick() {
     auto due = timers_.end();
     for (auto it = timers_.begin(); it != timers_.end(); ++it) {
       if (it->dueTick > ticks_) continue;
-      if (due == timers_.end() || it->dueTick < due->dueTick ||
-          (it->dueTick == due->dueTick && it->id < due->id))
+      if (due == timers_.end() || it->dueTick < due->dueTick || (it->dueTick == due->dueTick && it->id < due->id))
         due = it;
     }
     if (due == timers_.end()) break;

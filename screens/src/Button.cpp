@@ -12,8 +12,7 @@ ButtonMc::ButtonMc(std::string name, std::string className, int totalFrames)
   });
 }
 
-CallButtonMc::CallButtonMc(std::string name, std::string className, std::function<void()> call,
-                           int totalFrames)
+CallButtonMc::CallButtonMc(std::string name, std::string className, std::function<void()> call, int totalFrames)
     : ButtonMc(std::move(name), std::move(className), totalFrames), call_(std::move(call)) {}
 
 void CallButtonMc::onPress() {

@@ -8,8 +8,7 @@
 
 namespace velmora {
 
-void TessquoConnector::plainRequest(rt::HttpClient* loader, const std::string& url,
-                                    const rt::FormFields& params) {
+void TessquoConnector::plainRequest(rt::HttpClient* loader, const std::string& url, const rt::FormFields& params) {
   loader_ = loader;
   if (!loader_) return;
   loader_->postForm(url + "?" + std::to_string(r()), params);

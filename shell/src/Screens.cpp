@@ -29,8 +29,7 @@ RuleMc::RuleMc(Velmora& main) : ScreenOf(main, "rule_mc", "RuleMc", kFrames) {
   showOn(add<CallButtonMc>("btn_rule_shogi_mc", "BtnRuleShogiMc", [this] { onRuleShogi(); }), {2});
   showOn(add<CallButtonMc>("btn_rule_koma_mc", "BtnRuleKomaMc", [this] { onRuleKoma(); }), {2});
   showOn(add<CallButtonMc>("btn_rule_tume_mc", "BtnRuleTumeMc", [this] { onRuleTume(); }), {2});
-  showOn(add<CallButtonMc>("btn_rule_page_back_mc", "BtnRulePageBackMc", [this] { onRulePageBack(); }),
-         withPrevious);
+  showOn(add<CallButtonMc>("btn_rule_page_back_mc", "BtnRulePageBackMc", [this] { onRulePageBack(); }), withPrevious);
   showOn(add<CallButtonMc>("btn_rule_back_mc", "BtnRuleBackMc", [this] { onRuleBack(); }), pages);
   showOn(add<CallButtonMc>("btn_rule_next", "BtnRuleNext", [this] { onRuleNext(); }), withNext);
   add<BtnBackForMenuMc>([this] { onBtnTopBack(); });

@@ -14,8 +14,7 @@ void BtnRuleMc::onPress() { main_.onBtnRule(); }
 BtnAuthorMc::BtnAuthorMc(Velmora& main) : ButtonMc("btn_author_mc", "BtnAuthorMc"), main_(main) {}
 void BtnAuthorMc::onPress() { main_.onBtnAuthor(); }
 
-BtnWorkListMc::BtnWorkListMc(Velmora& main)
-    : ButtonMc("btn_worklist_mc", "BtnWorkListMc"), main_(main) {}
+BtnWorkListMc::BtnWorkListMc(Velmora& main) : ButtonMc("btn_worklist_mc", "BtnWorkListMc"), main_(main) {}
 void BtnWorkListMc::onPress() { main_.onBtnWorkList(); }
 
 TwitterMc::TwitterMc(Velmora& main) : ButtonMc("twitter_mc", "TwitterMc"), main_(main) {}

@@ -81,8 +81,9 @@ void Velmora::buildChildren() {
   gameClose_ = add<GameCloseMc>(*this);
   mgrConnect_ = add<MgrConnectMc>(services_, *saved_);
 
-  controls_ = BoardControls{selection_, nariAlert_, workBtn_, alertCheck_, {collect_, collect2_, collect3_},
-                            con_,       review_,    unCollect_, unCollectDes_, arrows_, sente_, gote_};
+  controls_ = BoardControls{selection_, nariAlert_, workBtn_,   alertCheck_,   {collect_, collect2_, collect3_},
+                            con_,       review_,    unCollect_, unCollectDes_, arrows_,
+                            sente_,     gote_};
 }
 
 void Velmora::start(rt::Stage& stage) {
@@ -118,8 +119,8 @@ void Velmora::displayTopMenu() {
 }
 
 void Velmora::unDisplayTopMenu() {
-  for (rt::Clip* c : std::initializer_list<rt::Clip*>{progress_, btnAnswer_, btnRule_, btnAuthor_,
-                                                     btnWorkList_, graduation_, twitter_, quorvel_})
+  for (rt::Clip* c : std::initializer_list<rt::Clip*>{progress_, btnAnswer_, btnRule_, btnAuthor_, btnWorkList_,
+                                                      graduation_, twitter_, quorvel_})
     c->setX(kHiddenX);
 }
 
@@ -183,9 +184,7 @@ void Velmora::onBtnWorkUnit(int workId) {
   shogiban_->executeAnswerFromUnit(workId);
 }
 
-void Velmora::onDeswork(int workId) {
-  shogiban_->executeDescriptionFromUnit(workId);
-}
+void Velmora::onDeswork(int workId) { shogiban_->executeDescriptionFromUnit(workId); }
 
 void Velmora::onBtnNextWork() {
   description_->unDisplay();
@@ -208,9 +207,7 @@ std::string Velmora::workTitle(int workId) const {
 
 // --- Progress -------------------------------------------------------------------
 
-void Velmora::workIdPlus() {
-  shogiban_->nowWorkId = progress::workIdPlus(*saved_, fromListFlg, shogiban_->nowWorkId);
-}
+void Velmora::workIdPlus() { shogiban_->nowWorkId = progress::workIdPlus(*saved_, fromListFlg, shogiban_->nowWorkId); }
 
 std::string Velmora::getAnswerCountFromAll() { return saved_->getAnswerCountFromAll(); }
 std::string Velmora::getMissCountFromSo() { return saved_->getMissCountFromSo(); }

@@ -160,9 +160,7 @@ bool AnswerMgr::promptShown() const {
   return prompt && prompt->displayFlg;
 }
 
-bool AnswerMgr::isSelection(const std::string& xybn) const {
-  return tebanFlg && isSentekoma(xybn) && !promptShown();
-}
+bool AnswerMgr::isSelection(const std::string& xybn) const { return tebanFlg && isSentekoma(xybn) && !promptShown(); }
 
 bool AnswerMgr::isSentekoma(const std::string& xybn) { return code::charAt(xybn, 2) == VelmoraConst::TEBAN_SENTE; }
 
@@ -347,8 +345,7 @@ void AnswerMgr::moveGyokukataKoma() {
   doSenteKomatori(reply);
   if (!koma) throw std::runtime_error("no defender piece for the reply " + reply);
   koma->move(reply, false);
-  if (SelectionMc* cursor = controls().selection)
-    cursor->setLocationXy(code::digit(reply, 2), code::digit(reply, 3));
+  if (SelectionMc* cursor = controls().selection) cursor->setLocationXy(code::digit(reply, 2), code::digit(reply, 3));
   selectionXybn = "";
   writeGoteCsv();
 }
@@ -370,8 +367,7 @@ void AnswerMgr::doCollectAfter() {
   }
   if (WorkBtnMc* bar = controls().workBtn) bar->display(now < VelmoraConst::WORK_CNT);
   ansproHands.clear();
-  if (rt::Clip* result = controls().collect[static_cast<std::size_t>(((workId % 3) + 3) % 3)])
-    result->gotoAndPlay(2);
+  if (rt::Clip* result = controls().collect[static_cast<std::size_t>(((workId % 3) + 3) % 3)]) result->gotoAndPlay(2);
   if (workId >= VelmoraConst::WORK_CNT)
     if (rt::Clip* review = controls().review) review->gotoAndStop(2);
   main_.workIdPlus();

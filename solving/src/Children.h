@@ -16,8 +16,6 @@ T* as(MainScreen& main, const std::string& name) {
   return dynamic_cast<T*>(main.mainClip().child(name));
 }
 
-inline rt::TextField* text(MainScreen& main, const std::string& name) {
-  return as<rt::TextField>(main, name);
-}
+inline rt::TextField* text(MainScreen& main, const std::string& name) { return as<rt::TextField>(main, name); }
 
 }  // namespace velmora::children

@@ -33,8 +33,7 @@ void FramedMc::syncChildren() {
 
 // --- SolvingButtonMc -------------------------------------------------------------------
 
-SolvingButtonMc::SolvingButtonMc(std::string name, std::string className, rt::Rect box,
-                                 std::function<void()> call)
+SolvingButtonMc::SolvingButtonMc(std::string name, std::string className, rt::Rect box, std::function<void()> call)
     : rt::Clip(std::move(name), std::move(className), 1), call_(std::move(call)) {
   setPos(box.x, box.y);
   setBox({0, 0, box.w, box.h});
@@ -49,8 +48,7 @@ ShogibanMc* boardOf(MainScreen& main) { return children::as<ShogibanMc>(main, "s
 
 // --- SelectionMc -------------------------------------------------------------------------
 
-SelectionMc::SelectionMc(MainScreen& main)
-    : rt::Clip("selection_mc", "SelectionMc", 1), main_(main) {
+SelectionMc::SelectionMc(MainScreen& main) : rt::Clip("selection_mc", "SelectionMc", 1), main_(main) {
   setBox(layout::kCursorBox);
   // Only the ring takes clicks: its centre lets taps through to the piece
   // beneath (the second tap that deselects, the capture of a piece just moved).
@@ -101,8 +99,7 @@ NariAlertMc::NariAlertMc(MainScreen& main) : FramedMc("nari_alert_mc", "NariAler
   });
   cancel_ = add<SolvingButtonMc>("btn_nari_cancel_mc", "BtnNariCancelMc", layout::kNariCancelBtn,
                                  [this] { onBtnNariCancel(); });
-  for (rt::Clip* b : {static_cast<rt::Clip*>(nari_), static_cast<rt::Clip*>(fuNari_),
-                      static_cast<rt::Clip*>(cancel_)})
+  for (rt::Clip* b : {static_cast<rt::Clip*>(nari_), static_cast<rt::Clip*>(fuNari_), static_cast<rt::Clip*>(cancel_)})
     showOn(b, {2, 3});
   placeButtons(layout::kNariPanelTop3);
   gotoAndStop(1);
@@ -139,12 +136,12 @@ void NariAlertMc::onBtnNariCancel() {
 WorkBtnMc::WorkBtnMc(MainScreen& main) : FramedMc("work_btn_mc", "WorkBtnMc", 4), main_(main) {
   setBox(layout::kBarBox);
   back_ = add<SolvingButtonMc>("btn_back_mc", "BtnBackMc", layout::kBackBox, [this] { onBtnTopBack(); });
-  backHalf_ = add<SolvingButtonMc>("btn_back_half_mc", "BtnBackHalfMc", layout::kBackHalfBox,
-                                   [this] { onBtnTopBack(); });
+  backHalf_ =
+      add<SolvingButtonMc>("btn_back_half_mc", "BtnBackHalfMc", layout::kBackHalfBox, [this] { onBtnTopBack(); });
   description_ = add<SolvingButtonMc>("btn_description_mc", "BtnDescriptionMc", layout::kDescriptionBox,
                                       [this] { onBtnDescription(); });
-  nextWork_ = add<SolvingButtonMc>("btn_next_work_mc", "BtnNextWorkMc", layout::kNextWorkBox,
-                                   [this] { onBtnNextWork(); });
+  nextWork_ =
+      add<SolvingButtonMc>("btn_next_work_mc", "BtnNextWorkMc", layout::kNextWorkBox, [this] { onBtnNextWork(); });
   showOn(back_, {2});
   showOn(backHalf_, {3, 4});
   showOn(description_, {3, 4});

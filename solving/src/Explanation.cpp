@@ -82,11 +82,20 @@ void KomaArrowMc::setPosition(const std::string& code) {
   }
   int frame = 1;
   switch (kind) {
-    case VelmoraConst::ARROW_CODE_TENSEN: frame = VelmoraConst::ARROW_FRAME_TENSEN; break;
-    case VelmoraConst::ARROW_CODE_ATENSION: frame = VelmoraConst::ARROW_FRAME_ATENSION; break;
-    case VelmoraConst::ARROW_CODE_BATU: frame = VelmoraConst::ARROW_FRAME_BATU; break;
-    case VelmoraConst::ARROW_CODE_AI: frame = VelmoraConst::ARROW_FRAME_AI; break;
-    default: break;
+    case VelmoraConst::ARROW_CODE_TENSEN:
+      frame = VelmoraConst::ARROW_FRAME_TENSEN;
+      break;
+    case VelmoraConst::ARROW_CODE_ATENSION:
+      frame = VelmoraConst::ARROW_FRAME_ATENSION;
+      break;
+    case VelmoraConst::ARROW_CODE_BATU:
+      frame = VelmoraConst::ARROW_FRAME_BATU;
+      break;
+    case VelmoraConst::ARROW_CODE_AI:
+      frame = VelmoraConst::ARROW_FRAME_AI;
+      break;
+    default:
+      break;
   }
   gotoAndStop(frame);
   if (kind == VelmoraConst::ARROW_CODE_AI) koma_->gotoAndStop(static_cast<int>(ex * 10 + ey));
@@ -97,8 +106,8 @@ void KomaArrowMc::setPosition(const std::string& code) {
 
 UnCollectDescriptionMc::UnCollectDescriptionMc(MainScreen& main)
     : FramedMc("un_collect_des_mc", "UnCollectDescriptionMc", 3), main_(main) {
-  text_ = add<rt::TextField>("descriptionTxt", rt::Rect{0, 0, layout::kDesTxt.w, layout::kDesTxt.h}, 18,
-                             0xff2b1d0e, rt::TextAlign::Left);
+  text_ = add<rt::TextField>("descriptionTxt", rt::Rect{0, 0, layout::kDesTxt.w, layout::kDesTxt.h}, 18, 0xff2b1d0e,
+                             rt::TextAlign::Left);
   close_ = add<SolvingButtonMc>("description_close_mc", "DescriptionCloseMc", layout::kDesCloseBtn,
                                 [this] { onDescriptionClose(); });
   retry_ = add<SolvingButtonMc>("btn_retry_mc", "BtnRetryMc", layout::kDesRetryBtn, [this] { onRetry(); });

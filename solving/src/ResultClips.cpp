@@ -30,8 +30,7 @@ CollectMc::CollectMc(MainScreen&) : rt::Clip("collect_mc", "CollectMc", kFrames)
 }
 
 std::unique_ptr<rt::Clip> makeAlertCheckMc() {
-  return overlay("alert_check_mc", "AlertCheckMc", kAlertCheckFrames, rt::PlayMode::OnceRest,
-                 {-200, -50, 400, 100});
+  return overlay("alert_check_mc", "AlertCheckMc", kAlertCheckFrames, rt::PlayMode::OnceRest, {-200, -50, 400, 100});
 }
 
 std::unique_ptr<rt::Clip> makeCollectMc2() {

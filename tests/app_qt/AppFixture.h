@@ -57,8 +57,8 @@ inline bool spinUntil(const std::function<bool()>& done, int ms) {
 class Collector {
  public:
   struct Request {
-    QByteArray raw;         // everything received, headers and body
-    QByteArray requestLine; // "POST /path?n HTTP/1.1"
+    QByteArray raw;                            // everything received, headers and body
+    QByteArray requestLine;                    // "POST /path?n HTTP/1.1"
     std::map<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;
   };

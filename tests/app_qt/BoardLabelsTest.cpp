@@ -37,8 +37,10 @@ QImage paintAt2x(const rt::Clip& root, const QString& name) {
 
 // Pixels of about colour `c` inside a stage rectangle.
 int inkPixels(const QImage& img, const QRectF& stageRect, QColor c, int tolerance = 28) {
-  const QRect px = QRectF(stageRect.x() * kScale, stageRect.y() * kScale, stageRect.width() * kScale,
-                          stageRect.height() * kScale).toRect().intersected(img.rect());
+  const QRect px =
+      QRectF(stageRect.x() * kScale, stageRect.y() * kScale, stageRect.width() * kScale, stageRect.height() * kScale)
+          .toRect()
+          .intersected(img.rect());
   int n = 0;
   for (int y = px.top(); y <= px.bottom(); ++y)
     for (int x = px.left(); x <= px.right(); ++x) {
@@ -63,8 +65,10 @@ int luminance(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114
 
 // Pixels darker than `below` inside a stage rectangle.
 int darkPixels(const QImage& img, const QRectF& stageRect, int below = 120) {
-  const QRect px = QRectF(stageRect.x() * kScale, stageRect.y() * kScale, stageRect.width() * kScale,
-                          stageRect.height() * kScale).toRect().intersected(img.rect());
+  const QRect px =
+      QRectF(stageRect.x() * kScale, stageRect.y() * kScale, stageRect.width() * kScale, stageRect.height() * kScale)
+          .toRect()
+          .intersected(img.rect());
   int n = 0;
   for (int y = px.top(); y <= px.bottom(); ++y)
     for (int x = px.left(); x <= px.right(); ++x) n += luminance(img.pixel(x, y)) < below;
@@ -73,8 +77,10 @@ int darkPixels(const QImage& img, const QRectF& stageRect, int below = 120) {
 
 // Pixels that differ by more than `tolerance` in any channel between two images.
 int differing(const QImage& a, const QImage& b, const QRectF& stageRect, int tolerance = 4) {
-  const QRect px = QRectF(stageRect.x() * kScale, stageRect.y() * kScale, stageRect.width() * kScale,
-                          stageRect.height() * kScale).toRect().intersected(a.rect());
+  const QRect px =
+      QRectF(stageRect.x() * kScale, stageRect.y() * kScale, stageRect.width() * kScale, stageRect.height() * kScale)
+          .toRect()
+          .intersected(a.rect());
   int n = 0;
   for (int y = px.top(); y <= px.bottom(); ++y)
     for (int x = px.left(); x <= px.right(); ++x) {

@@ -46,7 +46,10 @@ TEST_F(AppDamaged, TheAppStartsAndOnlyTheDamagedValueReadsZero) {
   };
   const std::vector<Case> cases = {
       {"garbage", OneFile, writeBytes(QByteArray::fromHex("8badf00ddeadbeef00ff13370a5b5d3d"))},
-      {"NUL bytes", OneFile, writeBytes(QByteArray("[General]\nanswer_count=1\0\0\0" "2\n", 29))},
+      {"NUL bytes", OneFile,
+       writeBytes(QByteArray("[General]\nanswer_count=1\0\0\0"
+                             "2\n",
+                             29))},
       {"empty file", OneFile, writeBytes(QByteArray())},
       {"200 MB file", OneFile,
        [](const QString& path) {
@@ -56,7 +59,9 @@ TEST_F(AppDamaged, TheAppStartsAndOnlyTheDamagedValueReadsZero) {
        }},
       {"directory", OneFile, [](const QString& path) { return QFile::remove(path) && QDir().mkpath(path + "/sub"); }},
       {"FIFO", OneFile,
-       [](const QString& path) { return QFile::remove(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+       [](const QString& path) {
+         return QFile::remove(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+       }},
       {"symlink to /dev/zero", OneFile,
        [](const QString& path) { return QFile::remove(path) && QFile::link("/dev/zero", path); }},
       {"read-only folder", Folder,
@@ -76,7 +81,8 @@ TEST_F(AppDamaged, TheAppStartsAndOnlyTheDamagedValueReadsZero) {
       seed.write(kFlagStore, "graduation_flg", kGood.flag);
       seed.write(kKeyStore, "sessionKey", kGood.key);
     }
-    const QString target = c.target == Folder ? dataFolder() : vqt::QtLocalStores(dataFolder()).fileFor(stores[damaged]);
+    const QString target =
+        c.target == Folder ? dataFolder() : vqt::QtLocalStores(dataFolder()).fileFor(stores[damaged]);
     ASSERT_TRUE(c.damage(target));
 
     QElapsedTimer t;
@@ -97,7 +103,8 @@ TEST_F(AppDamaged, TheAppStartsAndOnlyTheDamagedValueReadsZero) {
     EXPECT_EQ(got.flag, expect.flag);
     EXPECT_EQ(got.key, expect.key);
     // The top menu counts what the store holds.
-    const int shown = (app.v->progressMc()->unit2()->currentFrame() - 2) * 10 + app.v->progressMc()->unit1()->currentFrame() - 2;
+    const int shown =
+        (app.v->progressMc()->unit2()->currentFrame() - 2) * 10 + app.v->progressMc()->unit1()->currentFrame() - 2;
     EXPECT_EQ(shown, std::stoi(expect.count));
 
     app.shot(QStringLiteral("damaged-data-%1").arg(caseNo));

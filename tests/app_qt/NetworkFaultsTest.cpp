@@ -135,7 +135,8 @@ TEST_F(AppNetworkFaults, EveryReportIsSentAndTheClockHolds) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kReports; ++i)
-      app.v->mgrConnectMc()->sendData(std::to_string(i % 50 + 1) + ":5343107_4251080_" + std::to_string(roundNo) + "_" + std::to_string(i));
+      app.v->mgrConnectMc()->sendData(std::to_string(i % 50 + 1) + ":5343107_4251080_" + std::to_string(roundNo) + "_" +
+                                      std::to_string(i));
     const qint64 sendMs = t.elapsed();
     // Four at a time, each at most its time-out, and a margin for a loaded machine.
     const int bound = (kReports / vqt::QtHttpClient::kInFlight + 1) * timeoutMs * 2 + 5000;
@@ -154,9 +155,11 @@ TEST_F(AppNetworkFaults, EveryReportIsSentAndTheClockHolds) {
     EXPECT_LT(sendMs, 200) << "sending returns at once";
     EXPECT_GE(tickRate, 16.5) << "the clock fell behind during the fault";
     if (roundNo == 3) heapAfterFirstPass = heapKiB();
-    std::printf("%-22s %3zu of %d arrived, %3d on the wire, all ended in %5.2f s, %.2f ticks/s over %.1f s, heap %ld KiB, rss %ld KiB\n",
-                r.name, r.host ? r.host->values.size() : 0, kReports, app.qt.http.started() - startedBefore, drainSeconds,
-                tickRate, seconds, heapKiB(), rssKiB());
+    std::printf(
+        "%-22s %3zu of %d arrived, %3d on the wire, all ended in %5.2f s, %.2f ticks/s over %.1f s, heap %ld KiB, rss "
+        "%ld KiB\n",
+        r.name, r.host ? r.host->values.size() : 0, kReports, app.qt.http.started() - startedBefore, drainSeconds,
+        tickRate, seconds, heapKiB(), rssKiB());
     r.host.reset();
     ++roundNo;
   }

@@ -23,7 +23,8 @@ class Browser : public QObject {
 
  public:
   Browser() {
-    for (const char* scheme : {"http", "https", "file", "javascript"}) QDesktopServices::setUrlHandler(scheme, this, "open");
+    for (const char* scheme : {"http", "https", "file", "javascript"})
+      QDesktopServices::setUrlHandler(scheme, this, "open");
   }
   ~Browser() override {
     for (const char* scheme : {"http", "https", "file", "javascript"}) QDesktopServices::unsetUrlHandler(scheme);
@@ -52,7 +53,8 @@ TEST_F(AppRules, RulesPagesPageThroughByClicksAndEndOnTheMenu) {
     const char* button;
     std::vector<int> frames;
   };
-  const Section sections[] = {{"btn_rule_shogi_mc", {3}}, {"btn_rule_koma_mc", {4, 5, 6}}, {"btn_rule_tume_mc", {7, 8, 9, 10}}};
+  const Section sections[] = {
+      {"btn_rule_shogi_mc", {3}}, {"btn_rule_koma_mc", {4, 5, 6}}, {"btn_rule_tume_mc", {7, 8, 9, 10}}};
   for (const Section& s : sections) {
     d.tap(centre(*rules.child(s.button)));
     std::vector<int> seen{rules.currentFrame()};
@@ -76,7 +78,8 @@ TEST_F(AppRules, RulesPagesPageThroughByClicksAndEndOnTheMenu) {
 }
 
 TEST_F(AppRules, LinksReachTheDesktopOnlyAsWebAddresses) {
-  Env tweet{"VELMORA_TWEET_HOST"}, intro{"VELMORA_INTRO_HOST"}, maker{"VELMORA_MAKER_HOST"}, blog{"VELMORA_LINK_VANTREL"};
+  Env tweet{"VELMORA_TWEET_HOST"}, intro{"VELMORA_INTRO_HOST"}, maker{"VELMORA_MAKER_HOST"},
+      blog{"VELMORA_LINK_VANTREL"};
   qputenv(tweet.name, "tweet.example.test");
   qputenv(intro.name, "intro.example.test");
   qputenv(maker.name, "127.0.0.1:8088");

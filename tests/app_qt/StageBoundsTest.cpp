@@ -77,8 +77,8 @@ struct BoundsApp {
     for (QSize size : {QSize(1400, 900), QSize(640, 1500)}) {
       widget.resize(size);
       const Stray stray = straysOutsideStage(widget);
-      EXPECT_EQ(stray.count, 0) << screen << " in " << size.width() << "x" << size.height()
-                            << ": first stray pixel at " << stray.first.x() << "," << stray.first.y();
+      EXPECT_EQ(stray.count, 0) << screen << " in " << size.width() << "x" << size.height() << ": first stray pixel at "
+                                << stray.first.x() << "," << stray.first.y();
     }
     QDir().mkpath(SHOTS_DIR);
     widget.resize(1400, 900);

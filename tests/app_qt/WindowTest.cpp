@@ -111,16 +111,16 @@ int workWithPrompt() {
 void expectReport(const Collector::Request& r, const std::string& value, const QString& sessionKey,
                   const std::string& where) {
   const QRegularExpression line("^POST /check/collections/data\\?(0|[1-9][0-9]{0,4}) HTTP/1\\.1$");
-  EXPECT_TRUE(line.match(QString::fromLatin1(r.requestLine)).hasMatch()) << where << ": " << r.requestLine.toStdString();
+  EXPECT_TRUE(line.match(QString::fromLatin1(r.requestLine)).hasMatch())
+      << where << ": " << r.requestLine.toStdString();
   EXPECT_TRUE(r.headers.count("content-type") &&
               r.headers.at("content-type").startsWith("application/x-www-form-urlencoded"))
       << where;
   // Each field exactly as a form decoder needs it: UTF-8, %XX for all but
   // letters, digits and -._~ (a raw '+' would decode as a space).
-  std::map<QByteArray, QByteArray> expected{
-      {"session_key", sessionKey.toUtf8().toPercentEncoding()},
-      {"game_id", "7"},
-      {"value", QByteArray::fromStdString(value).toPercentEncoding()}};
+  std::map<QByteArray, QByteArray> expected{{"session_key", sessionKey.toUtf8().toPercentEncoding()},
+                                            {"game_id", "7"},
+                                            {"value", QByteArray::fromStdString(value).toPercentEncoding()}};
   std::map<QByteArray, QByteArray> got;
   for (const QByteArray& pair : r.body.split('&')) {
     const qsizetype eq = pair.indexOf('=');

@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -167,7 +167,8 @@ TEST_F(Banner, AHostilePageOpensNothingOutsideAndNoWindow) {
       // After the settle period, so it is captured; then again and again.
       {"meta refresh", stripPage("href='#'", "<meta http-equiv='refresh' content='1.3;url=file:///etc/passwd'>"),
        false},
-      {"script loop", stripPage("href='#'", "<script>setInterval(function(){location.href='velmora-test://loop'},250)</script>"),
+      {"script loop",
+       stripPage("href='#'", "<script>setInterval(function(){location.href='velmora-test://loop'},250)</script>"),
        false},
   };
   for (const auto& c : cases) {
@@ -257,12 +258,13 @@ TEST_F(Banner, ThePageGetsNoPermissionNoDownloadAndKeepsNothingOnDisk) {
   // The page asks for a place, for notifications and for the camera, and
   // writes what it was told into its title.
   server.pages["/file.bin"] = {200, QByteArray(4096, 'x')};
-  showBanner(stripPage("href='/file.bin' download",
-                       "<script>var said=[];function tell(w){said.push(w);document.title=said.sort().join(',');}"
-                       "navigator.geolocation.getCurrentPosition(function(){tell('geo-granted')},function(){tell('geo-denied')});"
-                       "Notification.requestPermission().then(function(p){tell('note-'+p)});"
-                       "navigator.mediaDevices.getUserMedia({video:true}).then(function(){tell('cam-granted')},"
-                       "function(){tell('cam-denied')});</script>"));
+  showBanner(stripPage(
+      "href='/file.bin' download",
+      "<script>var said=[];function tell(w){said.push(w);document.title=said.sort().join(',');}"
+      "navigator.geolocation.getCurrentPosition(function(){tell('geo-granted')},function(){tell('geo-denied')});"
+      "Notification.requestPermission().then(function(p){tell('note-'+p)});"
+      "navigator.mediaDevices.getUserMedia({video:true}).then(function(){tell('cam-granted')},"
+      "function(){tell('cam-denied')});</script>"));
   ASSERT_TRUE(waitFor([&] { return qview() && qview()->title().count(',') == 2; }, 30000))
       << qview()->title().toStdString();
   EXPECT_EQ(qview()->title(), "cam-denied,geo-denied,note-denied");

@@ -90,8 +90,8 @@ TEST_F(Advert, OnlyAPluginOfThatIdInTheExtensionsFolderIsLoaded) {
   EXPECT_EQ(ext.createContext(kId, "other type"), nullptr);
   QTemporaryDir empty;
   EXPECT_EQ(vqt::QtNativeExtensions(&host, empty.path()).createContext(kId, "type"), nullptr) << "no plugin";
-  for (const char* bad : {"../app/extensions/pellucane.ane.ZucksExtension", "a/b", "..", ".hidden", "", "a\\b",
-                          "x..y", "/etc/x"}) {
+  for (const char* bad :
+       {"../app/extensions/pellucane.ane.ZucksExtension", "a/b", "..", ".hidden", "", "a\\b", "x..y", "/etc/x"}) {
     EXPECT_TRUE(ext.pluginPathFor(bad).isEmpty()) << bad;
     EXPECT_EQ(ext.createContext(bad, "type"), nullptr) << bad;
   }

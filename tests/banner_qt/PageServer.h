@@ -28,7 +28,9 @@ inline bool waitFor(const std::function<bool()>& done, int ms) {
   loop.exec();
   return done();
 }
-inline void spin(int ms) { waitFor([] { return false; }, ms); }
+inline void spin(int ms) {
+  waitFor([] { return false; }, ms);
+}
 
 class PageServer {
  public:
@@ -49,8 +51,7 @@ class PageServer {
           ++hits[path.toStdString()];
           auto it = pages.find(path.toStdString());
           const Page page = it == pages.end() ? Page{404, "<html><body>not here</body></html>"} : it->second;
-          QByteArray reply = "HTTP/1.1 " + QByteArray::number(page.status) +
-                             (page.status == 200 ? " OK" : " Error") +
+          QByteArray reply = "HTTP/1.1 " + QByteArray::number(page.status) + (page.status == 200 ? " OK" : " Error") +
                              "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
                              "Connection: close\r\nContent-Length: " +
                              QByteArray::number(page.body.size()) + "\r\n\r\n" + page.body;
@@ -85,7 +86,8 @@ inline QByteArray stripPage(const QByteArray& linkAttrs, const QByteArray& head 
          "<style>html,body{margin:0;height:100%;background:#2a1a10}"
          "a{display:block;width:100%;height:100%;color:#f5e6c8;font:22px sans-serif;text-decoration:none;"
          "line-height:100px;text-align:center;background:linear-gradient(#5a2a1a,#2a1a10)}</style></head>"
-         "<body><a id='a' " + linkAttrs + ">詰将棋五十番 — 作品の紹介へ</a></body></html>";
+         "<body><a id='a' " +
+         linkAttrs + ">詰将棋五十番 — 作品の紹介へ</a></body></html>";
 }
 
 }  // namespace bannertest

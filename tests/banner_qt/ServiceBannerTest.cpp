@@ -22,16 +22,17 @@ namespace {
 TEST(ServiceBanner, ATapOnTheServedBannersLinkOpensItOutside) {
   QTemporaryDir data;
   QProcess service;
-  service.start(QStringLiteral(SERVICES_EXE),
-                {"--port", "0", "--db", data.filePath("reports.db")});
+  service.start(QStringLiteral(SERVICES_EXE), {"--port", "0", "--db", data.filePath("reports.db")});
   ASSERT_TRUE(service.waitForStarted(10000));
   QString port;
-  ASSERT_TRUE(waitFor([&] {
-    static const QRegularExpression re("listening on http://127\\.0\\.0\\.1:(\\d+)/");
-    const auto m = re.match(QString::fromUtf8(service.peek(4096)));
-    if (m.hasMatch()) port = m.captured(1);
-    return !port.isEmpty();
-  }, 10000));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        static const QRegularExpression re("listening on http://127\\.0\\.0\\.1:(\\d+)/");
+        const auto m = re.match(QString::fromUtf8(service.peek(4096)));
+        if (m.hasMatch()) port = m.captured(1);
+        return !port.isEmpty();
+      },
+      10000));
 
   rt::Clip root{"root", "Root"};
   rt::Stage stage{&root};

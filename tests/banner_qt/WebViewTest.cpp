@@ -24,9 +24,10 @@ TEST(WebView, EventsOfALoadAndOfNavigationsThePageStarts) {
   const QString other = QString::fromStdString(server.url("/other.html"));
   const QString banner = QString::fromStdString(server.url("/banner.html"));
   server.pages["/other.html"] = {200, "<html><body>other</body></html>"};
-  server.pages["/banner.html"] = {200, "<html><body style='margin:0'><a id='a' href='" + other.toUtf8() +
-                                          "'>link</a><a id='b' target='_blank' style='display:block;height:100px' href='" +
-                                          other.toUtf8() + "'>new window</a></body></html>"};
+  server.pages["/banner.html"] = {
+      200, "<html><body style='margin:0'><a id='a' href='" + other.toUtf8() +
+               "'>link</a><a id='b' target='_blank' style='display:block;height:100px' href='" + other.toUtf8() +
+               "'>new window</a></body></html>"};
   rt::Clip root("root", "Root");
   rt::Stage stage(&root);
   vqt::StageWidget host(&stage);

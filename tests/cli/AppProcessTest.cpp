@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <cstdio>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -61,8 +61,9 @@ class PageServer {
       }
       if (req.find("/trelkan/advertises/display_sorvik1") != std::string::npos) ++banner_;
       const std::string page = "<html><body style='background:#222;color:#ddd'>banner</body></html>";
-      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                                 std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
+      const std::string answer =
+          "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(page.size()) +
+          "\r\nConnection: close\r\n\r\n" + page;
       [[maybe_unused]] const ssize_t w = ::write(c, answer.data(), answer.size());
       ::close(c);
     }
@@ -98,9 +99,7 @@ TEST(AppProcess, QuitsCleanlyOnSigtermAndLeaksNothing) {
   // has been asked for.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   QByteArray err;
-  while (std::chrono::steady_clock::now() < deadline && app.state() == QProcess::Running &&
-         !err.contains("clock:"))
-  {
+  while (std::chrono::steady_clock::now() < deadline && app.state() == QProcess::Running && !err.contains("clock:")) {
     app.waitForReadyRead(200);
     err += app.readAllStandardError();
   }

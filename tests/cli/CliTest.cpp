@@ -88,9 +88,14 @@ TEST(TsumeCommandLine, BadPositionsAreReportedWholeAndPrintable) {
   const std::vector<Case> cases = {
       {"4k4/9/4P4/9/9/9/9/9/9 b 999999999999G 1", "bad hand syntax: count 999999999999 too large (at most 18)"},
       {"4k4/9/4P4/9/9/9/9/9/9 b 19G 1", "bad hand syntax: count 19 too large (at most 18)"},
-      {QByteArray("4k4/9/4P4/9/9/9/9/9/9 b G\0G 1", sizeof "4k4/9/4P4/9/9/9/9/9/9 b G\0G 1" - 1), "bad piece letter '\\x00' in hand"},
-      {"4k4/9/4P4/9/9/9/9/9/4\xef\xbc\xab" "4 b G 1", "bad piece letter '\xef\xbc\xab' in rank 9"},
-      {"4k4/9/4P4/9/9/9/9/9/4\xff" "4 b G 1", "bad piece letter '\\xFF' in rank 9"},
+      {QByteArray("4k4/9/4P4/9/9/9/9/9/9 b G\0G 1", sizeof "4k4/9/4P4/9/9/9/9/9/9 b G\0G 1" - 1),
+       "bad piece letter '\\x00' in hand"},
+      {"4k4/9/4P4/9/9/9/9/9/4\xef\xbc\xab"
+       "4 b G 1",
+       "bad piece letter '\xef\xbc\xab' in rank 9"},
+      {"4k4/9/4P4/9/9/9/9/9/4\xff"
+       "4 b G 1",
+       "bad piece letter '\\xFF' in rank 9"},
       {"4k4/9/4P4/9/9/9/9/9/9 w\x1b G 1", "side to move must be 'b' (the attacker), found 'w\\x1B'"},
       {"4k4/9/4P4/9/9/9/9/9/9 b G 1\xe2\x80\xae", "move number '1\xe2\x80\xae' is not a number"},
   };
@@ -137,7 +142,8 @@ TEST(RenderCommandLine, BadValuesAreRefusedAndNothingIsWritten) {
       {args({"--app", "--tap", "481,2"}), "not '481,2'"},
       {args({"--app", "--tap", "nan,2"}), "not 'nan,2'"},
       {args({"--app", "--tap", "5"}), "not '5'"},
-      {args({"--sample", "--crop", "0,0,0,10"}), "--crop takes x,y,w,h of a part of the stage (480 by 810), not '0,0,0,10'"},
+      {args({"--sample", "--crop", "0,0,0,10"}),
+       "--crop takes x,y,w,h of a part of the stage (480 by 810), not '0,0,0,10'"},
       {args({"--sample", "--crop", "0,0,480,811"}), "not '0,0,480,811'"},
       {args({"--work", "0"}), "--work takes a work number from 1 to 50, not '0'"},
       {args({"--work", "51"}), "not '51'"},
@@ -171,7 +177,8 @@ TEST(RenderCommandLine, GoodValuesAreTaken) {
   };
   // The positions of the works themselves, first, middle and last.
   for (std::size_t w : {0u, 24u, 49u})
-    good.push_back(QStringList({"--csv", QString::fromStdString(velmora::WorkData::work[w].position), "--scale", "0.25"}));
+    good.push_back(
+        QStringList({"--csv", QString::fromStdString(velmora::WorkData::work[w].position), "--scale", "0.25"}));
   int n = 0;
   for (const QStringList& a : good) {
     const QString out = dir.filePath(QStringLiteral("good%1.png").arg(n++));

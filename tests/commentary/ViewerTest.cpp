@@ -64,8 +64,10 @@ using velmora::testing::positionCsv;
 // the rook on 3-5, marker on 3-5. Page 3: the marker on "05", the hand row.
 WorkContent sixPages() {
   WorkContent w;
-  const std::string p1 = positionCsv({{1, "0001"}, {2, "0001"}, {35, "0001"}, {37, "0001"}, {39, "5111"}, {31, "4211"}});
-  const std::string p2 = positionCsv({{1, "0001"}, {2, "3401"}, {35, "3501"}, {37, "0701"}, {39, "5111"}, {31, "0511"}});
+  const std::string p1 =
+      positionCsv({{1, "0001"}, {2, "0001"}, {35, "0001"}, {37, "0001"}, {39, "5111"}, {31, "4211"}});
+  const std::string p2 =
+      positionCsv({{1, "0001"}, {2, "3401"}, {35, "3501"}, {37, "0701"}, {39, "5111"}, {31, "0511"}});
   w.record = WorkRecord{"六頁", p1, "05520_51620_", 1, 1, {}};
   w.descriptionCsv = {p1, p2, p2, p1, p1, p1};
   w.descriptionData = {"一頁", "二頁", "三頁", "四頁", "五頁", "六頁"};
@@ -125,8 +127,8 @@ TEST_F(Viewer, PagesFromTheListOfWorkTwelveAndTheirEdgeCases) {
     int page;
     double x, y;
   };
-  for (const Mark& m : {Mark{1, 600, -1}, Mark{2, 301.74, 205.86}, Mark{3, 360.3, 431}, Mark{4, 385.3, 32.7},
-                        Mark{5, 51.06, 379.02}}) {
+  for (const Mark& m :
+       {Mark{1, 600, -1}, Mark{2, 301.74, 205.86}, Mark{3, 360.3, 431}, Mark{4, 385.3, 32.7}, Mark{5, 51.06, 379.02}}) {
     while (des().page > m.page) des().onPageBack();
     while (des().page < m.page) des().onPageNext();
     EXPECT_NEAR(des().selectionMc()->x(), m.x, 1e-9) << "page " << m.page;

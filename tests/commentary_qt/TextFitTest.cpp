@@ -111,8 +111,9 @@ TEST_F(Pages, TheTextBoxStandsClearOfBoardButtonsAndBannerAndIsReadable) {
   EXPECT_LE(box.bottom(), 710) << "above the banner strip";
   EXPECT_GE(box.left(), 0);
   EXPECT_LE(box.right(), rt::kStageWidth);
-  for (const rt::Clip* b : {static_cast<const rt::Clip*>(des().pageBackMc()), static_cast<const rt::Clip*>(des().pageNextMc()),
-                            static_cast<const rt::Clip*>(des().closeMc()), static_cast<const rt::Clip*>(v->gameCloseMc())})
+  for (const rt::Clip* b :
+       {static_cast<const rt::Clip*>(des().pageBackMc()), static_cast<const rt::Clip*>(des().pageNextMc()),
+        static_cast<const rt::Clip*>(des().closeMc()), static_cast<const rt::Clip*>(v->gameCloseMc())})
     EXPECT_FALSE(stageRect(*b).intersects(box)) << b->name() << " covers the text";
   // No smaller than the hand labels of either board.
   for (int k = 1; k <= 7; ++k) {
@@ -131,8 +132,8 @@ TEST_F(Pages, TheTextBoxStandsClearOfBoardButtonsAndBannerAndIsReadable) {
     ++lines;
     column += QStringLiteral("\nあ");
   }
-  std::printf("text box %.0f x %.0f, %s %.0f px, line %.2f px: %d full-width characters per line, %d lines\n",
-              innerW, innerH, qPrintable(vqt::gothicFamily()), f.fontSize(), fm.lineSpacing(), perLine, lines);
+  std::printf("text box %.0f x %.0f, %s %.0f px, line %.2f px: %d full-width characters per line, %d lines\n", innerW,
+              innerH, qPrintable(vqt::gothicFamily()), f.fontSize(), fm.lineSpacing(), perLine, lines);
   EXPECT_GE(perLine, 20);
   EXPECT_GE(lines, 8);
 }

@@ -46,8 +46,7 @@ TEST(Titles, NameTheIdeaTheMainLinePlays) {
   };
   const Case cases[] = {
       // The knight on 5c is given away so that the rook can pass through 5c.
-      {"9/5k1+p1/4NB3/4R4/6N2/9/9/9/9 b Srb4g3s2n4l17p 1", "5c4a+ 4b4a 5d5b+ 4a3a S*4b", "clear",
-       "成桂の邪魔駒消去"},
+      {"9/5k1+p1/4NB3/4R4/6N2/9/9/9/9 b Srb4g3s2n4l17p 1", "5c4a+ 4b4a 5d5b+ 4a3a S*4b", "clear", "成桂の邪魔駒消去"},
       // The last move drops the bishop from the far corner.
       {"9/k8/2B6/9/9/3s5/9/9/9 b RBr4g3s4n4l18p 1", "R*8b 9b9c 8b8d+ 9c9b B*2i", "distant", "角の遠打ち"},
       {"8g/6k2/9/6+S+B1/7N1/9/9/9/9 b P2rb3g3s3n4l17p 1", "3d3c 3b3a P*3b 3a2a 2e1c 2a1b 2d2c", "nonpromo",
@@ -89,23 +88,22 @@ TEST(Titles, NameTheIdeaTheMainLinePlays) {
 
 TEST(Titles, NeverNameASquareNorTheFirstMovesPieceOrKind) {
   // The first move drops a silver that the king takes; a later knight declines to promote.
-  Story s = story("9/kS7/9/1s7/2+RG5/9/9/9/9 b 2Sr2b3g4n4l18p 1",
-                  "S*9c 8d9c S*8a 9b8c 7e7d 8c8b 7d7b 8b9a 7b9b");
+  Story s = story("9/kS7/9/1s7/2+RG5/9/9/9/9 b 2Sr2b3g4n4l18p 1", "S*9c 8d9c S*8a 9b8c 7e7d 8c8b 7d7b 8b9a 7b9b");
   struct Case {
     const char* title;
     bool givesAway;
   };
   const Case cases[] = {
-      {"９三銀の捨て駒", true},   // a square of the solution
-      {"銀の捨て駒", true},       // the first move's piece
-      {"初手が肝心", true},       // the first move itself
-      {"打ち捨ての妙", true},     // the first move is a drop
-      {"捨て駒から", true},       // and a sacrifice
-      {"龍で玉を追う", false},
-      {"玉を隅で捕らえる", false},
+      {"９三銀の捨て駒", true},  // a square of the solution
+      {"銀の捨て駒", true},      // the first move's piece
+      {"初手が肝心", true},      // the first move itself
+      {"打ち捨ての妙", true},    // the first move is a drop
+      {"捨て駒から", true},      // and a sacrifice
+      {"龍で玉を追う", false},  {"玉を隅で捕らえる", false},
   };
   for (const auto& c : cases) EXPECT_EQ(!titleGivesAway(s.start, s.line, c.title).empty(), c.givesAway) << c.title;
-  for (const auto& t : fairTitleIdeas(s.start, s.line)) EXPECT_EQ(titleGivesAway(s.start, s.line, t.text), "") << t.text;
+  for (const auto& t : fairTitleIdeas(s.start, s.line))
+    EXPECT_EQ(titleGivesAway(s.start, s.line, t.text), "") << t.text;
   // The block idea names the silver given up on the first move: a true idea, but not a fair title.
   auto all = titleIdeas(s.start, s.line), fair = fairTitleIdeas(s.start, s.line);
   EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const TitleIdea& t) { return t.theme == "block"; }));
@@ -113,11 +111,12 @@ TEST(Titles, NeverNameASquareNorTheFirstMovesPieceOrKind) {
 }
 
 TEST(Titles, RepeatedStepsCountsAWalkPlayedOverAndOver) {
-  Story walk = story("9/7R1/7G1/8k/9/9/9/9/9 b r2b3g4s4n4l18p 1",
-                     "2c2d 1d1e 2d2e 1e1f 2e2f 1f1g 2f2g 1g1h 2g2h 1h1i 2h2i");
+  Story walk =
+      story("9/7R1/7G1/8k/9/9/9/9/9 b r2b3g4s4n4l18p 1", "2c2d 1d1e 2d2e 1e1f 2e2f 1f1g 2f2g 1g1h 2g2h 1h1i 2h2i");
   EXPECT_GE(repeatedSteps(lineShape(walk.start, walk.line)), 3);
   // Two steps alike and a mate played the same way is a walk of three.
-  Story edge = story("5+B3/9/9/7N1/7Nk/9/9/7R1/9 b Grb3g4s2n4l18p 1", "4a1d 1e1d 2e1c+ 1d1c 2d1b+ 1c1d G*2d 1d1e 2d2e 1e1f 2e2f 1f1g 2f2g");
+  Story edge = story("5+B3/9/9/7N1/7Nk/9/9/7R1/9 b Grb3g4s2n4l18p 1",
+                     "4a1d 1e1d 2e1c+ 1d1c 2d1b+ 1c1d G*2d 1d1e 2d2e 1e1f 2e2f 1f1g 2f2g");
   EXPECT_EQ(repeatedSteps(lineShape(edge.start, edge.line)), 3);
   Story plain = story("9/kP7/2+S6/1+B7/9/9/9/9/9 b 2rb4g3s4n4l17p 1", "8d8c 9b9a 8b8a+ 9a8a 7c8b");
   EXPECT_EQ(repeatedSteps(lineShape(plain.start, plain.line)), 1);
@@ -134,8 +133,9 @@ TEST(Arrange, SamePlayTakesGoldLikePiecesAndBothFoldingsAsOne) {
   auto a = lineShape(longer.start, longer.line), b = lineShape(shorter.start, shorter.line);
   EXPECT_TRUE(samePlay(a, b));
   EXPECT_TRUE(samePlay(b, a));
-  Story other = story("+R6+sk/7g1/5G3/9/8+B/9/9/9/9 b GPrbg3s4n4l17p 1",
-                      "P*1b 1a1b 9a2a 1b2a S*3b 2a1a G*2a 2b2a 1e3c 2a2b 3c2b 1a2b G*2c 2b1a 3b2a+ 1a2a 4c3b 2a1a 2c2b");
+  Story other =
+      story("+R6+sk/7g1/5G3/9/8+B/9/9/9/9 b GPrbg3s4n4l17p 1",
+            "P*1b 1a1b 9a2a 1b2a S*3b 2a1a G*2a 2b2a 1e3c 2a2b 3c2b 1a2b G*2c 2b1a 3b2a+ 1a2a 4c3b 2a1a 2c2b");
   EXPECT_FALSE(samePlay(a, lineShape(other.start, other.line)));
   // lineShape folds a whole line one way; a shared run must be found folded the other way too.
   std::vector<std::string> left = {"0:5*>1,1", "1:80,0>-1,0", "0:51,2>0,1", "1:80,0>0,-1", "0:1*>0,1", "1:80,0>1,0"};

@@ -120,8 +120,8 @@ TEST(Rules, FutileInterpositionsDoNotCount) {
   ASSERT_NE(std::find(moves.begin(), moves.end(), *far), moves.end());
   p->apply(*far);
   evasions(*p, moves);
-  EXPECT_FALSE(moves.empty());              // interpositions are legal replies...
-  EXPECT_TRUE(s.defenderLoses(*p, 0));      // ...but it is mate all the same
+  EXPECT_FALSE(moves.empty());          // interpositions are legal replies...
+  EXPECT_TRUE(s.defenderLoses(*p, 0));  // ...but it is mate all the same
   p->undo();
   EXPECT_EQ(s.exactLength(*p, 5), 1);
 }

@@ -44,7 +44,7 @@ TEST(ContentCodes, UsiAndMoveCodesConvertBothWays) {
     const char* usi;
     const char* code;
   } cases[] = {{"7g7f", "77760"}, {"2c2b+", "23221"}, {"G*5b", "05520"}, {"P*1i", "01190"},
-               {"R*2b", "06220"}, {"B*9a", "07910"}, {"1b2a", "12210"}};
+               {"R*2b", "06220"}, {"B*9a", "07910"},  {"1b2a", "12210"}};
   for (const auto& c : cases) {
     EXPECT_EQ(usiToCode(c.usi), c.code) << c.usi;
     EXPECT_EQ(codeToUsi(c.code), c.usi) << c.code;
@@ -68,9 +68,8 @@ TEST(ContentCodes, NumberingFollowsKindsAndMarksDroppedDefenderPieces) {
   EXPECT_EQ(codes.csv().size(), 195u);
 
   // Playing the line as the app does: the dropped pawn is found by "01".
-  for (size_t i = 0; i < w.lines[0].size(); ++i)
-    ASSERT_TRUE(codes.play(w.lines[0][i], int(i % 2), &error)) << error;
-  EXPECT_EQ(codes.code(1), "0101");   // dropped on 2-2 and taken by the dragon
+  for (size_t i = 0; i < w.lines[0].size(); ++i) ASSERT_TRUE(codes.play(w.lines[0][i], int(i % 2), &error)) << error;
+  EXPECT_EQ(codes.code(1), "0101");  // dropped on 2-2 and taken by the dragon
   EXPECT_EQ(codes.code(35), "2202");
 }
 
@@ -80,7 +79,7 @@ TEST(ContentCodes, CapturesGoToTheCapturersHandWithTheKindDigit) {
   Position p = sfen("9/7k1/7+b1/9/9/9/9/9/7R1 b - 1");
   ASSERT_TRUE(codes.assign(p, {}, &error)) << error;
   ASSERT_TRUE(codes.play("29231", kAttacker, &error)) << error;  // the rook takes the horse, promotes
-  EXPECT_EQ(codes.code(37), "0701");  // unpromoted, kind digit 7, attacker's hand
+  EXPECT_EQ(codes.code(37), "0701");                             // unpromoted, kind digit 7, attacker's hand
   EXPECT_EQ(codes.code(35), "2302");
   ASSERT_TRUE(codes.play("22230", kDefender, &error)) << error;  // the king takes the dragon
   EXPECT_EQ(codes.code(35), "0611");
@@ -92,9 +91,9 @@ TEST(ContentCodes, CapturesGoToTheCapturersHandWithTheKindDigit) {
 TEST(ContentCodes, NumberingRefusesImpossiblePositions) {
   PieceCodes codes;
   std::string error;
-  EXPECT_FALSE(codes.assign(sfen("9/9/9/9/9/9/9/9/9 b G 1"), {}, &error));                 // no king
-  EXPECT_FALSE(codes.assign(sfen("8k/9/9/9/9/9/9/9/K8 b - 1"), {}, &error));               // attacker king
-  EXPECT_FALSE(codes.assign(sfen("8k/9/9/9/9/9/9/9/9 b 3R 1"), {}, &error));               // three rooks
+  EXPECT_FALSE(codes.assign(sfen("9/9/9/9/9/9/9/9/9 b G 1"), {}, &error));                      // no king
+  EXPECT_FALSE(codes.assign(sfen("8k/9/9/9/9/9/9/9/K8 b - 1"), {}, &error));                    // attacker king
+  EXPECT_FALSE(codes.assign(sfen("8k/9/9/9/9/9/9/9/9 b 3R 1"), {}, &error));                    // three rooks
   EXPECT_FALSE(codes.assign(sfen("8k/9/9/9/9/9/9/9/9 b R 1"), {0, 0, 0, 0, 0, 0, 2}, &error));  // two rooks dropped
 }
 
@@ -142,7 +141,8 @@ TEST(ContentSource, MalformedFilesAreRefusedWithTheLine) {
     const char* needle;
   } cases[] = {
       {"no key", "id 1\n", ":1:"},
-      {"bad move", "id: 1\ntitle: 三文字題\nlevel: 1\nsfen: 8k/9/9/9/9/9/9/9/9 b G 1\nprogressCnt: 5\nline: G*0a\n", "bad USI"},
+      {"bad move", "id: 1\ntitle: 三文字題\nlevel: 1\nsfen: 8k/9/9/9/9/9/9/9/9 b G 1\nprogressCnt: 5\nline: G*0a\n",
+       "bad USI"},
       {"answer differs",
        "id: 1\ntitle: 三文字題\nlevel: 1\nsfen: 8k/9/9/9/9/9/9/9/9 b G 1\nprogressCnt: 1\nline: G*1b\nanswer: 05120\n",
        "answer text"},
@@ -207,7 +207,10 @@ TEST(ContentTables, FormCheckCatchesBrokenTables) {
       {"short title", [](WorkTables& t) { t.work.title = "銀打"; }},
       {"even progressCnt", [](WorkTables& t) { t.work.progressCnt = 6; }},
       {"level 11", [](WorkTables& t) { t.work.level = 11; }},
-      {"shorter line first", [](WorkTables& t) { t.work.answer = "04230_12210_05320_21110_23221_@" + t.work.answer.substr(0, 30) + "04230_12210_"; }},
+      {"shorter line first",
+       [](WorkTables& t) {
+         t.work.answer = "04230_12210_05320_21110_23221_@" + t.work.answer.substr(0, 30) + "04230_12210_";
+       }},
       {"selection without final 00", [](WorkTables& t) { t.descriptionSelection.back() = "23"; }},
       {"selection 00 inside", [](WorkTables& t) { t.descriptionSelection[2] = "00"; }},
       {"text too long", [](WorkTables& t) { t.descriptionData[1] = std::string(88 * 3, 'a').substr(0, 88); }},
@@ -269,9 +272,9 @@ TEST(ContentReplay, EnteringMovesFollowsTheBoardsRules) {
     const char* move;
     bool ok;
   } cases[] = {{"24231", true},  {"24230", true},  {"24251", false},  // silver: asks; no promotion backwards
-               {"28160", true},  {"28161", false},                      // knight to rank 6 cannot promote
+               {"28160", true},  {"28161", false},                    // knight to rank 6 cannot promote
                {"01110", false}, {"01120", true},  {"05110", true},   // pawn drop on rank 1 refused
-               {"05240", false}, {"24340", false}};                     // occupied; unreachable
+               {"05240", false}, {"24340", false}};                   // occupied; unreachable
   for (const auto& c : cases) EXPECT_EQ(appCanEnter(codes, c.move, &error), c.ok) << c.move << " " << error;
   ASSERT_TRUE(codes.assign(sfen("9/7k1/9/8N/9/9/9/9/9 b - 1"), {}, &error));
   EXPECT_FALSE(appCanEnter(codes, "14220", &error));  // knight to rank 2: the app promotes by force

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <set>
 
-
 #include "contentgen/BuiltIn.h"
 #include "contentgen/Proof.h"
 #include "contentgen/Source.h"
@@ -221,7 +220,9 @@ TEST(BuiltInContent, TitlesGiveNothingAwayAndFitTheLine) {
         const Move prev = *parseMoveCode(moves[k - 1]);
         if (prev.toFile == m.toFile && prev.toRank == m.toRank) {
           const Piece p = pos.at(m.toFile, m.toRank);
-          sacs.push_back({k - 1, p.kind == 6 && !p.promoted ? "飛車" : p.kind == 1 && p.promoted ? "と金" : kindName(p.kind, p.promoted)});
+          sacs.push_back({k - 1, p.kind == 6 && !p.promoted  ? "飛車"
+                                 : p.kind == 1 && p.promoted ? "と金"
+                                                             : kindName(p.kind, p.promoted)});
         }
       }
       pos.apply(m, k % 2 == 0 ? kAttacker : kDefender);
@@ -262,7 +263,8 @@ TEST(BuiltInContent, TitlesGiveNothingAwayAndFitTheLine) {
     if (has("持駒を使い切る")) EXPECT_TRUE(handAtStart) << at;
     if (has("手の") && !has("王手の")) {
       const size_t n = moves.size();
-      const std::string plies = (n >= 20 ? counts[n / 10] : "") + (n >= 10 ? "十" : "") + (n % 10 ? counts[n % 10] : "");
+      const std::string plies =
+          (n >= 20 ? counts[n / 10] : "") + (n >= 10 ? "十" : "") + (n % 10 ? counts[n % 10] : "");
       EXPECT_EQ(title.rfind(plies + "手の", 0), 0u) << at;
     }
   }

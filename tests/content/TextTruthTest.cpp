@@ -147,7 +147,9 @@ TEST(TextsAreTrue, TheLastPageNamesTheOtherMatesAndOnlyThose) {
         if (c == m || !analyzer->play(c)) continue;
         const bool mates = analyzer->mateWithin(0) == Analyzer::Within::Mate;
         analyzer->undo();
-        EXPECT_EQ(has(text, moveNotation(before, c, kAttacker, prevTo) + (has(text, moveNotation(before, c, kAttacker, prevTo) + "、") ? "、" : "でも")), mates)
+        EXPECT_EQ(has(text, moveNotation(before, c, kAttacker, prevTo) +
+                                (has(text, moveNotation(before, c, kAttacker, prevTo) + "、") ? "、" : "でも")),
+                  mates)
             << "work " << i + 1 << ": " << text << " / " << c.code();
       }
     });
@@ -175,17 +177,20 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
       afterReply.apply(reply, kDefender);
       const bool kingReplies = !reply.isDrop() && after.at(reply.fromFile, reply.fromRank).kind == 8;
       const std::string replySquare = squareName(reply.toFile, reply.toRank);
-      if (has(text, "へ呼びます")) EXPECT_TRUE(sacrifice && kingReplies && has(text, "玉を" + replySquare + "へ")) << at;
+      if (has(text, "へ呼びます"))
+        EXPECT_TRUE(sacrifice && kingReplies && has(text, "玉を" + replySquare + "へ")) << at;
       if (has(text, "離れて王手")) {
         auto k = after.defenderKing();
         ASSERT_TRUE(k.has_value());
         EXPECT_GE(std::max(std::abs(k->first - m.toFile), std::abs(k->second - m.toRank)), 2) << at;
       }
-      if (has(text, "へ釣り出します")) EXPECT_TRUE(sacrifice && !kingReplies && has(text, replySquare + "へ釣り出")) << at;
+      if (has(text, "へ釣り出します"))
+        EXPECT_TRUE(sacrifice && !kingReplies && has(text, replySquare + "へ釣り出")) << at;
       if (has(text, "を空けさせます")) {
         const Move next = *parseMoveCode(line[p + 2]);
         EXPECT_TRUE(sacrifice && next.toFile == reply.fromFile && next.toRank == reply.fromRank &&
-                    has(text, squareName(next.toFile, next.toRank) + "を空けさせ")) << at;
+                    has(text, squareName(next.toFile, next.toRank) + "を空けさせ"))
+            << at;
       }
       if (has(text, "を空けます")) {
         EXPECT_TRUE(sacrifice && !m.isDrop() && has(text, squareName(m.fromFile, m.fromRank) + "を空け")) << at;
@@ -217,11 +222,14 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
         EXPECT_TRUE(passes) << at;
       }
       if (has(text, "へ追います"))
-        EXPECT_TRUE(kingReplies && after.at(reply.toFile, reply.toRank).empty() && has(text, "玉を" + replySquare + "へ")) << at;
+        EXPECT_TRUE(kingReplies && after.at(reply.toFile, reply.toRank).empty() &&
+                    has(text, "玉を" + replySquare + "へ"))
+            << at;
       if (has(text, "逃げ道を塞ぎます")) {
         auto k = afterReply.defenderKing();
         ASSERT_TRUE(k.has_value());
-        EXPECT_TRUE(sacrifice && !kingReplies && std::max(std::abs(k->first - reply.toFile), std::abs(k->second - reply.toRank)) == 1)
+        EXPECT_TRUE(sacrifice && !kingReplies &&
+                    std::max(std::abs(k->first - reply.toFile), std::abs(k->second - reply.toRank)) == 1)
             << at;
       }
       std::smatch guard;
@@ -303,14 +311,14 @@ TEST(TextsAreTrue, DefenderPagesNameEveryRealReplyWithTheMateTheSolverProves) {
         const size_t end = text.find("。", pos);
         const std::string sentence = text.substr(pos, end - pos);
         std::smatch mate;
-        ASSERT_TRUE(std::regex_search(sentence, mate, std::regex("(?:なら|には)(▲.+?)(まで|以下(.+?)手で詰み)")))
-            << at;
+        ASSERT_TRUE(std::regex_search(sentence, mate, std::regex("(?:なら|には)(▲.+?)(まで|以下(.+?)手で詰み)"))) << at;
         int plies = 1;
         if (mate[3].matched) {
           static const std::vector<std::string> digits = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
           std::string d = mate[3].str();
           plies = 0;
-          for (size_t c = 0; c < d.size(); c += 3) plies = plies * 10 + int(std::find(digits.begin(), digits.end(), d.substr(c, 3)) - digits.begin());
+          for (size_t c = 0; c < d.size(); c += 3)
+            plies = plies * 10 + int(std::find(digits.begin(), digits.end(), d.substr(c, 3)) - digits.begin());
         }
         ASSERT_TRUE(analyzer->play(a));
         EXPECT_EQ(mateLength(*analyzer, kFar), plies) << at << ": " << n;
@@ -334,7 +342,8 @@ TEST(TextsAreTrue, DefenderPagesNameEveryRealReplyWithTheMateTheSolverProves) {
       if (has(text, "玉は引く")) EXPECT_TRUE(king && m.toRank < m.fromRank) << at;
       if (has(text, "玉は横へ")) EXPECT_TRUE(king && m.toRank == m.fromRank) << at;
       if (has(text, "端へ")) EXPECT_TRUE(king && (m.toFile == 1 || m.toFile == 9)) << at;
-      if (has(text, "隅へ")) EXPECT_TRUE(king && (m.toFile == 1 || m.toFile == 9) && (m.toRank == 1 || m.toRank == 9)) << at;
+      if (has(text, "隅へ"))
+        EXPECT_TRUE(king && (m.toFile == 1 || m.toFile == 9) && (m.toRank == 1 || m.toRank == 9)) << at;
       if (has(text, "取る一手")) EXPECT_FALSE(before.at(m.toFile, m.toRank).empty()) << at;
     });
   }

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -61,9 +61,10 @@ TEST(Desktop, InstallPutsTheAppItsEntryIconAndMetadataInPlace) {
   fs::remove_all(prefix);
   const Output install = run(std::string(CMAKE_EXE) + " --install " BUILD_DIR " --prefix " + prefix.string());
   ASSERT_EQ(install.status, 0) << install.out;
-  for (const char* f : {"bin/velmora", "bin/velmora-render", "bin/velmora-services", "share/applications/com.pellucane.Velmora.desktop",
-                        "share/icons/hicolor/scalable/apps/com.pellucane.Velmora.svg",
-                        "share/metainfo/com.pellucane.Velmora.metainfo.xml"})
+  for (const char* f :
+       {"bin/velmora", "bin/velmora-render", "bin/velmora-services", "share/applications/com.pellucane.Velmora.desktop",
+        "share/icons/hicolor/scalable/apps/com.pellucane.Velmora.svg",
+        "share/metainfo/com.pellucane.Velmora.metainfo.xml"})
     EXPECT_TRUE(fs::exists(prefix / f)) << f;
   // The house advert, where the installed app looks for its extensions.
   EXPECT_TRUE(fs::exists(prefix / INSTALL_LIBDIR / "velmora/extensions/pellucane.ane.ZucksExtension.so"));
@@ -71,7 +72,8 @@ TEST(Desktop, InstallPutsTheAppItsEntryIconAndMetadataInPlace) {
   const Output version = run("env QT_QPA_PLATFORM=none " + (prefix / "bin/velmora").string() + " --version");
   EXPECT_EQ(version.status, 0) << version.out;
   // The menu entry names an icon and a program that the install provides.
-  const Output exec = run("grep -x 'Exec=velmora' " + (prefix / "share/applications/com.pellucane.Velmora.desktop").string());
+  const Output exec =
+      run("grep -x 'Exec=velmora' " + (prefix / "share/applications/com.pellucane.Velmora.desktop").string());
   EXPECT_EQ(exec.status, 0);
   fs::remove_all(prefix);
 }

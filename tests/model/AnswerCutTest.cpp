@@ -10,8 +10,8 @@ namespace {
 std::string line(int moves, int seed) {
   std::string s;
   for (int i = 0; i < moves; ++i) {
-    s += std::to_string(1 + (seed + i) % 9) + std::to_string(1 + i % 9) + "5" +
-         std::to_string(1 + seed % 9) + (i % 2 ? "0" : "1") + "_";
+    s += std::to_string(1 + (seed + i) % 9) + std::to_string(1 + i % 9) + "5" + std::to_string(1 + seed % 9) +
+         (i % 2 ? "0" : "1") + "_";
   }
   return s;
 }
@@ -27,11 +27,15 @@ TEST(AnswerCut, LinesAndMoves) {
   const CutCase cases[] = {
       {"30 characters, progressCnt 5", line(5, 1), 5, {5}},
       {"264 characters without @, progressCnt 11",
-       line(11, 1) + line(11, 2) + line(11, 3) + line(11, 4), 11, {11, 11, 11, 11}},
+       line(11, 1) + line(11, 2) + line(11, 3) + line(11, 4),
+       11,
+       {11, 11, 11, 11}},
       {"66 characters, progressCnt 13: one short slice", line(11, 1), 13, {11}},
       {"last slice shorter", line(5, 1) + line(5, 2) + line(3, 3), 5, {5, 5, 3}},
       {"two @ give three lines whatever progressCnt says",
-       line(7, 1) + "@" + line(5, 2) + "@" + line(5, 3), 1, {7, 5, 5}},
+       line(7, 1) + "@" + line(5, 2) + "@" + line(5, 3),
+       1,
+       {7, 5, 5}},
       {"a single @ splits regardless of length", line(9, 1) + "@" + line(9, 2), 9, {9, 9}},
       {"an empty text has no lines", "", 5, {}},
   };
@@ -67,7 +71,11 @@ TEST(AnswerCut, LinesAndMoves) {
 TEST(AnswerCut, LeadingAtIsCutByLength) {
   // "@" at index 0 does not count: the text is sliced by progressCnt, even
   // when a later "@" follows.
-  const struct { std::string text; int progressCnt; std::vector<std::string> units; } cases[] = {
+  const struct {
+    std::string text;
+    int progressCnt;
+    std::vector<std::string> units;
+  } cases[] = {
       {"@" + line(5, 1), 5, {("@" + line(5, 1)).substr(0, 30), line(5, 1).substr(29)}},
       {"@" + line(2, 1) + "@" + line(2, 2), 5, {"@" + line(2, 1) + "@" + line(2, 2)}},
   };

@@ -47,21 +47,43 @@ TEST(BoardLayout, ChildrenOfTheMainScreen) {
 }
 
 TEST(BoardLayout, PiecePositionsByCode) {
-  const struct { int number; const char* xybn; double x, y; } cases[] = {
-      {1, "1101", 422, 127},       {1, "2101", 369.74, 127},    {1, "3101", 317.48, 127},
-      {1, "4101", 265.22, 127},    {1, "5101", 212.96, 127},    {1, "6101", 160.7, 127},
-      {1, "7101", 108.44, 127},    {1, "8101", 56.18, 127},     {1, "9101", 3.92, 127},
-      {1, "1211", 422, 181.8733},  {1, "1311", 422, 236.7466},  {1, "1412", 422, 291.6199},
-      {1, "1501", 422, 346.4932},  {1, "1601", 422, 401.3665},  {1, "1701", 422, 456.2398},
-      {1, "1801", 422, 511.1131},  {1, "1901", 422, 565.9864},
+  const struct {
+    int number;
+    const char* xybn;
+    double x, y;
+  } cases[] = {
+      {1, "1101", 422, 127},
+      {1, "2101", 369.74, 127},
+      {1, "3101", 317.48, 127},
+      {1, "4101", 265.22, 127},
+      {1, "5101", 212.96, 127},
+      {1, "6101", 160.7, 127},
+      {1, "7101", 108.44, 127},
+      {1, "8101", 56.18, 127},
+      {1, "9101", 3.92, 127},
+      {1, "1211", 422, 181.8733},
+      {1, "1311", 422, 236.7466},
+      {1, "1412", 422, 291.6199},
+      {1, "1501", 422, 346.4932},
+      {1, "1601", 422, 401.3665},
+      {1, "1701", 422, 456.2398},
+      {1, "1801", 422, 511.1131},
+      {1, "1901", 422, 565.9864},
       // Attacker's hand, left to right: rook, bishop, gold, silver, knight, lance, pawn.
-      {35, "0001", 108.44, 631},   {37, "0001", 160.7, 631},    {31, "0001", 212.96, 631},
-      {27, "0001", 265.22, 631},   {23, "0001", 317.48, 631},   {19, "0001", 369.74, 631},
+      {35, "0001", 108.44, 631},
+      {37, "0001", 160.7, 631},
+      {31, "0001", 212.96, 631},
+      {27, "0001", 265.22, 631},
+      {23, "0001", 317.48, 631},
+      {19, "0001", 369.74, 631},
       {1, "0001", 422, 631},
       // The rank digit of a hand code does not move the piece.
-      {36, "0601", 108.44, 631},   {38, "0301", 160.7, 631},
+      {36, "0601", 108.44, 631},
+      {38, "0301", 160.7, 631},
       // Defender's hand: out of view above the board.
-      {35, "0011", 108.44, -100},  {23, "0311", 317.48, -100},  {1, "0011", 422, -100},
+      {35, "0011", 108.44, -100},
+      {23, "0311", 317.48, -100},
+      {1, "0011", 422, -100},
   };
   for (const auto& c : cases) {
     BoardFixture f;
@@ -96,16 +118,29 @@ TEST(BoardLayout, HandCountsAndLabelsAfterLayout) {
     std::vector<std::string> labels;
     int sentePawns, gotePawns;
   } cases[] = {
-      {"three pawns in the attacker's hand", {{1, "0001"}, {2, "0001"}, {3, "0001"}},
-       labelsWith({{1, "3"}}), 3, 15},
+      {"three pawns in the attacker's hand", {{1, "0001"}, {2, "0001"}, {3, "0001"}}, labelsWith({{1, "3"}}), 3, 15},
       {"a rook and no bishop", {{35, "0001"}}, labelsWith({{6, "1"}}), 0, 18},
-      {"kind digits in the rank place count the same", {{1, "0101"}, {35, "0601"}, {37, "0001"}},
-       labelsWith({{1, "1"}, {6, "1"}, {7, "1"}}), 1, 17},
+      {"kind digits in the rank place count the same",
+       {{1, "0101"}, {35, "0601"}, {37, "0001"}},
+       labelsWith({{1, "1"}, {6, "1"}, {7, "1"}}),
+       1,
+       17},
       {"defender's hand shows nothing", {{23, "0311"}}, labelsWith({}), 0, 18},
       {"ten pawns show 10",
-       {{1, "0001"}, {2, "0001"}, {3, "0001"}, {4, "0001"}, {5, "0001"}, {6, "0001"}, {7, "0001"},
-        {8, "0001"}, {9, "0001"}, {10, "0001"}, {31, "0001"}},
-       labelsWith({{1, "10"}, {5, "1"}}), 10, 8},
+       {{1, "0001"},
+        {2, "0001"},
+        {3, "0001"},
+        {4, "0001"},
+        {5, "0001"},
+        {6, "0001"},
+        {7, "0001"},
+        {8, "0001"},
+        {9, "0001"},
+        {10, "0001"},
+        {31, "0001"}},
+       labelsWith({{1, "10"}, {5, "1"}}),
+       10,
+       8},
   };
   for (const auto& c : cases) {
     BoardFixture f;
@@ -312,11 +347,13 @@ TEST(BoardLayout, SecondKingIsNeverTouched) {
     EXPECT_EQ(km40.currentFrame(), 9);
     EXPECT_EQ(b.getNowCsv().size(), 195u);
     int counted = 0;
-    for (int n = 1; n <= 7; ++n) counted += b.sentePos[static_cast<std::size_t>(n)] + b.gotePos[static_cast<std::size_t>(n)];
+    for (int n = 1; n <= 7; ++n)
+      counted += b.sentePos[static_cast<std::size_t>(n)] + b.gotePos[static_cast<std::size_t>(n)];
     EXPECT_EQ(counted, 37);  // km1..km38 less the rook on the board
     b.recountMochigoma();
     counted = 0;
-    for (int n = 1; n <= 7; ++n) counted += b.sentePos[static_cast<std::size_t>(n)] + b.gotePos[static_cast<std::size_t>(n)];
+    for (int n = 1; n <= 7; ++n)
+      counted += b.sentePos[static_cast<std::size_t>(n)] + b.gotePos[static_cast<std::size_t>(n)];
     EXPECT_EQ(counted, 37);
   }
 }
@@ -366,16 +403,19 @@ TEST(BoardLayout, TapsReachThePieceOnTheTappedSquare) {
   auto cellPoint = [](int file, int rank, double fx, double fy) {
     return rt::Point{425 - (file - 1) * 52.26 + fx * 52.26, 124 + (rank - 1) * 54.8733 + fy * 54.8733};
   };
-  const struct { rt::Point p; const char* expected; } cases[] = {
+  const struct {
+    rt::Point p;
+    const char* expected;
+  } cases[] = {
       {cellPoint(1, 1, 0.5, 0.5), "1101/1/1"},
       {cellPoint(2, 1, 0.1, 0.1), "2101/2/1"},
       {cellPoint(2, 1, 0.9, 0.9), "2101/2/1"},
       {cellPoint(1, 2, 0.5, 0.5), "1211/3/1"},
       {cellPoint(9, 9, 0.5, 0.5), "9901/35/6"},
-      {cellPoint(3, 1, 0.5, 0.5), ""},          // empty square
-      {cellPoint(2, 2, 0.02, 0.5), ""},         // left edge of 2-2: not 1-2's piece
-      {{422 + 30, 631 + 25}, ""},               // the pawn slot holds nothing
-      {{108.44 + 30, 631 + 25}, "0001/36/6"},   // the rook in hand, slot 7
+      {cellPoint(3, 1, 0.5, 0.5), ""},         // empty square
+      {cellPoint(2, 2, 0.02, 0.5), ""},        // left edge of 2-2: not 1-2's piece
+      {{422 + 30, 631 + 25}, ""},              // the pawn slot holds nothing
+      {{108.44 + 30, 631 + 25}, "0001/36/6"},  // the rook in hand, slot 7
   };
   for (const auto& c : cases) {
     tapped.clear();

@@ -25,8 +25,7 @@ Squares reach(const KomaMc& k) {
 }
 
 Squares diagonalsOf55() {
-  return {"44", "33", "22", "11", "66", "77", "88", "99", "46", "37", "28", "19",
-          "64", "73", "82", "91"};
+  return {"44", "33", "22", "11", "66", "77", "88", "99", "46", "37", "28", "19", "64", "73", "82", "91"};
 }
 
 Squares operator+(Squares a, const Squares& b) {
@@ -53,8 +52,7 @@ TEST(Movement, OnTheBoard) {
       {"attacker promoted pawn moves as a gold", {{1, "5502"}}, 1, kGoldFrom55Attacker},
       {"defender promoted pawn moves as a gold", {{1, "5512"}}, 1, kGoldFrom55Defender},
       {"attacker pawn on rank 1 reaches nothing", {{1, "3101"}}, 1, {}},
-      {"knight jumps over 1-2, 2-2, 3-2",
-       {{23, "2301"}, {1, "1211"}, {2, "2201"}, {3, "3211"}}, 23, {"11", "31"}},
+      {"knight jumps over 1-2, 2-2, 3-2", {{23, "2301"}, {1, "1211"}, {2, "2201"}, {3, "3211"}}, 23, {"11", "31"}},
       {"defender knight", {{23, "5511"}}, 23, {"47", "67"}},
       {"knight on file 9 has one target", {{23, "9501"}}, 23, {"83"}},
       {"promoted knight moves as a gold", {{23, "5502"}}, 23, kGoldFrom55Attacker},
@@ -83,7 +81,9 @@ TEST(Movement, OnTheBoard) {
        Squares{"54", "56", "57", "58", "59", "15", "25", "35", "45", "65", "75", "85", "95"} +
            Squares{"44", "64", "46", "66"}},
       {"bishop diagonals only", {{37, "5501"}}, 37, diagonalsOf55()},
-      {"promoted bishop adds the orthogonal steps", {{37, "5502"}}, 37,
+      {"promoted bishop adds the orthogonal steps",
+       {{37, "5502"}},
+       37,
        diagonalsOf55() + Squares{"54", "45", "65", "56"}},
       {"bishop blocked beyond 3-3",
        {{37, "5501"}, {1, "3311"}},
@@ -117,7 +117,8 @@ TEST(Movement, Drops) {
       // second pawn on a file and a pawn drop in front of the king.
       {"drop ignores what stands on the square and double pawns",
        {{1, "0001"}, {2, "5501"}, {3, "5311"}, {31, "4201"}, {32, "6201"}},
-       1, allSquaresOnRanks(2, 9)},
+       1,
+       allSquaresOnRanks(2, 9)},
   };
   for (const auto& c : cases) {
     BoardFixture f;
@@ -131,15 +132,32 @@ TEST(Movement, Drops) {
 }
 
 TEST(Movement, DeadEndRanks) {
-  const struct { int number; const char* own; const char* target; bool deadEnd; } cases[] = {
-      {23, "2501", "1301", false}, {23, "2501", "1201", true}, {23, "2501", "1101", true},
-      {23, "2511", "1711", false}, {23, "2511", "1811", true}, {23, "2511", "1911", true},
-      {1, "5501", "5201", false},  {1, "5501", "5101", true},  {1, "5511", "5811", false},
-      {1, "5511", "5911", true},   {19, "0001", "1101", true}, {19, "0211", "1911", true},
-      {27, "5501", "5101", false}, {31, "5511", "5911", false}, {35, "5501", "5101", false},
-      {37, "5501", "5101", false}, {39, "5111", "5911", false},
+  const struct {
+    int number;
+    const char* own;
+    const char* target;
+    bool deadEnd;
+  } cases[] = {
+      {23, "2501", "1301", false},
+      {23, "2501", "1201", true},
+      {23, "2501", "1101", true},
+      {23, "2511", "1711", false},
+      {23, "2511", "1811", true},
+      {23, "2511", "1911", true},
+      {1, "5501", "5201", false},
+      {1, "5501", "5101", true},
+      {1, "5511", "5811", false},
+      {1, "5511", "5911", true},
+      {19, "0001", "1101", true},
+      {19, "0211", "1911", true},
+      {27, "5501", "5101", false},
+      {31, "5511", "5911", false},
+      {35, "5501", "5101", false},
+      {37, "5501", "5101", false},
+      {39, "5111", "5911", false},
       // Only the rank digit of the argument is read; the side is the piece's own.
-      {23, "2501", "9219", true},  {1, "5511", "0910", true},
+      {23, "2501", "9219", true},
+      {1, "5511", "0910", true},
   };
   for (const auto& c : cases) {
     BoardFixture f;
@@ -150,7 +168,12 @@ TEST(Movement, DeadEndRanks) {
 }
 
 TEST(Movement, BlockingWalk) {
-  const struct { const char* from; int toX, toY; std::map<int, std::string> others; bool blocked; } cases[] = {
+  const struct {
+    const char* from;
+    int toX, toY;
+    std::map<int, std::string> others;
+    bool blocked;
+  } cases[] = {
       {"5501", 5, 4, {{1, "5411"}}, false},  // neighbour: never blocked
       {"5501", 5, 5, {}, false},             // its own square
       {"5501", 5, 3, {{1, "5411"}}, true},
@@ -159,15 +182,14 @@ TEST(Movement, BlockingWalk) {
       {"5501", 1, 1, {{1, "0311"}, {2, "0001"}}, false},
       {"9901", 1, 1, {{1, "2211"}}, true},
       {"9901", 1, 1, {}, false},
-      {"5501", 6, 9, {}, false},             // not on a line: the walk misses, no block
+      {"5501", 6, 9, {}, false},  // not on a line: the walk misses, no block
   };
   for (const auto& c : cases) {
     BoardFixture f;
     auto pos = c.others;
     pos[35] = c.from;
     f.layout(pos);
-    EXPECT_EQ(f.board.isKomaExistBetween(c.from, c.toX, c.toY), c.blocked)
-        << c.from << " -> " << c.toX << c.toY;
+    EXPECT_EQ(f.board.isKomaExistBetween(c.from, c.toX, c.toY), c.blocked) << c.from << " -> " << c.toX << c.toY;
   }
 }
 

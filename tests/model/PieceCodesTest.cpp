@@ -15,26 +15,29 @@ namespace {
 using testing::BoardFixture;
 
 TEST(PieceCodes, KindByNumber) {
-  const struct { int number; int kind; } cases[] = {
-      {-1, 0}, {0, 0}, {1, 1}, {18, 1}, {19, 2}, {22, 2}, {23, 3}, {26, 3}, {27, 4}, {30, 4},
-      {31, 5}, {34, 5}, {35, 6}, {36, 6}, {37, 7}, {38, 7}, {39, 8}, {40, 9}, {41, 0}, {100, 0}};
-  for (const auto& c : cases)
-    EXPECT_EQ(VelmoraUtil::getKomaKindFromKomaNumber(c.number), c.kind) << "km" << c.number;
+  const struct {
+    int number;
+    int kind;
+  } cases[] = {{-1, 0}, {0, 0},  {1, 1},  {18, 1}, {19, 2}, {22, 2}, {23, 3}, {26, 3}, {27, 4}, {30, 4},
+               {31, 5}, {34, 5}, {35, 6}, {36, 6}, {37, 7}, {38, 7}, {39, 8}, {40, 9}, {41, 0}, {100, 0}};
+  for (const auto& c : cases) EXPECT_EQ(VelmoraUtil::getKomaKindFromKomaNumber(c.number), c.kind) << "km" << c.number;
 }
 
 TEST(PieceCodes, FrameByNumberAndCode) {
-  const struct { int number; const char* xybn; int frame; } cases[] = {
-      {36, "5512", 36},  // defender's dragon
-      {1, "0011", 21},   // defender's hand pawn
-      {23, "0311", 23},  // defender's hand knight, kind digit in the rank place
-      {37, "0701", 7},   // bishop captured by the attacker
-      {40, "", 9},       // the second king with no state
-      {1, "5502", 11},   {22, "1902", 12}, {26, "2302", 13}, {30, "4402", 14},
-      {35, "5502", 16},  {38, "5502", 17}, {31, "5501", 5},  {39, "5111", 28},
-      {30, "4412", 34},  {19, "1111", 22}, {35, "0001", 6}};
+  const struct {
+    int number;
+    const char* xybn;
+    int frame;
+  } cases[] = {{36, "5512", 36},  // defender's dragon
+               {1, "0011", 21},   // defender's hand pawn
+               {23, "0311", 23},  // defender's hand knight, kind digit in the rank place
+               {37, "0701", 7},   // bishop captured by the attacker
+               {40, "", 9},       // the second king with no state
+               {1, "5502", 11},  {22, "1902", 12}, {26, "2302", 13}, {30, "4402", 14},
+               {35, "5502", 16}, {38, "5502", 17}, {31, "5501", 5},  {39, "5111", 28},
+               {30, "4412", 34}, {19, "1111", 22}, {35, "0001", 6}};
   for (const auto& c : cases)
-    EXPECT_EQ(VelmoraUtil::getKomaFrameFromXybn(c.number, c.xybn), c.frame)
-        << "km" << c.number << " " << c.xybn;
+    EXPECT_EQ(VelmoraUtil::getKomaFrameFromXybn(c.number, c.xybn), c.frame) << "km" << c.number << " " << c.xybn;
 }
 
 TEST(PieceCodes, PromotableKinds) {
@@ -54,22 +57,27 @@ TEST(PieceCodes, PromotedKindConstantsAreBasePlusTen) {
 }
 
 TEST(PieceCodes, SplitKeepsEmptyElements) {
-  const struct { const char* text; std::vector<std::string> parts; } cases[] = {
-      {"", {""}},
-      {"a", {"a"}},
-      {"a_", {"a", ""}},
-      {"_", {"", ""}},
-      {"a__b", {"a", "", "b"}},
-      {"12211_05530_", {"12211", "05530", ""}}};
+  const struct {
+    const char* text;
+    std::vector<std::string> parts;
+  } cases[] = {{"", {""}},
+               {"a", {"a"}},
+               {"a_", {"a", ""}},
+               {"_", {"", ""}},
+               {"a__b", {"a", "", "b"}},
+               {"12211_05530_", {"12211", "05530", ""}}};
   for (const auto& c : cases) EXPECT_EQ(splitKeepEmpty(c.text, '_'), c.parts) << c.text;
   EXPECT_EQ(splitKeepEmpty(testing::positionCsv({}), '_').size(), 40u);
   EXPECT_EQ(splitKeepEmpty(testing::positionCsv({}), '_').back(), "");
 }
 
 TEST(PieceCodes, NameGivesNumberAndKind) {
-  const struct { const char* name; int number; int kind; } cases[] = {
-      {"km1", 1, 1}, {"km12", 12, 1}, {"km23", 23, 3}, {"km39", 39, 8}, {"km40", 40, 9},
-      {"koma_mc", 0, 0}, {"km", 0, 0}, {"kmx", 0, 0}};
+  const struct {
+    const char* name;
+    int number;
+    int kind;
+  } cases[] = {{"km1", 1, 1},   {"km12", 12, 1},   {"km23", 23, 3}, {"km39", 39, 8},
+               {"km40", 40, 9}, {"koma_mc", 0, 0}, {"km", 0, 0},    {"kmx", 0, 0}};
   for (const auto& c : cases) {
     KomaMc k(c.name);
     EXPECT_EQ(k.komaNumber, c.number) << c.name;
@@ -93,16 +101,13 @@ TEST(PieceCodes, CodeChanges) {
   const Case cases[] = {
       {"place keeps side and promotion", 30, "5502", [](KomaMc& k) { k.place(4, 4); }, "4402", 14},
       {"drop from the attacker's hand", 31, "0001", [](KomaMc& k) { k.place(5, 3); }, "5301", 5},
-      {"attacker captures a defender's horse", 37, "2412", [](KomaMc& k) { k.moveSenteKomadai(); },
-       "0701", 7},
-      {"defender captures an attacker's dragon", 35, "5502", [](KomaMc& k) { k.moveKomadai(false); },
-       "0611", 26},
+      {"attacker captures a defender's horse", 37, "2412", [](KomaMc& k) { k.moveSenteKomadai(); }, "0701", 7},
+      {"defender captures an attacker's dragon", 35, "5502", [](KomaMc& k) { k.moveKomadai(false); }, "0611", 26},
       {"moveKomadai for the attacker", 23, "3311", [](KomaMc& k) { k.moveKomadai(true); }, "0301", 3},
       {"defender move that promotes", 4, "1211", [](KomaMc& k) { k.move("12211", false); }, "2112", 31},
-      {"flag 0 keeps a promoted piece promoted", 28, "3312", [](KomaMc& k) { k.move("33440", false); },
-       "4412", 34},
-      {"flag 0 keeps an unpromoted piece unpromoted", 39, "5111", [](KomaMc& k) { k.move("51420", false); },
-       "4211", 28},
+      {"flag 0 keeps a promoted piece promoted", 28, "3312", [](KomaMc& k) { k.move("33440", false); }, "4412", 34},
+      {"flag 0 keeps an unpromoted piece unpromoted", 39, "5111", [](KomaMc& k) { k.move("51420", false); }, "4211",
+       28},
       {"defender drop by kind digit", 24, "0311", [](KomaMc& k) { k.move("03450", false); }, "4511", 23},
       {"attacker side from tebanFlg", 2, "5511", [](KomaMc& k) { k.move("55540", true); }, "5401", 1},
       {"naru", 19, "1301", [](KomaMc& k) { k.naru(); }, "1302", 12},

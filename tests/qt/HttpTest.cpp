@@ -92,8 +92,8 @@ TEST(HttpClient, EmptyOrInvalidAddressesSendNothing) {
   vqt::QtHttpClient http;
   const int port = QUrl(server.url("/")).port();
   for (const std::string& url : {std::string(), std::string("not a url"), std::string("http://"),
-                                "ftp://127.0.0.1:" + std::to_string(port) + "/x",
-                                std::string("file:///etc/passwd"), std::string("http://exa mple.com/")}) {
+                                 "ftp://127.0.0.1:" + std::to_string(port) + "/x", std::string("file:///etc/passwd"),
+                                 std::string("http://exa mple.com/")}) {
     http.postForm(url, {{"k", "v"}});
     EXPECT_EQ(http.pending(), 0) << url;
   }
@@ -106,7 +106,8 @@ TEST(HttpClient, ASilentServerNeverBlocksAndTimesOut) {
   vqt::QtHttpClient http(300);
   QElapsedTimer t;
   t.start();
-  for (int i = 0; i < 3; ++i) http.postForm(server.url("/check/collections/data").toStdString(), {{"n", std::to_string(i)}});
+  for (int i = 0; i < 3; ++i)
+    http.postForm(server.url("/check/collections/data").toStdString(), {{"n", std::to_string(i)}});
   EXPECT_LT(t.elapsed(), 200) << "posting returns at once";
   EXPECT_EQ(http.pending(), 3);
   spinUntil([&] { return http.pending() == 0; }, 5000);
@@ -148,7 +149,8 @@ TEST(HttpClient, AFullQueueDropsItsOldestWithOneLineEachAndSendsTheRestInOrder) 
   spinUntil([&] { return http.pending() == 0; }, 10000);
   // Four at a time, in turn: each four on the wire together may arrive in any order.
   std::vector<std::set<std::string>> got(3);
-  for (std::size_t i = 0; i < server.bodies.size(); ++i) got[std::min<std::size_t>(i / 4, 2)].insert(server.bodies[i].toStdString());
+  for (std::size_t i = 0; i < server.bodies.size(); ++i)
+    got[std::min<std::size_t>(i / 4, 2)].insert(server.bodies[i].toStdString());
   EXPECT_EQ(got[0], (std::set<std::string>{"n=0", "n=1", "n=2", "n=3"}));
   EXPECT_EQ(got[1], (std::set<std::string>{"n=7", "n=8", "n=9", "n=10"}));
   EXPECT_EQ(got[2], (std::set<std::string>{"n=11"}));

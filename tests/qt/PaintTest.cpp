@@ -200,8 +200,7 @@ std::string csvWith(std::vector<std::pair<int, std::string>> codes) {
 }
 
 QRectF squareRect(int file, int rank) {
-  return QRectF(vqt::board::squareLeft(file), vqt::board::squareTop(rank), vqt::board::kSquareW,
-                vqt::board::kSquareH);
+  return QRectF(vqt::board::squareLeft(file), vqt::board::squareTop(rank), vqt::board::kSquareW, vqt::board::kSquareH);
 }
 
 TEST(PaintBoard, PiecesKanjiEmptySquaresAndHandLabels) {
@@ -217,7 +216,8 @@ TEST(PaintBoard, PiecesKanjiEmptySquaresAndHandLabels) {
     // An empty square is bare wood: warm, light, no ink.
     const QRectF empty = squareRect(7, 6).adjusted(8, 8, -8, -8);
     EXPECT_GT(darkest(img, empty, scale), 120) << scale;
-    const QRgb wood = img.pixel(static_cast<int>(empty.center().x() * scale), static_cast<int>(empty.center().y() * scale));
+    const QRgb wood =
+        img.pixel(static_cast<int>(empty.center().x() * scale), static_cast<int>(empty.center().y() * scale));
     EXPECT_GT(qRed(wood), qGreen(wood));
     EXPECT_GT(qGreen(wood), qBlue(wood) + 30);
     EXPECT_GT(qRed(wood), 190);

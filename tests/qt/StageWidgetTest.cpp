@@ -68,9 +68,9 @@ TEST(StageWidget, RepaintsOnlyWhenTheTreeChanged) {
 struct MapCase {
   const char* name;
   QSize window;
-  QPointF at;         // widget point
+  QPointF at;  // widget point
   bool hits;
-  rt::Point expect;   // stage point when it hits
+  rt::Point expect;  // stage point when it hits
 };
 
 TEST(StageWidget, MousePressesMapThroughTheLetterbox) {

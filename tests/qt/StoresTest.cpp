@@ -6,9 +6,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -109,9 +109,35 @@ QByteArray fileBytes(const QString& path) {
 
 // Values a store may hold, with every kind of character QSettings escapes.
 const std::vector<std::string> kValues = {
-    "12", "0", "1", "", "aB3dE5gH7jK9mN1pQ3sT", "a=b; c\r\nd 日本", " lead", "trail ", "@at", "@@x",
-    "q\"uo\\te", "a, b", "\x01" "1x", "tab\tx", "a;b", "\x7f", "\xc2\x80x", "é", "x\x1f" "f", "[x]",
-    "#hash", ";semi", "\xf0\x9f\x80\x84 tile", "  ", "\"quoted\"", "@String(x)", "back\\",
+    "12",
+    "0",
+    "1",
+    "",
+    "aB3dE5gH7jK9mN1pQ3sT",
+    "a=b; c\r\nd 日本",
+    " lead",
+    "trail ",
+    "@at",
+    "@@x",
+    "q\"uo\\te",
+    "a, b",
+    "\x01"
+    "1x",
+    "tab\tx",
+    "a;b",
+    "\x7f",
+    "\xc2\x80x",
+    "é",
+    "x\x1f"
+    "f",
+    "[x]",
+    "#hash",
+    ";semi",
+    "\xf0\x9f\x80\x84 tile",
+    "  ",
+    "\"quoted\"",
+    "@String(x)",
+    "back\\",
 };
 
 }  // namespace
@@ -181,7 +207,11 @@ TEST_F(Stores, HandEditsReadAsQSettingsReadsThem) {
       {"back to the top", "[Other]\ncnt=5\n\n[General]\ncnt=6\n", "6"},
       {"octal and hex", "[General]\ncnt=\\x41\\102C\n", "ABC"},
       {"unterminated quote", "[General]\ncnt=\"12\n", std::nullopt, true},
-      {"NUL byte", QByteArray("[General]\ncnt=1\0" "2\n", 18), std::nullopt, true},
+      {"NUL byte",
+       QByteArray("[General]\ncnt=1\0"
+                  "2\n",
+                  18),
+       std::nullopt, true},
   };
   for (const auto& c : cases) {
     QFile f(s.fileFor("hand"));
@@ -213,10 +243,9 @@ TEST_F(Stores, LeftoversOfInterruptedWritesGoAtStartAndNothingElse) {
   touch("trevallo_velmora4_answer_count.ini", "[General]\nanswer_count=9\n");
   // What a SIGKILL inside a QSettings sync left: an empty lock, the lock of
   // its removal, a temporary file half written.
-  const QStringList leftovers = {"trevallo_velmora4_answer_count.ini.lock",
-                                 "trevallo_velmora4_answer_count.ini.lock.rmlock",
-                                 "trevallo_velmora4_answer_count.ini.Xy12Zq",
-                                 "trevallo_velmora4_miss_count1.ini.Ab3dEf"};
+  const QStringList leftovers = {
+      "trevallo_velmora4_answer_count.ini.lock", "trevallo_velmora4_answer_count.ini.lock.rmlock",
+      "trevallo_velmora4_answer_count.ini.Xy12Zq", "trevallo_velmora4_miss_count1.ini.Ab3dEf"};
   for (const QString& name : leftovers) touch(name, name.endsWith("Zq") ? "[General]\nansw" : "");
   ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/other%2Fname.ini.lock").constData(), 0600), 0);
   const QStringList kept = {"notes.txt", "kept.ini.bak", "kept.ini.lockx", "x.ini.abc12", "velmora.ini"};

@@ -46,8 +46,8 @@ TEST(Doubles, WebViewRecordsCallsAndFiresEventsUntilDisposed) {
   EXPECT_EQ(owned->location(), "http://ads/next");
   owned->dispose();
   v->fireLoadComplete();
-  EXPECT_EQ(v->calls, (std::vector<std::string>{"setViewport 0,760,480,50", "loadUrl http://ads/page", "attach",
-                                                "dispose"}));
+  EXPECT_EQ(v->calls,
+            (std::vector<std::string>{"setViewport 0,760,480,50", "loadUrl http://ads/page", "attach", "dispose"}));
   EXPECT_EQ(events, (std::vector<std::string>{"loaded", "changing http://shop/", "changing http://ads/next",
                                               "changed http://ads/next"}));
   owned.reset();

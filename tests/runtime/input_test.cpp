@@ -166,8 +166,13 @@ TEST_F(Input, ClickNeedsPressAndReleaseOnTheSameClip) {
       {"released elsewhere", {350, 720}, {10, 780}, {"press btn_mc on btn_mc"}},
       {"released on another clip", {350, 720}, {230, 310}, {"press btn_mc on btn_mc"}},
       {"pressed on nothing", {10, 780}, {350, 720}, {}},
-      {"cursor click bubbles", {102, 220}, {102, 221}, {"press cursor_mc on cursor_mc", "click cursor_mc on cursor_mc"}},
-      {"child click bubbles to the board", {230, 310}, {231, 311},
+      {"cursor click bubbles",
+       {102, 220},
+       {102, 221},
+       {"press cursor_mc on cursor_mc", "click cursor_mc on cursor_mc"}},
+      {"child click bubbles to the board",
+       {230, 310},
+       {231, 311},
        {"press shogiban_mc on ms55", "click ms55 on ms55", "click shogiban_mc on ms55"}},
   };
   for (const auto& c : cases) {
@@ -190,15 +195,14 @@ TEST_F(Input, OnlyTheFirstFingerCountsUntilItLifts) {
   stage.touchEnd(1, {350, 720});
   stage.touchEnd(3, {120, 220});
   stage.touchBegin(2, {120, 220});  // the first finger has lifted: this one counts
-  EXPECT_EQ(log, (std::vector<std::string>{"press btn_mc on btn_mc", "click btn_mc on btn_mc",
-                                           "press km1 on km1"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"press btn_mc on btn_mc", "click btn_mc on btn_mc", "press km1 on km1"}));
 }
 
 TEST_F(Input, TapsOutsideTheStageOrOnNothingDoNothing) {
   for (InputMode mode : {InputMode::Mouse, InputMode::TouchPoint}) {
     stage.setInputMode(mode);
-    for (rt::Point p : {rt::Point{-10, 720}, rt::Point{500, 720}, rt::Point{350, 900}, rt::Point{350, -1},
-                        rt::Point{10, 780}}) {
+    for (rt::Point p :
+         {rt::Point{-10, 720}, rt::Point{500, 720}, rt::Point{350, 900}, rt::Point{350, -1}, rt::Point{10, 780}}) {
       tap(stage, p.x, p.y);
     }
   }

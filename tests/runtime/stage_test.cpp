@@ -42,8 +42,8 @@ TEST_F(Clock, TimeoutsRoundUpToWholeTicks) {
     double ms;
     std::uint64_t ticks;
   };
-  const std::vector<Case> cases = {{0, 1}, {-5, 1}, {1, 1}, {55.5, 1}, {1000.0 / 18, 1}, {55.6, 2},
-                                   {1000, 18}, {1000.0 / 18 * 20, 20}, {1001, 19}};
+  const std::vector<Case> cases = {
+      {0, 1}, {-5, 1}, {1, 1}, {55.5, 1}, {1000.0 / 18, 1}, {55.6, 2}, {1000, 18}, {1000.0 / 18 * 20, 20}, {1001, 19}};
   for (const auto& c : cases) EXPECT_EQ(Stage::ticksFor(c.ms), c.ticks) << c.ms;
 }
 
@@ -85,9 +85,9 @@ TEST_F(Clock, ListenersChangingDuringATick) {
   int a = 0, b = 0, c = 0, d = 0;
   stage.addEnterFrame(&a, [&] {
     log.push_back("a");
-    stage.removeEnterFrame(&b);  // must not run later in this tick
+    stage.removeEnterFrame(&b);                            // must not run later in this tick
     stage.addEnterFrame(&d, [&] { log.push_back("d"); });  // starts next tick
-    stage.removeEnterFrame(&a);  // removing itself while running
+    stage.removeEnterFrame(&a);                            // removing itself while running
   });
   stage.addEnterFrame(&b, [&] { log.push_back("b"); });
   stage.addEnterFrame(&c, [&] { log.push_back("c"); });

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <unistd.h>
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -91,8 +91,8 @@ TEST(BannerView, TheServedBannerFitsItsStrip) {
   for (const QJsonValue& l : links) {
     EXPECT_TRUE(inside(l.toObject().value("box"))) << l.toObject().value("text").toString().toStdString();
     // Links lead to plain http pages of the same service.
-    EXPECT_TRUE(l.toObject().value("href").toString().startsWith(
-        QStringLiteral("http://127.0.0.1:%1/").arg(service.port())));
+    EXPECT_TRUE(
+        l.toObject().value("href").toString().startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(service.port())));
   }
   for (const QJsonValue& w : o.value("words").toArray()) EXPECT_TRUE(inside(w));
   // The words stop short of the links.
@@ -109,16 +109,16 @@ TEST(BannerView, TheLinkedPagesAndTheReportsFitAPhoneWidth) {
   testhttp::ServiceProcess service(dir.filePath(QStringLiteral("r.sqlite")));
   ASSERT_TRUE(service.start()) << service.output().toStdString();
   for (const char* value : {"1:84830_92910_73820", "1:84830_92910_73820", "1:73830", "4:01940_93940_41850"})
-    ASSERT_EQ(testhttp::post(service.port(), testhttp::reportBody(QStringLiteral("aZ09bY18cX27dW36eV45"),
-                                                                  QString::fromLatin1(value)))
+    ASSERT_EQ(testhttp::post(service.port(),
+                             testhttp::reportBody(QStringLiteral("aZ09bY18cX27dW36eV45"), QString::fromLatin1(value)))
                   .status,
               200);
   QDir().mkpath(QStringLiteral(SHOTS_DIR));
   QWebEngineView view;
   view.resize(400, 760);
   view.show();
-  for (const char* path : {velmora::server::kWorksPagePath, velmora::server::kAuthorPagePath,
-                           velmora::server::kReportsPagePath}) {
+  for (const char* path :
+       {velmora::server::kWorksPagePath, velmora::server::kAuthorPagePath, velmora::server::kReportsPagePath}) {
     int loads = 0;
     bool ok = false;
     auto c = QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool good) {
@@ -140,7 +140,9 @@ TEST(BannerView, TheLinkedPagesAndTheReportsFitAPhoneWidth) {
 // it keeps to the end is in the leak suppressions.
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #if defined(VELMORA_LSAN_SUPPRESSIONS)
-extern "C" const char* __lsan_default_options() { return "suppressions=" VELMORA_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
+extern "C" const char* __lsan_default_options() {
+  return "suppressions=" VELMORA_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
 #endif
 
 int main(int argc, char** argv) {

@@ -43,7 +43,7 @@ TEST(ReportForm, EveryLineTheAppSendsIsAcceptedAsSent) {
   // The app's own sender and wire encoding, from the line to the body.
   rt::testing::TestServices t;
   t.settings.set("collection_host", "127.0.0.1:9");
-    SavedProgress saved(t.stores, &t.random);
+  SavedProgress saved(t.stores, &t.random);
   rt::Services services = t.services();
   MgrConnectMc sender(services, saved);
   int checked = 0;

@@ -65,7 +65,9 @@ class Db {
   QString name_;
 };
 
-QString clientKey(int client) { return QStringLiteral("Client%1xxxxxxxxxxxxx").arg(client, 2, 10, QChar('0')).left(20); }
+QString clientKey(int client) {
+  return QStringLiteral("Client%1xxxxxxxxxxxxx").arg(client, 2, 10, QChar('0')).left(20);
+}
 
 // A distinct well-formed value for each n below 50 * 81.
 QString valueFor(int n) {
@@ -118,9 +120,10 @@ TEST(ServiceProcess, ConcurrentReportsAreEachStoredOnce) {
   EXPECT_EQ(check.rows(), expected);
   EXPECT_EQ(check.one(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
   // Every row has the time it came in.
-  EXPECT_EQ(check.one(QStringLiteral("SELECT COUNT(*) FROM reports WHERE received_at NOT LIKE '20__-__-__T__:__:__.___Z'"))
-                .toInt(),
-            0);
+  EXPECT_EQ(
+      check.one(QStringLiteral("SELECT COUNT(*) FROM reports WHERE received_at NOT LIKE '20__-__-__T__:__:__.___Z'"))
+          .toInt(),
+      0);
 }
 
 TEST(ServiceProcess, EachBadInputGets400AndStoresNothing) {
@@ -170,7 +173,8 @@ TEST(ServiceProcess, KilledMidStreamKeepsEveryAcknowledgedReport) {
             std::lock_guard lock(m);
             ++sent;
           }
-          const Reply r = request(service.port(), "POST", "/check/collections/data?7", reportBody(key, value), "application/x-www-form-urlencoded", 3000);
+          const Reply r = request(service.port(), "POST", "/check/collections/data?7", reportBody(key, value),
+                                  "application/x-www-form-urlencoded", 3000);
           if (r.status == 200) {
             std::lock_guard lock(m);
             acked.insert((key + '|' + value + '#' + QString::number(i)).toStdString());
@@ -184,7 +188,8 @@ TEST(ServiceProcess, KilledMidStreamKeepsEveryAcknowledgedReport) {
     }
     QElapsedTimer t;
     t.start();
-    while (roundAcks < 150 && t.elapsed() < 30000 && !::testing::Test::HasFailure()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (roundAcks < 150 && t.elapsed() < 30000 && !::testing::Test::HasFailure())
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     service.kill9();  // clients are in the middle of their posts
     dead = true;
     for (std::thread& th : clients) th.join();
@@ -202,8 +207,7 @@ TEST(ServiceProcess, KilledMidStreamKeepsEveryAcknowledgedReport) {
   std::multiset<std::string> rows = check.rows();
   std::map<std::string, int> need;
   for (const std::string& a : acked) ++need[a.substr(0, a.find('#'))];
-  for (const auto& [row, n] : need)
-    EXPECT_GE(static_cast<int>(rows.count(row)), n) << row;
+  for (const auto& [row, n] : need) EXPECT_GE(static_cast<int>(rows.count(row)), n) << row;
   EXPECT_GE(rows.size(), acked.size());
   EXPECT_LE(static_cast<int>(rows.size()), sent);
 }
@@ -246,11 +250,13 @@ TEST(ServiceProcess, ReportsShowAPostedLine) {
   ASSERT_EQ(page.status, 200);
   const QString html = QString::fromUtf8(page.body);
   EXPECT_TRUE(html.contains(QString::fromUtf8("第4問　") + velmora::server::workTitle(4)));
-  const qsizetype first = html.indexOf(QString::fromUtf8("<span>▲９四歩打</span> <span>△同玉(93)</span> <span>▲８五馬(41)</span>"));
+  const qsizetype first =
+      html.indexOf(QString::fromUtf8("<span>▲９四歩打</span> <span>△同玉(93)</span> <span>▲８五馬(41)</span>"));
   const qsizetype second = html.indexOf(QString::fromUtf8("<div class=\"moves\"><span>▲８五馬(41)</span></div>"));
   ASSERT_GE(first, 0) << html.toStdString();
   EXPECT_GT(second, first);  // the line reported most often comes first
-  EXPECT_TRUE(html.contains(QStringLiteral("01940_93940_41850</div></td><td class=\"n\">3</td><td class=\"n\">2</td>")));
+  EXPECT_TRUE(
+      html.contains(QStringLiteral("01940_93940_41850</div></td><td class=\"n\">3</td><td class=\"n\">2</td>")));
   EXPECT_FALSE(html.contains(clientKey(1)));  // report keys are never shown
 
   const QJsonObject json = QJsonDocument::fromJson(get(service.port(), "/reports.json").body).object();
@@ -275,7 +281,7 @@ TEST(ServiceProcess, TheAppsSenderReportsAWrongLineEndToEnd) {
   rt::Services s = t.services();
   s.http = &http;
   t.settings.set("collection_host", "127.0.0.1:" + std::to_string(service.port()));
-    velmora::SavedProgress saved(t.stores, &t.random);
+  velmora::SavedProgress saved(t.stores, &t.random);
   velmora::MgrConnectMc sender(s, saved);
   // Work 1's first explained wrong line, as the board reports it.
   const std::string line = velmora::WorkData::missAnswerCsv[0].at(0);

@@ -1,14 +1,14 @@
 #include "TestHttp.h"
 
-#include <QElapsedTimer>
-#include <QUrl>
 #include <arpa/inet.h>
-#include <cerrno>
-#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QElapsedTimer>
+#include <QUrl>
+#include <cerrno>
+#include <csignal>
 
 namespace testhttp {
 
@@ -38,8 +38,8 @@ Reply request(quint16 port, const QByteArray& method, const QByteArray& target, 
     ::close(fd);
     return reply;
   }
-  QByteArray out = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
-                   "\r\nConnection: close\r\n";
+  QByteArray out =
+      method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nConnection: close\r\n";
   if (method == "POST") {
     if (!contentType.isEmpty()) out += "Content-Type: " + contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";

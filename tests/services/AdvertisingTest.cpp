@@ -179,9 +179,8 @@ TEST_F(Ads, OnlyWebAddressesAreOpenedOutsideTheRestIsDroppedAndLogged) {
     bool opens;
   };
   const Case cases[] = {
-      {"https://ads.example.test/x", true}, {"HTTP://ads.example.test/x", true},
-      {"file:///etc/passwd", false},        {"javascript:alert(1)", false},
-      {"velmora-test://open", false},       {"http:///nohost", false},
+      {"https://ads.example.test/x", true}, {"HTTP://ads.example.test/x", true}, {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},       {"velmora-test://open", false},      {"http:///nohost", false},
       {"data:text/html,hi", false},
   };
   for (const auto& c : cases) {
@@ -218,7 +217,7 @@ TEST_F(Ads, UnDisplayAdRemovesTheViewAndTheNextShowingMakesANewOne) {
   ads->unDisplayAd();
   EXPECT_EQ(t.webViews.alive(), 0);
   EXPECT_FALSE(ads->adDisplayFlg());
-  ads->unDisplayAd();  // nothing more
+  ads->unDisplayAd();     // nothing more
   rtt::ticks(stage, 18);  // the settle timer still runs out, with no view to arm
   EXPECT_EQ(ads->adCnt(), 0);
   ads->displayAd();
@@ -233,8 +232,8 @@ TEST_F(Ads, DrawsFireOnTwoInTenAndTwoInTwenty) {
     double random;
     bool ane, ane3;
   };
-  const Case cases[] = {{0.0, true, true},     {0.05, true, true},   {0.0999, true, true}, {0.1, true, false},
-                        {0.1999, true, false}, {0.2, false, false},  {0.5, false, false},  {0.9999, false, false}};
+  const Case cases[] = {{0.0, true, true},     {0.05, true, true},  {0.0999, true, true}, {0.1, true, false},
+                        {0.1999, true, false}, {0.2, false, false}, {0.5, false, false},  {0.9999, false, false}};
   for (const auto& c : cases) {
     for (int which = 0; which < 2; ++which) {
       rtt::TestServices fresh;

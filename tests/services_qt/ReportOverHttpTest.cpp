@@ -94,7 +94,7 @@ TEST(ReportOverHttp, OneReportArrivesByteForByte) {
   rt::Services s = t.services();
   s.http = &http;
   t.settings.set("collection_host", "127.0.0.1:" + std::to_string(server.port()));
-    SavedProgress saved(t.stores, &t.random);
+  SavedProgress saved(t.stores, &t.random);
 
   MgrConnectMc sender(s, saved);
   // A line text with the characters a form body must escape: "+" (a decoder
@@ -120,7 +120,6 @@ TEST(ReportOverHttp, OneReportArrivesByteForByte) {
   QUrlQuery q(QString::fromUtf8(server.body()));
   EXPECT_EQ(q.queryItemValue("value", QUrl::FullyDecoded).toStdString(), value);
   EXPECT_EQ(q.queryItemValue("session_key", QUrl::FullyDecoded).toStdString(), key);
-
 }
 
 int main(int argc, char** argv) {

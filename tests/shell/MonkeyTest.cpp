@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -30,8 +30,8 @@
 #include "model/KomaMc.h"
 #include "model/MainBoard.h"
 #include "model/VelmoraConst.h"
-#include "rt/testing/Doubles.h"
 #include "progress/WorklistMc.h"
+#include "rt/testing/Doubles.h"
 #include "shell/Screens.h"
 #include "shell/TopMenu.h"
 #include "shell/Velmora.h"
@@ -114,7 +114,8 @@ std::string brokenInvariant(Velmora& v) {
   }
   if (open) {
     const std::string& king = b.koma(39)->xybn;
-    if (velmora::code::isInHand(king) || !velmora::code::isGote(king)) return "the defender's king is off the board: " + king;
+    if (velmora::code::isInHand(king) || !velmora::code::isGote(king))
+      return "the defender's king is off the board: " + king;
     for (int kind = 1; kind <= MainBoard::kKindCount; ++kind) {
       const auto k = static_cast<std::size_t>(kind);
       if (b.sentePos[k] != inHand[0][k])

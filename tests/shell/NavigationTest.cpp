@@ -12,7 +12,8 @@ struct ScreenRoute {
 };
 
 const ScreenRoute kRoutes[] = {
-    {"rules", [](Velmora& m) -> rt::Clip* { return m.btnRuleMc(); }, [](Velmora& m) -> ScreenMc* { return m.ruleMc(); }},
+    {"rules", [](Velmora& m) -> rt::Clip* { return m.btnRuleMc(); },
+     [](Velmora& m) -> ScreenMc* { return m.ruleMc(); }},
     {"author", [](Velmora& m) -> rt::Clip* { return m.btnAuthorMc(); },
      [](Velmora& m) -> ScreenMc* { return m.authorMc(); }},
     {"work list", [](Velmora& m) -> rt::Clip* { return m.btnWorkListMc(); },
@@ -178,12 +179,24 @@ TEST_F(Shell, RulesPagingAndReopeningStartsOnTheMenuPage) {
     v->onBtnRule();
     for (Op op : c.ops) {
       switch (op) {
-        case Shogi: r->onRuleShogi(); break;
-        case Koma: r->onRuleKoma(); break;
-        case Tume: r->onRuleTume(); break;
-        case Next: r->onRuleNext(); break;
-        case Prev: r->onRulePageBack(); break;
-        case Menu: r->onRuleBack(); break;
+        case Shogi:
+          r->onRuleShogi();
+          break;
+        case Koma:
+          r->onRuleKoma();
+          break;
+        case Tume:
+          r->onRuleTume();
+          break;
+        case Next:
+          r->onRuleNext();
+          break;
+        case Prev:
+          r->onRulePageBack();
+          break;
+        case Menu:
+          r->onRuleBack();
+          break;
       }
     }
     EXPECT_EQ(r->currentFrame(), c.frame) << "case ending on " << c.frame;
@@ -238,8 +251,8 @@ TEST_F(Shell, BackWaysFromTheBoardCountTheirDraws) {
   };
   const Case cases[] = {
       {"back key on a work opened in order", [](Velmora& m) { m.onBtnAnswer(); }, [](Shell& f) { f.back(); }, 2},
-      {"bar back button", [](Velmora& m) { m.onBtnAnswer(); },
-       [](Shell& f) { f.tap(*f.v->workBtnMc()->btnBack()); }, 1},
+      {"bar back button", [](Velmora& m) { m.onBtnAnswer(); }, [](Shell& f) { f.tap(*f.v->workBtnMc()->btnBack()); },
+       1},
       // The list's listener is still registered ahead of the board's: the
       // return runs twice and makes three draws in all.
       {"back key on a work opened from the list",

@@ -61,7 +61,7 @@ struct Shell : ::testing::Test {
 
   // The eight controls of the top menu, in the order the menu hides them.
   std::vector<rt::Clip*> topMenuControls() const {
-    return {v->progressMc(), v->btnAnswerMc(), v->btnRuleMc(),  v->btnAuthorMc(),
+    return {v->progressMc(),    v->btnAnswerMc(),  v->btnRuleMc(), v->btnAuthorMc(),
             v->btnWorkListMc(), v->graduationMc(), v->twitterMc(), v->quorvelMc()};
   }
 

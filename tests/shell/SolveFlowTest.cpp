@@ -83,4 +83,3 @@ TEST_F(SolveFlow, LeavingDuringTheSolvedDelaySavesNothing) {
   EXPECT_EQ(t.stores.value(shelltest::kCountStore, "answer_count"), std::nullopt);
   expectTopMenu(false, "left during the delay");
 }
-

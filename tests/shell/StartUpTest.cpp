@@ -9,17 +9,27 @@ TEST_F(Shell, EveryNamedChildExistsWithItsClass) {
     std::string name, className;
   };
   std::vector<Want> wants = {
-      {"description_mc", "DescriptionMc"}, {"worklist_mc", "WorklistMc"},     {"progress_mc", "ProgressMc"},
-      {"btn_answer_mc", "BtnAnswerMc"},    {"btn_rule_mc", "BtnRuleMc"},      {"btn_author_mc", "BtnAuthorMc"},
-      {"btn_worklist_mc", "BtnWorkListMc"}, {"twitter_mc", "TwitterMc"},      {"quorvel_mc", "QuorvelMc"},
-      {"rule_mc", "RuleMc"},               {"author_mc", "AuthorMc"},         {"game_close_mc", "GameCloseMc"},
-      {"mgr_connect_mc", "MgrConnectMc"},  {"tutorial_mc", "TutorialMc"},     {"review_mc", "ReviewMc"},
+      {"description_mc", "DescriptionMc"},
+      {"worklist_mc", "WorklistMc"},
+      {"progress_mc", "ProgressMc"},
+      {"btn_answer_mc", "BtnAnswerMc"},
+      {"btn_rule_mc", "BtnRuleMc"},
+      {"btn_author_mc", "BtnAuthorMc"},
+      {"btn_worklist_mc", "BtnWorkListMc"},
+      {"twitter_mc", "TwitterMc"},
+      {"quorvel_mc", "QuorvelMc"},
+      {"rule_mc", "RuleMc"},
+      {"author_mc", "AuthorMc"},
+      {"game_close_mc", "GameCloseMc"},
+      {"mgr_connect_mc", "MgrConnectMc"},
+      {"tutorial_mc", "TutorialMc"},
+      {"review_mc", "ReviewMc"},
       {"graduation_mc", "GraduationMc"},
   };
   for (int i = 1; i <= 40; ++i) wants.push_back({"km" + std::to_string(i), "KomaMc"});
-  for (const char* n : {"shogiban_mc", "selection_mc", "nari_alert_mc", "work_btn_mc", "alert_check_mc", "collect_mc",
-                        "collect_mc2", "collect_mc3", "con_mc", "un_collect_mc", "un_collect_des_mc", "arrow_mc1",
-                        "arrow_mc2", "arrow_mc3"})
+  for (const char* n :
+       {"shogiban_mc", "selection_mc", "nari_alert_mc", "work_btn_mc", "alert_check_mc", "collect_mc", "collect_mc2",
+        "collect_mc3", "con_mc", "un_collect_mc", "un_collect_des_mc", "arrow_mc1", "arrow_mc2", "arrow_mc3"})
     wants.push_back({n, ""});
   EXPECT_NE(dynamic_cast<ShogibanMc*>(v->child("shogiban_mc")), nullptr);
   EXPECT_NE(dynamic_cast<KomaArrowMc*>(v->child("arrow_mc3")), nullptr);
@@ -171,8 +181,7 @@ TEST(TwoMainScreens, EachKeepsToItsOwnStores) {
   EXPECT_EQ(a.stores.value(shelltest::kFlagStore, "graduation_flg"), std::nullopt);
   ASSERT_EQ(b.http.requests.size(), 1u);
   EXPECT_TRUE(a.http.requests.empty());
-  EXPECT_EQ(b.stores.value(VelmoraUtil::sessionKeyStoreName(), "sessionKey"),
-            b.http.requests[0].field("session_key"));
+  EXPECT_EQ(b.stores.value(VelmoraUtil::sessionKeyStoreName(), "sessionKey"), b.http.requests[0].field("session_key"));
   EXPECT_EQ(a.stores.value(VelmoraUtil::sessionKeyStoreName(), "sessionKey"), std::nullopt);
 
   va.reset();

@@ -121,4 +121,3 @@ TEST_F(Worklist, RowsShowTheTitlesOfTheContent) {
   tap(*list()->btnListNextMc());
   EXPECT_EQ(list()->unit(3)->titleTxt()->text(), "作品13");
 }
-

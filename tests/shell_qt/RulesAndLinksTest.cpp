@@ -189,7 +189,8 @@ TEST(RulesPages, PiecePicturesShowExactlyTheMovesTheAppAllows) {
   for (const DeadEnd& d : {DeadEnd{1, 1}, DeadEnd{19, 1}, DeadEnd{23, 2}}) {
     KomaMc inHand("km" + std::to_string(d.number));
     inHand.xybn = "0001";
-    for (int rank = 1; rank <= 9; ++rank) EXPECT_EQ(inHand.isMovable(5, rank), rank > d.lastDeadRank) << d.number << " " << rank;
+    for (int rank = 1; rank <= 9; ++rank)
+      EXPECT_EQ(inHand.isMovable(5, rank), rank > d.lastDeadRank) << d.number << " " << rank;
   }
 }
 

@@ -88,7 +88,8 @@ bool isSealRed(QColor c) { return c.red() > 170 && c.green() < 90 && c.blue() < 
 
 QRect onStage(const rt::Clip& c) {
   rt::Point tl = c.localToStage({c.box().x, c.box().y});
-  return QRect(static_cast<int>(tl.x), static_cast<int>(tl.y), static_cast<int>(c.box().w), static_cast<int>(c.box().h));
+  return QRect(static_cast<int>(tl.x), static_cast<int>(tl.y), static_cast<int>(c.box().w),
+               static_cast<int>(c.box().h));
 }
 
 QRectF onStageF(const rt::Clip& c) {
@@ -153,11 +154,23 @@ TEST_F(Screens, InformationScreensCoverTheMenu) {
   };
   const Case cases[] = {
       {"rules_menu", [](Velmora& m) { m.onBtnRule(); }},
-      {"rules_page_koma", [](Velmora& m) { m.onBtnRule(); m.ruleMc()->onRuleKoma(); }},
-      {"rules_page_tume", [](Velmora& m) { m.onBtnRule(); m.ruleMc()->onRuleTume(); }},
+      {"rules_page_koma",
+       [](Velmora& m) {
+         m.onBtnRule();
+         m.ruleMc()->onRuleKoma();
+       }},
+      {"rules_page_tume",
+       [](Velmora& m) {
+         m.onBtnRule();
+         m.ruleMc()->onRuleTume();
+       }},
       {"author", [](Velmora& m) { m.onBtnAuthor(); }},
       {"worklist", [](Velmora& m) { m.onBtnWorkList(); }},
-      {"worklist_page2", [](Velmora& m) { m.onBtnWorkList(); m.worklistMc()->onBtnListNext(); }},
+      {"worklist_page2",
+       [](Velmora& m) {
+         m.onBtnWorkList();
+         m.worklistMc()->onBtnListNext();
+       }},
   };
   v->onBtnTopBack();
   const QImage menu = render("top_menu_under_screens");

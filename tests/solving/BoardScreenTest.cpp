@@ -31,8 +31,8 @@ TEST_F(BoardTest, AnswerButtonOnFreshInstallOpensWorkOneWithItsBars) {
 }
 
 TEST(TsumeLengthText, FullWidthDigitsThenTheWordForMate) {
-  const std::pair<int, const char*> cases[] = {
-      {1, "１手詰"}, {5, "５手詰"}, {9, "９手詰"}, {13, "１３手詰"}, {20, "２０手詰"}, {105, "１０５手詰"}, {0, "０手詰"}};
+  const std::pair<int, const char*> cases[] = {{1, "１手詰"},    {5, "５手詰"},       {9, "９手詰"}, {13, "１３手詰"},
+                                               {20, "２０手詰"}, {105, "１０５手詰"}, {0, "０手詰"}};
   for (const auto& [plies, text] : cases) EXPECT_EQ(tsumeLengthText(plies), text) << plies;
 }
 
@@ -93,8 +93,7 @@ TEST_F(BoardTest, HighlightsOfAPieceOnTheBoardAndOfADrop) {
   tapKoma(31);  // gold 3-2
   ASSERT_TRUE(mgr().komaSelectionFlg);
   // Gold 3-2 reaches 2-1, 3-1, 4-1, 2-2, 4-2 and 3-3, all empty.
-  for (auto [x, y] : {std::pair{2, 1}, {3, 1}, {4, 1}, {2, 2}, {4, 2}, {3, 3}})
-    EXPECT_EQ(msFrame(x, y), 2) << x << y;
+  for (auto [x, y] : {std::pair{2, 1}, {3, 1}, {4, 1}, {2, 2}, {4, 2}, {3, 3}}) EXPECT_EQ(msFrame(x, y), 2) << x << y;
   EXPECT_EQ(msFrame(3, 2), 3);  // its own square
   EXPECT_EQ(countMs(2), 6);
   EXPECT_EQ(countMs(3), 75);

@@ -41,9 +41,7 @@ class FullStack : public ::testing::Test {
     const rt::Point o = layout::squareOrigin(x, y);
     rt::testing::tap(*stage, o.x + 26, o.y + 27);
   }
-  std::optional<std::string> stored(const char* store, const char* property) {
-    return t.stores.value(store, property);
-  }
+  std::optional<std::string> stored(const char* store, const char* property) { return t.stores.value(store, property); }
 };
 
 TEST_F(FullStack, SolveInOrderSavesProgressAndOpensTheNextWork) {

@@ -76,7 +76,7 @@ TEST_F(JudgingTest, TheSecondLineAcceptsItsOwnMateAndTheLinesCanTradePlaces) {
 TEST_F(JudgingTest, ResultClipAndAdvertsFollowTheWorkNumber) {
   struct Case {
     int work;
-    int clip;        // index of collect_mc, collect_mc2, collect_mc3
+    int clip;  // index of collect_mc, collect_mc2, collect_mc3
     int aneDraws;
     int barFrame;
   } cases[] = {{4, 1, 0, 3}, {5, 2, 0, 3}, {6, 0, 0, 3}, {10, 1, 1, 3}, {40, 1, 1, 3}, {50, 2, 0, 4}};

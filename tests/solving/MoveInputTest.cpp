@@ -20,8 +20,7 @@ TEST_F(BoardTest, TapsOffTheBoardPlaceNothing) {
   openFromList(1);
   tapKoma(32);
   const std::string before = mgr().getNowCsv();
-  for (auto [x, y] : {std::pair{6.0, 300.0}, {300.0, 123.9}, {300.0, 620.0}})
-    rt::testing::tap(stage(), x, y);
+  for (auto [x, y] : {std::pair{6.0, 300.0}, {300.0, 123.9}, {300.0, 620.0}}) rt::testing::tap(stage(), x, y);
   EXPECT_EQ(mgr().getNowCsv(), before);
   EXPECT_TRUE(mgr().komaSelectionFlg);
   EXPECT_EQ(mgr().progress, 0);
@@ -56,13 +55,13 @@ TEST_F(BoardTest, SelectDeselectAndSwitch) {
 
 TEST_F(BoardTest, RefusedTargetsKeepTheSelection) {
   openFromList(3);
-  tapKoma(35);  // rook 6-7
+  tapKoma(35);      // rook 6-7
   tapSquare(6, 2);  // beyond the defender gold
   tapSquare(5, 6);  // not on its lines
   tapKoma(1);       // own piece: selects it instead
   EXPECT_EQ(mgr().selectionKomaNumber, 1);
-  tapKoma(38);      // bishop in hand
-  tapKoma(31);      // the defender's gold: no drop onto it
+  tapKoma(38);  // bishop in hand
+  tapKoma(31);  // the defender's gold: no drop onto it
   EXPECT_EQ(km(31).xybn, "6311");
   EXPECT_EQ(mgr().selectionKomaNumber, 38);
   EXPECT_EQ(mgr().progress, 0);
@@ -74,8 +73,8 @@ TEST_F(BoardTest, PromotionForcedOrPromptedByRanks) {
     const char* name;
     int koma;
     int toX, toY;
-    int promptFrame;  // 0: no prompt
-    std::string after;   // the piece's code after the move, before judging
+    int promptFrame;    // 0: no prompt
+    std::string after;  // the piece's code after the move, before judging
   } cases[] = {
       {"pawn to rank 1 is forced", 1, 1, 1, 0, "1102"},
       {"lance to rank 1 is forced", 19, 2, 1, 0, "2102"},
@@ -169,7 +168,7 @@ TEST_F(BoardTest, TwoHandPiecesWrittenAlikeTakeTwoTaps) {
   tapKoma(38);  // bishop "0001"
   EXPECT_EQ(mgr().selectionKomaNumber, 38);
   EXPECT_DOUBLE_EQ(main.cursor->x(), 422 - 5 * 52.26);  // bishop slot 6
-  tapKoma(32);  // gold "0001": the same code, so this deselects
+  tapKoma(32);                                          // gold "0001": the same code, so this deselects
   EXPECT_FALSE(mgr().komaSelectionFlg);
   EXPECT_EQ(mgr().selectionXybn, "");
   tapKoma(32);

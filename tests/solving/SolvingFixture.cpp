@@ -74,8 +74,9 @@ FakeMain::FakeMain() : services_(doubles.services()) {
   gote = root.add<rt::TextField>("gote");
   sente->setX(600);
   gote->setX(600);
-  controls = BoardControls{cursor, prompt, bar, alertCheck, {collect[0], collect[1], collect[2]}, con, review,
-                           unCollect, panel, {arrows[0], arrows[1], arrows[2]}, sente, gote};
+  controls = BoardControls{cursor, prompt, bar,       alertCheck, {collect[0], collect[1], collect[2]},
+                           con,    review, unCollect, panel,      {arrows[0], arrows[1], arrows[2]},
+                           sente,  gote};
   board->setWorkSource(&works);
   stage_ = std::make_unique<rt::Stage>(&root);
 }

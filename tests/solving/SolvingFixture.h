@@ -27,7 +27,6 @@
 
 namespace velmora::testing {
 
-
 // Work 1, a mate in three: defender king 1-1; attacker gold 3-2, pawn 1-4 and
 // a gold in hand. 1. G*2-1 K1-2 2. G2-1-2-2 (or G3-2-2-2) mate. Its slot 0
 // explains the checking pawn push 1-4-1-3 at the third move.

@@ -161,11 +161,12 @@ TEST(StoreCrash, EveryKillLeavesTheOldOrTheNewValueAndNoLeftover) {
     stores.write(storeName(cut), "value", valueFor(cut, done[static_cast<std::size_t>(cut)]));
     slowestWriteNs = std::max(slowestWriteNs, t.nsecsElapsed());
   }
-  std::printf("%d kills in %.1f s: %d left a temporary file, %d had renamed a value they had not reported; "
-              "slowest start %.1f ms, slowest next write %.1f ms; %ld values written\n",
-              kills, static_cast<double>(total.elapsed()) / 1000.0, interrupted, newerThanReported,
-              static_cast<double>(slowestStartNs) / 1e6, static_cast<double>(slowestWriteNs) / 1e6,
-              done[0] + done[1] + done[2] + done[3]);
+  std::printf(
+      "%d kills in %.1f s: %d left a temporary file, %d had renamed a value they had not reported; "
+      "slowest start %.1f ms, slowest next write %.1f ms; %ld values written\n",
+      kills, static_cast<double>(total.elapsed()) / 1000.0, interrupted, newerThanReported,
+      static_cast<double>(slowestStartNs) / 1e6, static_cast<double>(slowestWriteNs) / 1e6,
+      done[0] + done[1] + done[2] + done[3]);
   EXPECT_LT(slowestWriteNs, 100'000'000) << "a write after a kill took longer than 100 ms";
   EXPECT_GT(interrupted, 0) << "no kill landed inside a write: the test proves nothing";
 }

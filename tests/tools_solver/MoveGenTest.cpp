@@ -310,16 +310,36 @@ int attackersByRules(const Position& p, Square s, Color c) {
       const bool bishop = line(1, 1) || line(-1, 1) || line(1, -1) || line(-1, -1);
       bool hit = false;
       switch (pc.type) {
-        case Pawn: hit = step(0, 1); break;
-        case Lance: hit = line(0, 1); break;
-        case Knight: hit = step(1, 2) || step(-1, 2); break;
-        case Silver: hit = diag || step(0, 1); break;
-        case Bishop: hit = bishop; break;
-        case Rook: hit = rook; break;
-        case King: hit = orth || diag; break;
-        case Horse: hit = bishop || orth; break;
-        case Dragon: hit = rook || diag; break;
-        default: hit = orth || step(1, 1) || step(-1, 1); break;  // gold and the promoted small pieces
+        case Pawn:
+          hit = step(0, 1);
+          break;
+        case Lance:
+          hit = line(0, 1);
+          break;
+        case Knight:
+          hit = step(1, 2) || step(-1, 2);
+          break;
+        case Silver:
+          hit = diag || step(0, 1);
+          break;
+        case Bishop:
+          hit = bishop;
+          break;
+        case Rook:
+          hit = rook;
+          break;
+        case King:
+          hit = orth || diag;
+          break;
+        case Horse:
+          hit = bishop || orth;
+          break;
+        case Dragon:
+          hit = rook || diag;
+          break;
+        default:
+          hit = orth || step(1, 1) || step(-1, 1);
+          break;  // gold and the promoted small pieces
       }
       n += hit;
     }

@@ -83,6 +83,5 @@ TEST(Sfen, UsiMoves) {
   EXPECT_EQ(mv->from(), (Square{1, 9}));
   EXPECT_TRUE(mv->promote());
   EXPECT_EQ(toUsi(*mv), "1i1a+");
-  for (const char* bad : {"", "G*5", "S*5b", "1i1j", "5c5a", "x*5b", "1i1a++"})
-    EXPECT_FALSE(fromUsi(*p, bad)) << bad;
+  for (const char* bad : {"", "G*5", "S*5b", "1i1j", "5c5a", "x*5b", "1i1a++"}) EXPECT_FALSE(fromUsi(*p, bad)) << bad;
 }

@@ -21,11 +21,13 @@ Position pos(const std::string& sfen) {
 // (no reply, or only drops the solver calls futile).
 void expectMatingLine(Position p, const std::vector<Move>& line, const std::string& name) {
   for (size_t i = 0; i < line.size(); ++i) {
-    ASSERT_TRUE(p.isLegal(line[i]) || (p.sideToMove() == White && [&] {
-      MoveList ev;
-      p.generateEvasions(ev);
-      return std::find(ev.begin(), ev.end(), line[i]) != ev.end();
-    }())) << name << ": ply " << i + 1 << " " << toUsi(line[i]);
+    ASSERT_TRUE(p.isLegal(line[i]) || (p.sideToMove() == White &&
+                                       [&] {
+                                         MoveList ev;
+                                         p.generateEvasions(ev);
+                                         return std::find(ev.begin(), ev.end(), line[i]) != ev.end();
+                                       }()))
+        << name << ": ply " << i + 1 << " " << toUsi(line[i]);
     if (p.sideToMove() == Black) {
       EXPECT_TRUE(p.givesCheck(line[i])) << name << ": ply " << i + 1;
     }
@@ -59,10 +61,8 @@ TEST(Solve, KnownLengthsAndLines) {
       {"silver chase", "9/Sk7/1B7/3N5/9/9/9/9/9 b S 1", Status::Mate, 9, "8c7b+"},
       {"rook, bishop and silvers", "5R1s1/8k/6B1g/5G3/9/9/9/9/9 b S 1", Status::Mate, 13, "4a2a+"},
       // The last interposition is futile: the mate is one ply, not three.
-      {"futile interposition not counted", "9/5l1Sk/3S2+N2/3+R5/9/9/9/9/9 b - 1", Status::Mate, 1,
-       "6d1d"},
-      {"futile drops on a long line", "6k2/5l3/3S5/3+R1+N3/9/9/9/9/9 b G2S 1", Status::Mate, 11,
-       "S*3b"},
+      {"futile interposition not counted", "9/5l1Sk/3S2+N2/3+R5/9/9/9/9/9 b - 1", Status::Mate, 1, "6d1d"},
+      {"futile drops on a long line", "6k2/5l3/3S5/3+R1+N3/9/9/9/9/9 b G2S 1", Status::Mate, 11, "S*3b"},
       // After 4c2c every interposition is futile: seven plies, as the main line shows.
       {"futile drops end the line", "5G3/8k/+R8/4R4/9/9/9/9/9 b - 1", Status::Mate, 7, "5d1d"},
       // A drop on 7a is taken by the dragon, guarded by the rook on 7b: futile, so nine plies.

@@ -1,7 +1,7 @@
 // velmora-tsume: solves the tsume positions given as SFEN lines on standard input.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -86,8 +86,7 @@ int main(int argc, char** argv) {
         else
           std::printf("  mate in at most %d (node limit reached before the exact length)\n", r.length);
         std::printf("  line: %s\n", joinMoves(r.mainLine).c_str());
-        if (r.lengthExact)
-          std::printf("  first moves: %s\n", joinMoves(r.firstMovesKeepingLength).c_str());
+        if (r.lengthExact) std::printf("  first moves: %s\n", joinMoves(r.firstMovesKeepingLength).c_str());
         break;
       case tsume::Status::NoMate:
         std::printf("  no mate\n");

@@ -15,13 +15,13 @@ struct AnswerCut {
   std::string answerCsv;
   int progressCnt = 0;
   // Outputs.
-  std::vector<std::string> answerUnitCsv;             // line texts
-  int answerKindCnt = 0;                              // number of lines
-  std::vector<std::vector<std::string>> answerHand;   // moves of each line, trailing ""
+  std::vector<std::string> answerUnitCsv;            // line texts
+  int answerKindCnt = 0;                             // number of lines
+  std::vector<std::vector<std::string>> answerHand;  // moves of each line, trailing ""
 
-  void devideAnswerCsv();       // devideAnswerUnitCsv, then devideHandAnswer
-  void devideAnswerUnitCsv();   // answerCsv, progressCnt -> answerUnitCsv, answerKindCnt
-  void devideHandAnswer();      // answerUnitCsv, answerKindCnt -> answerHand
+  void devideAnswerCsv();      // devideAnswerUnitCsv, then devideHandAnswer
+  void devideAnswerUnitCsv();  // answerCsv, progressCnt -> answerUnitCsv, answerKindCnt
+  void devideHandAnswer();     // answerUnitCsv, answerKindCnt -> answerHand
 };
 
 }  // namespace velmora

@@ -30,8 +30,7 @@ double komaHandX(const KomaGeometry& g, int komaKindNumber);
 
 // One more piece of a hand kind 1..kinds on the side that `xybn` names.
 template <std::size_t N>
-void countMochigoma(std::array<int, N>& sente, std::array<int, N>& gote, int komaKindNumber,
-                    const std::string& xybn);
+void countMochigoma(std::array<int, N>& sente, std::array<int, N>& gote, int komaKindNumber, const std::string& xybn);
 
 // The code of each piece 1..count in an "_"-separated position text, "" past
 // its end.
@@ -42,8 +41,8 @@ std::vector<std::string> komaCodes(const std::vector<std::string>& parts, int co
 #include "model/Codes.h"
 
 template <std::size_t N>
-void velmora::countMochigoma(std::array<int, N>& sente, std::array<int, N>& gote,
-                             int komaKindNumber, const std::string& xybn) {
+void velmora::countMochigoma(std::array<int, N>& sente, std::array<int, N>& gote, int komaKindNumber,
+                             const std::string& xybn) {
   if (komaKindNumber < 1 || komaKindNumber >= static_cast<int>(N)) return;
   auto& hand = code::sideOf(xybn) == 0 ? sente : gote;
   ++hand[static_cast<std::size_t>(komaKindNumber)];

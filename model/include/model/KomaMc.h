@@ -42,11 +42,11 @@ class KomaMc : public rt::Clip {
   int komaKindNumber = 0;
 
   // Code changes; each redraws the piece.
-  void place(int x, int y);             // attacker's move or drop to (x, y)
-  void moveSenteKomadai();              // into the attacker's hand, unpromoted
-  void moveKomadai(bool tebanFlg);      // into a hand: attacker's when tebanFlg
+  void place(int x, int y);                            // attacker's move or drop to (x, y)
+  void moveSenteKomadai();                             // into the attacker's hand, unpromoted
+  void moveKomadai(bool tebanFlg);                     // into a hand: attacker's when tebanFlg
   void move(const std::string& xyxyn, bool tebanFlg);  // play a move code
-  void naru();                          // promote where it stands
+  void naru();                                         // promote where it stands
 
   // Drawing from a code. A hand code also adds the piece to its side's count
   // (through getX), so each redraw at a hand code counts once.

@@ -50,17 +50,17 @@ class MainBoard : public KomaBoard {
   void resetHandCounts();
 
   // Children.
-  KomaMc* koma(int komaNumber) const;        // 1..40, else null
-  rt::TextField* koTxt(int kind) const;      // 1..7, else null
-  rt::TextField* kcTxt(int kind) const;      // 1..7, else null
+  KomaMc* koma(int komaNumber) const;    // 1..40, else null
+  rt::TextField* koTxt(int kind) const;  // 1..7, else null
+  rt::TextField* kcTxt(int kind) const;  // 1..7, else null
   const std::array<KomaMc*, kKomaCount>& pieces() const { return komas_; }
 
   // --- Main screen layout ----------------------------------------------------
   void setDefaultKoma(const std::string& csv);
   void addMochigoma(int komaKindNumber, const std::string& xybn) override;
-  void tellMochigoma();        // redraws the labels from sentePos; no recount
-  void komaFormat();           // parks all forty pieces
-  void deleteMochigomaStr();   // empties all fourteen labels
+  void tellMochigoma();       // redraws the labels from sentePos; no recount
+  void komaFormat();          // parks all forty pieces
+  void deleteMochigomaStr();  // empties all fourteen labels
   bool isExistAnyKoma(int x, int y) const;
   bool isExistAnyKoma(const std::string& x, const std::string& y) const;
   bool isKomaExistBetween(const std::string& xybn, int toX, int toY) const override;
@@ -76,10 +76,10 @@ class MainBoard : public KomaBoard {
   bool isExistSenteKoma(const std::string& x, const std::string& y) const;
   bool isExistGoteKoma(int x, int y) const;
   bool isExistGoteKoma(const std::string& x, const std::string& y) const;
-  void recountMochigoma();     // komadaiFormat, countKomadai, displayKomadai
+  void recountMochigoma();  // komadaiFormat, countKomadai, displayKomadai
   void komadaiFormat();
   void countKomadai();
-  void displayKomadai();       // same drawing as tellMochigoma
+  void displayKomadai();  // same drawing as tellMochigoma
   std::string getNowCsv() const;
 
   // Label geometry (main screen units): at the lower right of the hand slot of

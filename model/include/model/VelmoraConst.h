@@ -45,16 +45,16 @@ struct VelmoraConst {
   static constexpr int ANS_NARI = 1;    // fifth digit of a move code: promotes
 
   // --- Main board geometry -----------------------------------------------------
-  static constexpr double KOMAX_START = 468 - 43 - 3;    // 422: file 1, hand slot 1
-  static constexpr double KOMAY_START = 75 + 49 + 3;     // 127: rank 1
+  static constexpr double KOMAX_START = 468 - 43 - 3;  // 422: file 1, hand slot 1
+  static constexpr double KOMAY_START = 75 + 49 + 3;   // 127: rank 1
   static constexpr double KOMADX = 52.26;
-  static constexpr double KOMADY = 54.33 * 1.01;         // 54.8733
-  static constexpr double KOMADAI_SENTE = 620 + 5 + 6;   // 631: attacker's hand row
-  static constexpr double KOMADAI_GOTE = -100;           // defender's hand: out of view
-  static constexpr double KOMA_PARK_X = 800;             // a parked piece's x
+  static constexpr double KOMADY = 54.33 * 1.01;        // 54.8733
+  static constexpr double KOMADAI_SENTE = 620 + 5 + 6;  // 631: attacker's hand row
+  static constexpr double KOMADAI_GOTE = -100;          // defender's hand: out of view
+  static constexpr double KOMA_PARK_X = 800;            // a parked piece's x
   // Tap grid of the board clip: left edge of file 1, top edge of rank 1.
-  static constexpr double BAN_START_X = 468 - 43;        // 425
-  static constexpr double BAN_START_Y = 75 + 49;         // 124
+  static constexpr double BAN_START_X = 468 - 43;  // 425
+  static constexpr double BAN_START_Y = 75 + 49;   // 124
   // Selection cursor: at a piece's x, one unit above its y.
   static constexpr double SEL_KOMAX_START = 468 - 43 - 3;  // 422
   static constexpr double SEL_KOMAY_START = 75 + 49 + 2;   // 126
@@ -62,10 +62,10 @@ struct VelmoraConst {
   // --- Commentary board geometry (inside the viewer) ---------------------------
   static constexpr double KOMAX_START_FORDES = 432.5 - 47.2;  // 385.3
   static constexpr double KOMAX_START_FORDES_SEL = 385.3;
-  static constexpr double KOMAY_START_FORDES = 36 - 3.3;      // 32.7
+  static constexpr double KOMAY_START_FORDES = 36 - 3.3;  // 32.7
   static constexpr double KOMADX_FORDES = 41.78;
   static constexpr double KOMADY_FORDES = 43.29;
-  static constexpr double KOMADAI_SENTE_FORDES = 473 - 42;    // 431
+  static constexpr double KOMADAI_SENTE_FORDES = 473 - 42;  // 431
   static constexpr double KOMADAI_GOTE_FORDES = -100;
 
   // --- Top menu ------------------------------------------------------------------

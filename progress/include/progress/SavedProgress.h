@@ -36,8 +36,7 @@ inline constexpr const char* kGraduationFlgStore = "trevallo_velmora4_graduation
 inline constexpr const char* kGraduationFlgProperty = "graduation_flg";
 
 // The 62 characters a report key is drawn from, and its length.
-inline constexpr const char* kSessionKeyChars =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+inline constexpr const char* kSessionKeyChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 inline constexpr int kSessionKeyLength = 20;
 
 // A saved text taken as a number: the value of its decimal digits, 0 for

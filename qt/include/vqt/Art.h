@@ -55,8 +55,7 @@ QFont pieceFont(double pixelSize);
 // image cache: rendered once per key and device scale, then blitted. For
 // pictures that depend only on the key: static boards, piece faces. Falls
 // back to drawing directly when the painter is rotated or sheared.
-void cachedPaint(QPainter& p, const QString& key, const QRectF& rect,
-                 const std::function<void(QPainter&)>& draw);
+void cachedPaint(QPainter& p, const QString& key, const QRectF& rect, const std::function<void(QPainter&)>& draw);
 
 // True when VELMORA_ART_DEBUG is set: clips of classes with no painter show
 // their box as a thin outline.
@@ -69,13 +68,11 @@ bool artDebug();
 // Registers the block that follows as the painter of `className`:
 //   VQT_ART("BanMc") { p.drawRect(...); }
 // Inside the block: `QPainter& p`, `const rt::Clip& clip`, `int frame`.
-#define VQT_ART(className)                                                                \
-  static void VQT_ART_CAT(vqtArtFn_, __LINE__)(QPainter & p, const rt::Clip & clip,      \
-                                               int frame);                                \
-  [[maybe_unused]] static const bool VQT_ART_CAT(vqtArtReg_, __LINE__) =                  \
-      ::vqt::registerArt(className, &VQT_ART_CAT(vqtArtFn_, __LINE__));                   \
-  static void VQT_ART_CAT(vqtArtFn_, __LINE__)([[maybe_unused]] QPainter & p,             \
-                                               [[maybe_unused]] const rt::Clip & clip,    \
+#define VQT_ART(className)                                                                                           \
+  static void VQT_ART_CAT(vqtArtFn_, __LINE__)(QPainter & p, const rt::Clip& clip, int frame);                       \
+  [[maybe_unused]] static const bool VQT_ART_CAT(vqtArtReg_, __LINE__) =                                             \
+      ::vqt::registerArt(className, &VQT_ART_CAT(vqtArtFn_, __LINE__));                                              \
+  static void VQT_ART_CAT(vqtArtFn_, __LINE__)([[maybe_unused]] QPainter & p, [[maybe_unused]] const rt::Clip& clip, \
                                                [[maybe_unused]] int frame)
 
 namespace vqt {

@@ -15,10 +15,10 @@ namespace vqt::board {
 
 inline constexpr double kSquareW = 52.26;
 inline constexpr double kSquareH = 54.33 * 1.01;
-inline constexpr double kGridRight = 477.26;               // right edge of file 1
-inline constexpr double kGridTop = 124;                    // top edge of rank 1
-inline constexpr double kGridLeft = kGridRight - 9 * kSquareW;   // 6.92
-inline constexpr double kGridBottom = kGridTop + 9 * kSquareH;   // 617.86
+inline constexpr double kGridRight = 477.26;                    // right edge of file 1
+inline constexpr double kGridTop = 124;                         // top edge of rank 1
+inline constexpr double kGridLeft = kGridRight - 9 * kSquareW;  // 6.92
+inline constexpr double kGridBottom = kGridTop + 9 * kSquareH;  // 617.86
 inline constexpr double kBoardTop = 109;
 inline constexpr double kBoardBottom = 624;
 inline constexpr double kTrayTop = 624;

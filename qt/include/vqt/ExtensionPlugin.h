@@ -32,8 +32,7 @@ class ExtensionPlugin {
   virtual ~ExtensionPlugin() = default;
   // Null for a context type the extension does not know. `host` outlives the
   // context's calls but may go away before the context does.
-  virtual std::unique_ptr<rt::ExtensionContext> createContext(const std::string& contextType,
-                                                              ExtensionHost* host) = 0;
+  virtual std::unique_ptr<rt::ExtensionContext> createContext(const std::string& contextType, ExtensionHost* host) = 0;
 };
 
 }  // namespace vqt

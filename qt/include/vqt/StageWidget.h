@@ -4,9 +4,9 @@
 // turns Qt input into stage input.
 
 #include <QElapsedTimer>
-#include <QTouchEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QTouchEvent>
 #include <QWidget>
 #include <cstdint>
 #include <optional>

@@ -31,7 +31,7 @@ struct Rect {
 // `target` is the deepest clip hit (null once a handler has deleted it); `current` the
 // clip whose handler runs now.
 struct PointerEvent {
-  Point stage;            // stage coordinates
+  Point stage;  // stage coordinates
   Clip* target = nullptr;
   Clip* current = nullptr;
   bool stopped = false;
@@ -43,9 +43,9 @@ using PointerHandler = std::function<void(PointerEvent&)>;
 
 // How a clip's frames advance while it plays.
 enum class PlayMode {
-  Once,        // play to the last frame, then stop there
-  OnceRest,    // play to the last frame, then rest on frame 1 (stopped)
-  Loop,        // after the last frame of the loop range, go back to its first
+  Once,      // play to the last frame, then stop there
+  OnceRest,  // play to the last frame, then rest on frame 1 (stopped)
+  Loop,      // after the last frame of the loop range, go back to its first
 };
 
 class Clip {
@@ -133,7 +133,9 @@ class Clip {
   Clip* child(const std::string& name) const;  // direct child by name, or null
   Clip* find(const std::string& path) const;   // "a/b/c" through named children
   template <class T>
-  T* childAs(const std::string& n) const { return dynamic_cast<T*>(child(n)); }
+  T* childAs(const std::string& n) const {
+    return dynamic_cast<T*>(child(n));
+  }
   const std::vector<std::unique_ptr<Clip>>& children() const { return children_; }
   void raiseToTop(Clip* c);  // drawn last among its siblings
   Clip* root();

@@ -36,8 +36,8 @@ class WebView {
   virtual void setViewport(double x, double y, double w, double h) = 0;
   virtual void loadUrl(const std::string& url) = 0;
   virtual std::string location() const = 0;
-  virtual void attach() = 0;  // shown on the stage
-  virtual void dispose() = 0; // detached and released; no event arrives after this
+  virtual void attach() = 0;   // shown on the stage
+  virtual void dispose() = 0;  // detached and released; no event arrives after this
   // Handlers; an empty function removes the listener.
   std::function<void()> onLoadComplete;
   // Before a navigation; set *cancel to true to stay on the current page.

@@ -95,7 +95,7 @@ class Stage {
   int nextTimer_ = 1;
   InputMode mode_ = InputMode::Mouse;
   bool supportsTouch_ = false;
-  Clip* pressed_ = nullptr;  // for click: press and release on the same clip
+  Clip* pressed_ = nullptr;                // for click: press and release on the same clip
   std::weak_ptr<const void> pressedLife_;  // pressed_ may be deleted by a handler
   int activeTouch_ = -1;
   std::vector<Listener> keyListeners_;

@@ -36,9 +36,7 @@ std::string HttpRequest::field(const std::string& name) const {
   return "";
 }
 
-void RecordingHttp::postForm(const std::string& url, const FormFields& fields) {
-  requests.push_back({url, fields});
-}
+void RecordingHttp::postForm(const std::string& url, const FormFields& fields) { requests.push_back({url, fields}); }
 
 // ---- web views ----
 
@@ -164,7 +162,8 @@ void SeededRandom::script(std::vector<double> values) {
 // ---- log, settings ----
 
 bool RecordingLog::contains(const std::string& part) const {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 std::string MapSettings::value(const std::string& key) const {

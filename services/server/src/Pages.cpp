@@ -37,8 +37,9 @@ const char* kPageStyle = R"css(
 
 QByteArray page(const QString& title, const QString& lead, const QString& bodyHtml, const char* extraCss = "") {
   QString html;
-  html += u("<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+  html +=
+      u("<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
   html += u("<title>") + htmlEscape(title) + u("</title><style>") + QString::fromUtf8(kPageStyle) +
           QString::fromUtf8(extraCss) + u("</style></head><body><main>");
   html += u("<h1>") + htmlEscape(title) + u("</h1>");
@@ -71,8 +72,10 @@ QString workTitle(int workId) {
 }
 
 QString lineNotation(int workId, const QString& line) {
-  static const QString plain[] = {u(""), u("歩"), u("香"), u("桂"), u("銀"), u("金"), u("飛"), u("角"), u("玉"), u("玉")};
-  static const QString promoted[] = {u(""), u("と"), u("成香"), u("成桂"), u("成銀"), u("金"), u("龍"), u("馬"), u("玉"), u("玉")};
+  static const QString plain[] = {u(""),   u("歩"), u("香"), u("桂"), u("銀"),
+                                  u("金"), u("飛"), u("角"), u("玉"), u("玉")};
+  static const QString promoted[] = {u(""),   u("と"), u("成香"), u("成桂"), u("成銀"),
+                                     u("金"), u("龍"), u("馬"),   u("玉"),   u("玉")};
   struct Piece {
     int kind;
     bool promoted;
@@ -80,8 +83,8 @@ QString lineNotation(int workId, const QString& line) {
   // The board by square (10 * file + rank); hands are not needed, a drop names its kind.
   std::map<int, Piece> board;
   if (workId >= 1 && workId <= WorkData::kWorkCnt) {
-    const QStringList codes = QString::fromStdString(WorkData::work[static_cast<std::size_t>(workId - 1)].position)
-                                  .split(QLatin1Char('_'));
+    const QStringList codes =
+        QString::fromStdString(WorkData::work[static_cast<std::size_t>(workId - 1)].position).split(QLatin1Char('_'));
     for (qsizetype i = 0; i < codes.size(); ++i) {
       const QString& c = codes[i];
       if (c.size() != 4 || c[0] == QLatin1Char('0')) continue;
@@ -212,8 +215,9 @@ QByteArray reportsPage(const QList<WorkTotal>& totals, const QList<LineCount>& l
     body += u("<section class=\"paper\" id=\"work%1\"><h2>").arg(t.workId) + htmlEscape(heading) + u("</h2>");
     body += u("<p class=\"count\">") + htmlEscape(u("報告 %1 件、異なる手順 %2 通り").arg(t.reports).arg(t.lines)) +
             u("</p>");
-    body += u("<table><thead><tr><th>#</th><th>誤りの手順</th><th class=\"n\">報告</th><th class=\"n\">人数</th>"
-              "<th>最後の報告 (UTC)</th></tr></thead><tbody>");
+    body +=
+        u("<table><thead><tr><th>#</th><th>誤りの手順</th><th class=\"n\">報告</th><th class=\"n\">人数</th>"
+          "<th>最後の報告 (UTC)</th></tr></thead><tbody>");
     int rank = 0;
     for (const LineCount* l : byWork.value(t.workId)) {
       // Each move kept whole on a narrow screen; the time to the second.
@@ -243,9 +247,10 @@ QByteArray reportsPage(const QList<WorkTotal>& totals, const QList<LineCount>& l
   .codes { font-family: "Noto Sans Mono CJK JP", monospace; font-size: 11px; color: #806040; word-break: break-all; }
   .count { color: #784c1e; }
 )css";
-  return page(u("誤答の報告"),
-              u("作品ごとに、よく報告される誤りの手順 (上位 %1 件)。報告は合わせて %2 件。").arg(kLinesPerWork).arg(all),
-              body, css);
+  return page(
+      u("誤答の報告"),
+      u("作品ごとに、よく報告される誤りの手順 (上位 %1 件)。報告は合わせて %2 件。").arg(kLinesPerWork).arg(all), body,
+      css);
 }
 
 QByteArray reportsJson(const QList<WorkTotal>& totals, const QList<LineCount>& lines) {
@@ -266,7 +271,8 @@ QByteArray reportsJson(const QList<WorkTotal>& totals, const QList<LineCount>& l
                              {"distinct_lines", t.lines},
                              {"top_lines", byWork.value(t.workId)}});
   }
-  return QJsonDocument(QJsonObject{{"game_id", VelmoraConst::GAME_ID}, {"works", works}}).toJson(QJsonDocument::Compact);
+  return QJsonDocument(QJsonObject{{"game_id", VelmoraConst::GAME_ID}, {"works", works}})
+      .toJson(QJsonDocument::Compact);
 }
 
 }  // namespace velmora::server

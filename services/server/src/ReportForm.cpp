@@ -95,10 +95,14 @@ ReportParse parseReport(const QByteArray& body) {
     const std::optional<QString> text = formDecode(pair.sliced(eq + 1));
     if (!name || !text) return {std::nullopt, QStringLiteral("a bad percent-escape")};
     std::optional<QString>* slot = nullptr;
-    if (*name == QLatin1String("session_key")) slot = &key;
-    else if (*name == QLatin1String("game_id")) slot = &game;
-    else if (*name == QLatin1String("value")) slot = &value;
-    else return {std::nullopt, QStringLiteral("unknown field")};
+    if (*name == QLatin1String("session_key"))
+      slot = &key;
+    else if (*name == QLatin1String("game_id"))
+      slot = &game;
+    else if (*name == QLatin1String("value"))
+      slot = &value;
+    else
+      return {std::nullopt, QStringLiteral("unknown field")};
     if (*slot) return {std::nullopt, QStringLiteral("a field given twice")};
     *slot = *text;
   }

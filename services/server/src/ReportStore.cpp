@@ -12,8 +12,7 @@ namespace {
 QAtomicInt connections;
 }
 
-ReportStore::ReportStore()
-    : connection_(QStringLiteral("velmora-reports-%1").arg(connections.fetchAndAddRelaxed(1))) {}
+ReportStore::ReportStore() : connection_(QStringLiteral("velmora-reports-%1").arg(connections.fetchAndAddRelaxed(1))) {}
 
 ReportStore::~ReportStore() {
   insert_.reset();
@@ -83,13 +82,13 @@ bool ReportStore::add(const Report& r, const QDateTime& receivedUtc) {
 QList<LineCount> ReportStore::topLines(int perWork) {
   QList<LineCount> out;
   QSqlQuery q(db_);
-  const bool prepared = q.prepare(QStringLiteral(
-      "SELECT work_id, line, n, players, last FROM ("
-      " SELECT work_id, line, n, players, last,"
-      "  ROW_NUMBER() OVER (PARTITION BY work_id ORDER BY n DESC, last DESC, line) AS rank"
-      " FROM (SELECT work_id, line, COUNT(*) AS n, COUNT(DISTINCT session_key) AS players,"
-      "        MAX(received_at) AS last FROM reports GROUP BY work_id, line))"
-      " WHERE rank <= ? ORDER BY work_id, rank"));
+  const bool prepared =
+      q.prepare(QStringLiteral("SELECT work_id, line, n, players, last FROM ("
+                               " SELECT work_id, line, n, players, last,"
+                               "  ROW_NUMBER() OVER (PARTITION BY work_id ORDER BY n DESC, last DESC, line) AS rank"
+                               " FROM (SELECT work_id, line, COUNT(*) AS n, COUNT(DISTINCT session_key) AS players,"
+                               "        MAX(received_at) AS last FROM reports GROUP BY work_id, line))"
+                               " WHERE rank <= ? ORDER BY work_id, rank"));
   q.bindValue(0, perWork);
   if (!prepared || !q.exec()) {
     lastError_ = q.lastError().text();

@@ -7,6 +7,8 @@
 // first line on stdout is "velmora-services listening on http://HOST:PORT/",
 // so a script can read the port from it.
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +19,6 @@
 #include <QTcpServer>
 #include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "server/ReportStore.h"
 #include "server/Service.h"
@@ -59,13 +59,14 @@ int main(int argc, char** argv) {
   QCommandLineParser cli;
   cli.setApplicationDescription(QStringLiteral("Serves the Velmora banner and collects its answer reports."));
   cli.addHelpOption();
-  const QCommandLineOption listenOpt(QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
+  const QCommandLineOption listenOpt(QStringLiteral("listen"),
+                                     QStringLiteral("Address to listen on (default 127.0.0.1)."),
                                      QStringLiteral("address"), QStringLiteral("127.0.0.1"));
   const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port (default 8080; 0 takes a free one)."),
                                    QStringLiteral("port"), QStringLiteral("8080"));
-  const QCommandLineOption dbOpt(
-      QStringLiteral("db"), QStringLiteral("The reports database (default <data folder>/reports.sqlite)."),
-      QStringLiteral("path"));
+  const QCommandLineOption dbOpt(QStringLiteral("db"),
+                                 QStringLiteral("The reports database (default <data folder>/reports.sqlite)."),
+                                 QStringLiteral("path"));
   cli.addOptions({listenOpt, portOpt, dbOpt});
   cli.process(app);
 
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
   std::printf("reports database: %s\n", qPrintable(QDir::toNativeSeparators(QFileInfo(dbPath).absoluteFilePath())));
   std::fflush(stdout);
   if (!address.isLoopback())
-    std::fprintf(stderr, "velmora-services: listening beyond this machine; /reports is readable by anyone who can reach it\n");
+    std::fprintf(stderr,
+                 "velmora-services: listening beyond this machine; /reports is readable by anyone who can reach it\n");
 
   quitOnSignals(app);
   return app.exec();

@@ -30,7 +30,8 @@ class RuleMc : public ScreenOf<Velmora> {
   struct Section {
     int first, last;
   };
-  static constexpr Section kSections[] = {{kShogiPage, kKomaPage - 1}, {kKomaPage, kTumePage - 1}, {kTumePage, kFrames}};
+  static constexpr Section kSections[] = {
+      {kShogiPage, kKomaPage - 1}, {kKomaPage, kTumePage - 1}, {kTumePage, kFrames}};
   explicit RuleMc(Velmora& main);
   void display();
   void unDisplay();

@@ -15,8 +15,10 @@ class Velmora;
 class BtnAnswerMc : public ButtonMc {
  public:
   explicit BtnAnswerMc(Velmora& main);
+
  protected:
   void onPress() override;
+
  private:
   Velmora& main_;
 };
@@ -24,8 +26,10 @@ class BtnAnswerMc : public ButtonMc {
 class BtnRuleMc : public ButtonMc {
  public:
   explicit BtnRuleMc(Velmora& main);
+
  protected:
   void onPress() override;
+
  private:
   Velmora& main_;
 };
@@ -33,8 +37,10 @@ class BtnRuleMc : public ButtonMc {
 class BtnAuthorMc : public ButtonMc {
  public:
   explicit BtnAuthorMc(Velmora& main);
+
  protected:
   void onPress() override;
+
  private:
   Velmora& main_;
 };
@@ -42,8 +48,10 @@ class BtnAuthorMc : public ButtonMc {
 class BtnWorkListMc : public ButtonMc {
  public:
   explicit BtnWorkListMc(Velmora& main);
+
  protected:
   void onPress() override;
+
  private:
   Velmora& main_;
 };
@@ -56,8 +64,10 @@ class TwitterMc : public ButtonMc {
   const std::string tweetStr = "ヴァントレルの詰将棋No.1を卒業しました。[三段以上認定]";
   // The whole share link, or "" while its hosts are not set.
   std::string shareLink() const;
+
  protected:
   void onPress() override;
+
  private:
   Velmora& main_;
 };
@@ -68,8 +78,10 @@ class QuorvelMc : public ButtonMc {
   explicit QuorvelMc(Velmora& main);
   // The page's address, or "" while the maker's host is not set.
   std::string link() const;
+
  protected:
   void onPress() override;
+
  private:
   Velmora& main_;
 };
@@ -79,8 +91,10 @@ class QuorvelMc : public ButtonMc {
 class GameCloseMc : public ButtonMc {
  public:
   explicit GameCloseMc(Velmora& main);
+
  protected:
   void onPress() override;
+
  private:
   Velmora& main_;
 };

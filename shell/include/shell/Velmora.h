@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "rt/Clip.h"
-#include "rt/Services.h"
 #include "commentary/CommentaryHost.h"
 #include "progress/WorklistHost.h"
+#include "rt/Clip.h"
+#include "rt/Services.h"
 #include "rt/Stage.h"
 #include "services/Advertising.h"
 #include "solving/MainScreen.h"

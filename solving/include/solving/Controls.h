@@ -87,9 +87,9 @@ class NariAlertMc : public FramedMc {
 class WorkBtnMc : public FramedMc {
  public:
   explicit WorkBtnMc(MainScreen& main);
-  void displayBack();          // frame 2: solving, with the back button
-  void display(bool flg);      // frame 3 (next-work button) when flg, else frame 4
-  void unDisplay();            // frame 1
+  void displayBack();      // frame 2: solving, with the back button
+  void display(bool flg);  // frame 3 (next-work button) when flg, else frame 4
+  void unDisplay();        // frame 1
   void onBtnNextWork();
   void onBtnDescription();
   void onBtnTopBack();

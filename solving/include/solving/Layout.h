@@ -17,9 +17,7 @@ inline constexpr double kGridBottom = 124 + 9 * kSquareH;  // 617.8597
 // The board clip takes taps over this box (the grid and a margin around it).
 inline constexpr rt::Rect kBoardBox{0, 110, 480, 520};
 // Top-left corner of the square of file x, rank y.
-inline rt::Point squareOrigin(int x, int y) {
-  return {425 - (x - 1) * kSquareW, kGridTop + (y - 1) * kSquareH};
-}
+inline rt::Point squareOrigin(int x, int y) { return {425 - (x - 1) * kSquareW, kGridTop + (y - 1) * kSquareH}; }
 
 // Title bar (a child of the board), its fields in its own units: "第" number
 // "問" | "レベル" level | the length of the mate ("５手詰") | the title. The
@@ -37,8 +35,8 @@ inline constexpr rt::Rect kHintBox{8, 638, 92, 44};
 
 // Button bar at the top of the screen.
 inline constexpr rt::Rect kBarBox{0, 0, 480, 58};
-inline constexpr rt::Rect kBackBox{10, 7, 124, 44};       // frame 2
-inline constexpr rt::Rect kBackHalfBox{10, 7, 96, 44};    // frames 3, 4
+inline constexpr rt::Rect kBackBox{10, 7, 124, 44};     // frame 2
+inline constexpr rt::Rect kBackHalfBox{10, 7, 96, 44};  // frames 3, 4
 inline constexpr rt::Rect kDescriptionBox{112, 7, 96, 44};
 // Frames 3 and 4: the seal that says the work is solved, between the buttons.
 inline constexpr rt::Rect kSolvedSeal{216, 3, 116, 52};
@@ -51,7 +49,7 @@ inline constexpr double kNariPanelW = 380;
 inline constexpr double kNariPanelH = 176;
 inline constexpr double kNariPanelTop2 = 390;
 inline constexpr double kNariPanelTop3 = 150;
-inline constexpr rt::Rect kNariBtn{30, 64, 150, 54};     // relative to the panel's top-left
+inline constexpr rt::Rect kNariBtn{30, 64, 150, 54};  // relative to the panel's top-left
 inline constexpr rt::Rect kFuNariBtn{200, 64, 150, 54};
 inline constexpr rt::Rect kNariCancelBtn{115, 126, 150, 40};
 
@@ -62,7 +60,7 @@ inline constexpr double kDesPanelW = 448;
 inline constexpr double kDesPanelH = 222;
 inline constexpr double kDesPanelTop2 = 401;  // just below rank 5
 inline constexpr double kDesPanelTop3 = 128;
-inline constexpr rt::Rect kDesTxt{36, 42, 408, 112};     // relative to the panel's top-left
+inline constexpr rt::Rect kDesTxt{36, 42, 408, 112};  // relative to the panel's top-left
 inline constexpr rt::Rect kDesCloseBtn{56, 166, 160, 44};
 inline constexpr rt::Rect kDesRetryBtn{264, 166, 160, 44};
 

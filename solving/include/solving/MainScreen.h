@@ -48,18 +48,18 @@ class KomaArrowMc;
 // The main screen's children that the answer drives, as the main screen made
 // them. Null until the main screen has built its children.
 struct BoardControls {
-  SelectionMc* selection = nullptr;             // selection_mc
-  NariAlertMc* nariAlert = nullptr;             // nari_alert_mc
-  WorkBtnMc* workBtn = nullptr;                 // work_btn_mc
-  rt::Clip* alertCheck = nullptr;               // alert_check_mc
-  std::array<rt::Clip*, 3> collect{};           // collect_mc, collect_mc2, collect_mc3
-  rt::Clip* con = nullptr;                      // con_mc
-  rt::Clip* review = nullptr;                   // review_mc
-  UnCollectMc* unCollect = nullptr;             // un_collect_mc
+  SelectionMc* selection = nullptr;                // selection_mc
+  NariAlertMc* nariAlert = nullptr;                // nari_alert_mc
+  WorkBtnMc* workBtn = nullptr;                    // work_btn_mc
+  rt::Clip* alertCheck = nullptr;                  // alert_check_mc
+  std::array<rt::Clip*, 3> collect{};              // collect_mc, collect_mc2, collect_mc3
+  rt::Clip* con = nullptr;                         // con_mc
+  rt::Clip* review = nullptr;                      // review_mc
+  UnCollectMc* unCollect = nullptr;                // un_collect_mc
   UnCollectDescriptionMc* unCollectDes = nullptr;  // un_collect_des_mc
-  std::array<KomaArrowMc*, 3> arrows{};         // arrow_mc1 .. arrow_mc3
-  rt::TextField* sente = nullptr;               // sente
-  rt::TextField* gote = nullptr;                // gote
+  std::array<KomaArrowMc*, 3> arrows{};            // arrow_mc1 .. arrow_mc3
+  rt::TextField* sente = nullptr;                  // sente
+  rt::TextField* gote = nullptr;                   // gote
 };
 
 class MainScreen {

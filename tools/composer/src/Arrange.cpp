@@ -2,8 +2,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -242,9 +242,9 @@ std::vector<int> between(int a, int b) {
 }
 
 struct Sacrifice {
-  int kind = 0;      // as it stood when taken
+  int kind = 0;  // as it stood when taken
   int square = 0;
-  int ply = 0;       // the attacker's move that offered it
+  int ply = 0;  // the attacker's move that offered it
   bool dropped = false;
   bool byKing = false;
   bool blocksFlight = false;  // the taker now stands next to its own king
@@ -264,12 +264,12 @@ struct LineStory {
   int middleInterpose = 0;  // a drop interposition away from the king
   int interposeKind = 0;
   bool takesInterposition = false;
-  int retreatKind = 0;      // a long-range piece drawn back with check
+  int retreatKind = 0;  // a long-range piece drawn back with check
   int kingMoves = 0;
   int kingStart = 0, kingEnd = 0;
   int firstKind = 0;
   int chaseKind = 0;  // the kind that moves most often, when it moves three times or more
-  int mateKind = 0;  // after any promotion
+  int mateKind = 0;   // after any promotion
   bool mateDrop = false, matePromo = false, matePawnPush = false, mateDiscovered = false, mateDouble = false;
   int mateSq = 0;
   int mateDf = 0, mateDr = 0;  // the mating piece relative to the king
@@ -384,7 +384,8 @@ LineStory tell(const Position& start, const std::vector<Move>& line) {
   }
   st.kingEnd = p.ksq;
   for (int k = 1; k < 16; ++k)
-    if (movesByKind[std::size_t(k)] >= 3 && (!st.chaseKind || movesByKind[std::size_t(k)] > movesByKind[std::size_t(st.chaseKind)]))
+    if (movesByKind[std::size_t(k)] >= 3 &&
+        (!st.chaseKind || movesByKind[std::size_t(k)] > movesByKind[std::size_t(st.chaseKind)]))
       st.chaseKind = k;
   return st;
 }
@@ -400,12 +401,18 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   std::string mate;
   {
     int k = st.mateKind, df = st.mateDf, dr = st.mateDr;
-    if (st.mateDouble) mate = "両王手";
-    else if (st.mateDiscovered) mate = "開き王手";
-    else if (k == kGold && df == 0 && dr == 1) mate = "頭金";
-    else if (k == kGold && df == 0 && dr == -1) mate = "尻金";
-    else if (k == kGold && std::abs(df) == 1 && dr == 0) mate = "腹金";
-    else if (k == kDragon && ((df == 0 && std::abs(dr) == 2) || (dr == 0 && std::abs(df) == 2))) mate = "一間龍";
+    if (st.mateDouble)
+      mate = "両王手";
+    else if (st.mateDiscovered)
+      mate = "開き王手";
+    else if (k == kGold && df == 0 && dr == 1)
+      mate = "頭金";
+    else if (k == kGold && df == 0 && dr == -1)
+      mate = "尻金";
+    else if (k == kGold && std::abs(df) == 1 && dr == 0)
+      mate = "腹金";
+    else if (k == kDragon && ((df == 0 && std::abs(dr) == 2) || (dr == 0 && std::abs(df) == 2)))
+      mate = "一間龍";
   }
   std::size_t nsac = st.sacs.size();
   // The longest run of sacrifices on consecutive attacker moves, and where it starts.
@@ -469,16 +476,14 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   }
   if (best >= 2 && st.sacs[bestAt].kind != st.sacs[bestAt + 1].kind) {
     int a = st.sacs[bestAt].kind, b = st.sacs[bestAt + 1].kind;
-    std::string pair = (a == kGold && b == kSilver) || (a == kSilver && b == kGold)
-                           ? std::string("金銀")
-                           : moveName(a) + "と" + moveName(b);
+    std::string pair = (a == kGold && b == kSilver) || (a == kSilver && b == kGold) ? std::string("金銀")
+                                                                                    : moveName(a) + "と" + moveName(b);
     add("pair", pair + "の連続捨て");
   }
   if (nsac >= 2 && st.sacs[0].kind != st.sacs[1].kind && !mate.empty()) {
     int a = st.sacs[0].kind, b = st.sacs[1].kind;
-    std::string pair = (a == kGold && b == kSilver) || (a == kSilver && b == kGold)
-                           ? std::string("金銀")
-                           : moveName(a) + "と" + moveName(b);
+    std::string pair = (a == kGold && b == kSilver) || (a == kSilver && b == kGold) ? std::string("金銀")
+                                                                                    : moveName(a) + "と" + moveName(b);
     add("pair", pair + "を捨てて" + mate);
   }
   // One sacrifice, told by where it falls.
@@ -515,8 +520,10 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   {
     int f0 = fileOf(st.kingStart);
     bool corner = (f0 == 1 || f0 == 9) && (r0 == 1 || r0 == 9);
-    if (corner) add("start", "隅の玉を攻める");
-    else if (f0 == 1 || f0 == 9) add("start", "端玉を仕留める");
+    if (corner)
+      add("start", "隅の玉を攻める");
+    else if (f0 == 1 || f0 == 9)
+      add("start", "端玉を仕留める");
     if (start.handTotal(kAttacker) == 0) {
       add("hand", "盤上の駒だけで");
       add("hand", "持駒なしの攻め");
@@ -524,13 +531,17 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
       add("hand", "持駒を使い切る");
     }
     const std::size_t n = line.size();
-    const std::string plies = (n >= 20 ? countName(n / 10) : "") + (n >= 10 ? "十" : "") + (n % 10 ? countName(n % 10) : "");
+    const std::string plies =
+        (n >= 20 ? countName(n / 10) : "") + (n >= 10 ? "十" : "") + (n % 10 ? countName(n % 10) : "");
     static const char* const shortOnes[] = {"の小品", "の寄せ", "の腕試し", "の手筋"};
     static const char* const middleOnes[] = {"の中編", "の追撃", "の寄せ"};
     static const char* const longOnes[] = {"の長編", "の大作"};
-    if (n >= 15) for (const char* x : longOnes) add("length", plies + "手" + x);
-    else if (n >= 11) for (const char* x : middleOnes) add("length", plies + "手" + x);
-    else for (const char* x : shortOnes) add("length", plies + "手" + x);
+    if (n >= 15)
+      for (const char* x : longOnes) add("length", plies + "手" + x);
+    else if (n >= 11)
+      for (const char* x : middleOnes) add("length", plies + "手" + x);
+    else
+      for (const char* x : shortOnes) add("length", plies + "手" + x);
     // The pieces the attacker has to work with.
     int pieces = start.handTotal(kAttacker);
     for (int s2 = 0; s2 < 81; ++s2) pieces += start.board[s2] && sideOf(start.board[s2]) == kAttacker;
@@ -540,9 +551,12 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   {
     int f2 = fileOf(st.kingEnd), r2 = rankOf(st.kingEnd);
     if (st.kingEnd != st.kingStart) {
-      if ((f2 == 1 || f2 == 9) && (r2 == 1 || r2 == 9)) add("caught", "玉を隅で捕らえる");
-      else if (f2 == 1 || f2 == 9) add("caught", "玉を端で捕らえる");
-      else if (r2 >= 4) add("caught", "玉を上部で捕らえる");
+      if ((f2 == 1 || f2 == 9) && (r2 == 1 || r2 == 9))
+        add("caught", "玉を隅で捕らえる");
+      else if (f2 == 1 || f2 == 9)
+        add("caught", "玉を端で捕らえる");
+      else if (r2 >= 4)
+        add("caught", "玉を上部で捕らえる");
     }
     if (isSlider(st.mateKind) && st.mateKind != kLance) add("caught", "大駒で仕留める");
   }

@@ -12,16 +12,26 @@ namespace velmora::composer {
 
 const char* rejectName(Reject r) {
   switch (r) {
-    case Reject::None: return "accepted";
-    case Reject::IllegalPosition: return "illegal-position";
-    case Reject::NoMate: return "no-mate";
-    case Reject::Timeout: return "timeout";
-    case Reject::Dual: return "dual";
-    case Reject::DefenderChoice: return "defender-choice";
-    case Reject::LeftoverHand: return "leftover-hand";
-    case Reject::Superfluous: return "superfluous";
-    case Reject::Ambiguous: return "ambiguous-futility";
-    case Reject::TooShort: return "too-short";
+    case Reject::None:
+      return "accepted";
+    case Reject::IllegalPosition:
+      return "illegal-position";
+    case Reject::NoMate:
+      return "no-mate";
+    case Reject::Timeout:
+      return "timeout";
+    case Reject::Dual:
+      return "dual";
+    case Reject::DefenderChoice:
+      return "defender-choice";
+    case Reject::LeftoverHand:
+      return "leftover-hand";
+    case Reject::Superfluous:
+      return "superfluous";
+    case Reject::Ambiguous:
+      return "ambiguous-futility";
+    case Reject::TooShort:
+      return "too-short";
   }
   return "?";
 }
@@ -118,8 +128,7 @@ bool walk(const tsume::Position& root, int L, Search& s, Verdict& v) {
       p.undo();
       if (timedOut(v, s)) return false;
       if (!mates) {
-        fail(v, Reject::Ambiguous,
-             "reply " + tsume::toUsi(e) + " at ply " + std::to_string(line.size() + 1));
+        fail(v, Reject::Ambiguous, "reply " + tsume::toUsi(e) + " at ply " + std::to_string(line.size() + 1));
         return false;
       }
       if (clean)
@@ -128,8 +137,7 @@ bool walk(const tsume::Position& root, int L, Search& s, Verdict& v) {
         dp.sameLength.push_back(fromRules(e));
     }
     if (full.empty()) {
-      fail(v, Reject::LeftoverHand,
-           "the defender forces pieces in hand at ply " + std::to_string(line.size() + 1));
+      fail(v, Reject::LeftoverHand, "the defender forces pieces in hand at ply " + std::to_string(line.size() + 1));
       return false;
     }
     if (full.size() > 1) {
@@ -153,8 +161,7 @@ int kingIndex(const tsume::Position& p) {
 
 void themesOf(const tsume::Position& root, const std::vector<Move>& line, Verdict& v) {
   tsume::Position p = root;
-  bool drop = false, sac = false, inter = false, nonpro = false, pro = false, disc = false,
-       cap = false;
+  bool drop = false, sac = false, inter = false, nonpro = false, pro = false, disc = false, cap = false;
   int kingMoves = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const tsume::Move m = toRules(line[i]);
@@ -434,8 +441,8 @@ std::vector<std::string> lineShape(const Position& start, const std::vector<Move
       return std::to_string(sign * (fileOf(s2) - kf)) + "," + std::to_string(rankOf(s2) - kr);
     };
     for (int sign : {1, -1}) {
-      std::string t = std::to_string(side) + ":" + std::to_string(k) + (m.isDrop() ? "*" : rel(m.from, sign)) +
-                      ">" + rel(m.to, sign) + (m.promo ? "+" : "") + (p.board[m.to] ? "x" : "");
+      std::string t = std::to_string(side) + ":" + std::to_string(k) + (m.isDrop() ? "*" : rel(m.from, sign)) + ">" +
+                      rel(m.to, sign) + (m.promo ? "+" : "") + (p.board[m.to] ? "x" : "");
       (sign == 1 ? a : b).push_back(t);
     }
     p.play(m, side);

@@ -2,21 +2,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <sstream>
-#include <cctype>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "composer/Rules.h"
 #include "composer/Search.h"
 #include "composer/WorkFile.h"
-
 
 namespace velmora::composer {
 
@@ -61,16 +60,32 @@ int lineSquare(const Position& p, std::mt19937_64& rng) {
 }
 
 int attackerKind(std::mt19937_64& rng) {
-  return pick(rng, {{kPawn, 12}, {kLance, 8}, {kKnight, 10}, {kSilver, 14}, {kGold, 14}, {kRook, 10},
-                    {kBishop, 10}, {kDragon, 5}, {kHorse, 5}, {kProPawn, 3}, {kProSilver, 2}});
+  return pick(rng, {{kPawn, 12},
+                    {kLance, 8},
+                    {kKnight, 10},
+                    {kSilver, 14},
+                    {kGold, 14},
+                    {kRook, 10},
+                    {kBishop, 10},
+                    {kDragon, 5},
+                    {kHorse, 5},
+                    {kProPawn, 3},
+                    {kProSilver, 2}});
 }
 int defenderKind(std::mt19937_64& rng) {
-  return pick(rng, {{kPawn, 30}, {kLance, 8}, {kKnight, 10}, {kSilver, 15}, {kGold, 15}, {kRook, 4},
-                    {kBishop, 4}, {kProPawn, 2}, {kDragon, 1}, {kHorse, 1}});
+  return pick(rng, {{kPawn, 30},
+                    {kLance, 8},
+                    {kKnight, 10},
+                    {kSilver, 15},
+                    {kGold, 15},
+                    {kRook, 4},
+                    {kBishop, 4},
+                    {kProPawn, 2},
+                    {kDragon, 1},
+                    {kHorse, 1}});
 }
 int handKind(std::mt19937_64& rng) {
-  return pick(rng, {{kGold, 22}, {kSilver, 20}, {kRook, 12}, {kBishop, 12}, {kKnight, 14}, {kLance, 10},
-                    {kPawn, 10}});
+  return pick(rng, {{kGold, 22}, {kSilver, 20}, {kRook, 12}, {kBishop, 12}, {kKnight, 14}, {kLance, 10}, {kPawn, 10}});
 }
 
 bool takeSupply(Position& p, int kind) {
@@ -240,8 +255,16 @@ bool retroExtend(const Position& p, std::mt19937_64& rng, Position& out) {
     int checkSq = -1;
     if (sacrifice) {
       // The attacker's piece X stood on moverSq and was taken there.
-      int xk = pick(rng, {{kGold, 20}, {kSilver, 20}, {kRook, 10}, {kBishop, 12}, {kKnight, 12}, {kLance, 8},
-                          {kPawn, 8}, {kDragon, 4}, {kHorse, 4}, {kProPawn, 2}});
+      int xk = pick(rng, {{kGold, 20},
+                          {kSilver, 20},
+                          {kRook, 10},
+                          {kBishop, 12},
+                          {kKnight, 12},
+                          {kLance, 8},
+                          {kPawn, 8},
+                          {kDragon, 4},
+                          {kHorse, 4},
+                          {kProPawn, 2}});
       if (!takeSupply(q, xk)) continue;
       checkSq = moverSq;
       bool drop = !isPromoted(xk) && rng() % 2;
@@ -340,7 +363,7 @@ std::vector<Position> retroCandidates(const Position& p) {
       }
     }
   };
-  static const int xkinds[] = {kPawn, kLance, kKnight, kSilver, kGold, kRook, kBishop,
+  static const int xkinds[] = {kPawn,    kLance,    kKnight,    kSilver,    kGold,   kRook, kBishop,
                                kProPawn, kProLance, kProKnight, kProSilver, kDragon, kHorse};
   for (int b = 0; b < 81; ++b) {
     std::uint8_t dc = p.board[b];
@@ -419,12 +442,15 @@ std::uint64_t fnv(const std::string& s) {
   return h;
 }
 
-
 class Worker {
  public:
   Worker(const ComposeOptions& opt, Shared& sh, int id)
-      : opt_(opt), sh_(sh), rng_(opt.seed * 1000003ull + std::uint64_t(id) * 7919ull + 17), search_(300000, 20),
-        full_(20'000'000, 22), id_(id) {}
+      : opt_(opt),
+        sh_(sh),
+        rng_(opt.seed * 1000003ull + std::uint64_t(id) * 7919ull + 17),
+        search_(300000, 20),
+        full_(20'000'000, 22),
+        id_(id) {}
 
   struct Eval {
     int L = -1;
@@ -533,9 +559,7 @@ class Worker {
 
   // Node budgets for one evaluation: a sound work of that length needs far less, and an
   // evaluation that runs out costs its whole budget.
-  static std::uint64_t budget(int L) {
-    return L < 11 ? 300'000 : L < 15 ? 1'000'000 : L < 19 ? 2'500'000 : 6'000'000;
-  }
+  static std::uint64_t budget(int L) { return L < 11 ? 300'000 : L < 15 ? 1'000'000 : L < 19 ? 2'500'000 : 6'000'000; }
 
   // Hill climbing from p; records every sound work met on the way.
   void climb(Position p, int iters, const char* how, int hint = 7) {
@@ -639,7 +663,6 @@ class Worker {
     }
   }
 
-
  private:
   const ComposeOptions& opt_;
   Shared& sh_;
@@ -717,8 +740,7 @@ int compose(const ComposeOptions& opt) {
     if (!anyAlive) break;
   }
   for (auto& t : threads) t.join();
-  std::fprintf(stderr, "seeds %ld, evaluations %ld, works %d\n", sh.seeds.load(), sh.evals.load(),
-               sh.written.load());
+  std::fprintf(stderr, "seeds %ld, evaluations %ld, works %d\n", sh.seeds.load(), sh.evals.load(), sh.written.load());
   return sh.written;
 }
 

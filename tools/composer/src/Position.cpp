@@ -104,8 +104,7 @@ int dirBetween(int from, int to, int& dist) {
 int step(int s, int dir) { return T().stepTo[s][dir]; }
 
 bool canPromote(int kind) {
-  return kind == kPawn || kind == kLance || kind == kKnight || kind == kSilver || kind == kRook ||
-         kind == kBishop;
+  return kind == kPawn || kind == kLance || kind == kKnight || kind == kSilver || kind == kRook || kind == kBishop;
 }
 int promoted(int kind) { return canPromote(kind) ? kind + 8 : kind; }
 int baseKind(int kind) { return kind > 8 ? kind - 8 : kind; }
@@ -218,36 +217,60 @@ char usiLetter(int kind) {
 
 std::string kindName(int kind) {
   switch (kind) {
-    case kPawn: return "歩";
-    case kLance: return "香";
-    case kKnight: return "桂";
-    case kSilver: return "銀";
-    case kGold: return "金";
-    case kRook: return "飛";
-    case kBishop: return "角";
-    case kKing: return "玉";
-    case kProPawn: return "と";
-    case kProLance: return "成香";
-    case kProKnight: return "成桂";
-    case kProSilver: return "成銀";
-    case kDragon: return "龍";
-    case kHorse: return "馬";
-    default: return "?";
+    case kPawn:
+      return "歩";
+    case kLance:
+      return "香";
+    case kKnight:
+      return "桂";
+    case kSilver:
+      return "銀";
+    case kGold:
+      return "金";
+    case kRook:
+      return "飛";
+    case kBishop:
+      return "角";
+    case kKing:
+      return "玉";
+    case kProPawn:
+      return "と";
+    case kProLance:
+      return "成香";
+    case kProKnight:
+      return "成桂";
+    case kProSilver:
+      return "成銀";
+    case kDragon:
+      return "龍";
+    case kHorse:
+      return "馬";
+    default:
+      return "?";
   }
 }
 
 namespace {
 int kindFromLetter(char c) {
   switch (std::toupper(static_cast<unsigned char>(c))) {
-    case 'P': return kPawn;
-    case 'L': return kLance;
-    case 'N': return kKnight;
-    case 'S': return kSilver;
-    case 'G': return kGold;
-    case 'R': return kRook;
-    case 'B': return kBishop;
-    case 'K': return kKing;
-    default: return 0;
+    case 'P':
+      return kPawn;
+    case 'L':
+      return kLance;
+    case 'N':
+      return kKnight;
+    case 'S':
+      return kSilver;
+    case 'G':
+      return kGold;
+    case 'R':
+      return kRook;
+    case 'B':
+      return kBishop;
+    case 'K':
+      return kKing;
+    default:
+      return 0;
   }
 }
 }  // namespace

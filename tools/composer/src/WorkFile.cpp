@@ -70,18 +70,30 @@ bool parseWork(const std::string& text, WorkSource& w, std::string* error) {
       value = line.substr(colon + 2);
     }
     try {
-      if (key == "id") w.id = std::stoi(value);
-      else if (key == "title") w.title = value;
-      else if (key == "level") w.level = std::stoi(value);
-      else if (key == "sfen") w.sfen = value;
-      else if (key == "progressCnt") w.progressCnt = std::stoi(value);
-      else if (key == "line") w.lines.push_back(value);
-      else if (key == "answer") w.answer = value;
-      else if (key == "wrong1" || key == "wrong2") w.wrong.push_back(value);
-      else if (key == "themes") w.themes = value;
-      else if (key == "nodes") w.nodes = std::stoull(value);
-      else if (key == "time_ms") w.ms = std::stod(value);
-      else if (key == "seed") w.seed = value;
+      if (key == "id")
+        w.id = std::stoi(value);
+      else if (key == "title")
+        w.title = value;
+      else if (key == "level")
+        w.level = std::stoi(value);
+      else if (key == "sfen")
+        w.sfen = value;
+      else if (key == "progressCnt")
+        w.progressCnt = std::stoi(value);
+      else if (key == "line")
+        w.lines.push_back(value);
+      else if (key == "answer")
+        w.answer = value;
+      else if (key == "wrong1" || key == "wrong2")
+        w.wrong.push_back(value);
+      else if (key == "themes")
+        w.themes = value;
+      else if (key == "nodes")
+        w.nodes = std::stoull(value);
+      else if (key == "time_ms")
+        w.ms = std::stod(value);
+      else if (key == "seed")
+        w.seed = value;
     } catch (const std::exception&) {
       if (error) *error = "line " + std::to_string(n) + ": bad number";
       return false;

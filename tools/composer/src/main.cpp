@@ -30,8 +30,8 @@ bool confirmWithSolver(const Position& p, int L, const std::vector<Move>& main) 
   // The full solve, as velmora-tsume and the content report run it: it must settle our length
   // and find our first move as the only one that keeps it.
   auto sr = tsume::solve(*pos, o);
-  return sr.status == tsume::Status::Mate && sr.lengthExact && sr.length == L &&
-         int(sr.mainLine.size()) == L && sr.firstMovesKeepingLength.size() == 1 &&
+  return sr.status == tsume::Status::Mate && sr.lengthExact && sr.length == L && int(sr.mainLine.size()) == L &&
+         sr.firstMovesKeepingLength.size() == 1 &&
          tsume::toUsi(sr.firstMovesKeepingLength.front()) == p.usi(main.front());
 }
 
@@ -67,18 +67,30 @@ int main(int argc, char** argv) {
     }
     const char* v = value();
     if (!v) return usage();
-    if (a == "--seed" && number(v, n)) opt.seed = std::uint64_t(n);
-    else if (a == "--target-length" && number(v, n) && n >= 0 && n <= 25) opt.targetLength = int(n);
-    else if (a == "--count" && number(v, n) && n > 0) opt.count = int(n);
-    else if (a == "--threads" && number(v, n) && n > 0 && n <= 256) opt.threads = int(n);
-    else if (a == "--seconds" && number(v, n) && n >= 0) opt.seconds = double(n);
-    else if (a == "--max-length" && number(v, n) && n > 0 && n <= 31) maxLength = int(n);
-    else if (a == "--out") opt.outDir = v;
-    else if (a == "--extend") opt.extendDir = v;
-    else if (a == "--check") checkSfen = v;
-    else if (a == "--arrange") arrangePool = v;
-    else if (a == "--refresh") refreshDir = v;
-    else return usage();
+    if (a == "--seed" && number(v, n))
+      opt.seed = std::uint64_t(n);
+    else if (a == "--target-length" && number(v, n) && n >= 0 && n <= 25)
+      opt.targetLength = int(n);
+    else if (a == "--count" && number(v, n) && n > 0)
+      opt.count = int(n);
+    else if (a == "--threads" && number(v, n) && n > 0 && n <= 256)
+      opt.threads = int(n);
+    else if (a == "--seconds" && number(v, n) && n >= 0)
+      opt.seconds = double(n);
+    else if (a == "--max-length" && number(v, n) && n > 0 && n <= 31)
+      maxLength = int(n);
+    else if (a == "--out")
+      opt.outDir = v;
+    else if (a == "--extend")
+      opt.extendDir = v;
+    else if (a == "--check")
+      checkSfen = v;
+    else if (a == "--arrange")
+      arrangePool = v;
+    else if (a == "--refresh")
+      refreshDir = v;
+    else
+      return usage();
   }
   if (!checkSfen.empty()) {
     Position p;
@@ -96,8 +108,8 @@ int main(int argc, char** argv) {
     for (auto& d : v.defender) {
       Position q = p;
       (void)q;
-      std::printf("defender ply %d: %d same-length, %d shorter, %d futile\n", d.ply + 1,
-                  int(d.sameLength.size()), int(d.shorter.size()), int(d.futile.size()));
+      std::printf("defender ply %d: %d same-length, %d shorter, %d futile\n", d.ply + 1, int(d.sameLength.size()),
+                  int(d.shorter.size()), int(d.futile.size()));
     }
     std::cout << formatWork(w);
     return v.accepted ? 0 : 1;

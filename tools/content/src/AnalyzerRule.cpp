@@ -14,8 +14,10 @@ Analyzer::Within Analyzer::mateWithin(int plies) {
     if (!play(r)) continue;
     const MateResult m = solve(plies - 1);
     undo();
-    if (m.aborted) out = Within::Unknown;
-    else if (!m.mate) return Within::NoMate;
+    if (m.aborted)
+      out = Within::Unknown;
+    else if (!m.mate)
+      return Within::NoMate;
   }
   return out;
 }

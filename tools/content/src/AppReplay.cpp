@@ -81,8 +81,8 @@ bool appCanEnter(const PieceCodes& codes, const std::string& move, std::string* 
   if (mover.empty() || mover.side != kAttacker) return no("no attacker piece on the square moved from");
   if (!pos.reaches(m->fromFile, m->fromRank, m->toFile, m->toRank)) return no("the piece cannot go there");
   const bool mayPromote = (m->toRank <= 3 || m->fromRank <= 3) && canPromoteKind(mover.kind) && !mover.promoted;
-  const bool forced = mayPromote && (((mover.kind == 1 || mover.kind == 2) && m->toRank <= 1) ||
-                                     (mover.kind == 3 && m->toRank <= 2));
+  const bool forced =
+      mayPromote && (((mover.kind == 1 || mover.kind == 2) && m->toRank <= 1) || (mover.kind == 3 && m->toRank <= 2));
   if (m->promote && !mayPromote) return no("promotion flag on a move that cannot promote");
   if (!m->promote && forced) return no("the app promotes this move by force");
   return true;

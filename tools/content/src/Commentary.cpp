@@ -42,9 +42,7 @@ bool isInterposition(const Position& pos, const Move& m) {
   return p.kind != 8 && pos.at(m.toFile, m.toRank).empty();
 }
 
-bool isKingMove(const Position& pos, const Move& m) {
-  return !m.isDrop() && pos.at(m.fromFile, m.fromRank).kind == 8;
-}
+bool isKingMove(const Position& pos, const Move& m) { return !m.isDrop() && pos.at(m.fromFile, m.fromRank).kind == 8; }
 
 // Moves in code order, so the texts do not depend on a generator's order.
 std::vector<Move> sorted(std::vector<Move> moves) {
@@ -145,7 +143,8 @@ std::string sacrificeGain(const Position& before, const Move& m, const Move& rep
   Position afterReply = afterMove;
   afterReply.apply(reply, kDefender);
   const std::string name = proseName(taker);
-  if (kingDistance(afterMove, reply.fromFile, reply.fromRank) >= 2 && kingDistance(afterReply, reply.toFile, reply.toRank) == 1)
+  if (kingDistance(afterMove, reply.fromFile, reply.fromRank) >= 2 &&
+      kingDistance(afterReply, reply.toFile, reply.toRank) == 1)
     return name + "に取らせて玉の逃げ道を塞ぎます。";
   if (next && next->toFile == reply.fromFile && next->toRank == reply.fromRank)
     return name + "を釣り出し、" + squareName(next->toFile, next->toRank) + "を空けさせます。";
@@ -181,8 +180,10 @@ std::string whyNotPromote(const Position& before, const Move& m, Analyzer& analy
       analyzer.undo();
       if (inTime != 0) continue;
       const std::string reply = moveNotation(afterPromotion, r, kDefender, target(m));
-      if (ever == 0) s = "成ると" + reply + "で詰みません。";
-      else if (ever > 0) s = "成ると" + reply + "で手数が延びます。";
+      if (ever == 0)
+        s = "成ると" + reply + "で詰みません。";
+      else if (ever > 0)
+        s = "成ると" + reply + "で手数が延びます。";
       if (!s.empty()) break;
     }
   }
@@ -191,8 +192,8 @@ std::string whyNotPromote(const Position& before, const Move& m, Analyzer& analy
 }
 
 // Before the call the analyzer stands before m; it is left there.
-std::string attackerSentence(const Position& before, const Move& m, const Move* reply, const Move* next,
-                             bool clears, const Position& after, Analyzer& analyzer, int pliesLeft) {
+std::string attackerSentence(const Position& before, const Move& m, const Move* reply, const Move* next, bool clears,
+                             const Position& after, Analyzer& analyzer, int pliesLeft) {
   const Piece mover = m.isDrop() ? Piece{m.dropKind(), kAttacker, false} : before.at(m.fromFile, m.fromRank);
   const Piece victim = before.at(m.toFile, m.toRank);
   const std::string name = proseName(mover);
@@ -210,8 +211,10 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
   }
   if (!m.isDrop()) {
     const CheckKind c = checkKind(after, m);
-    if (c == CheckKind::Double) s += "両王手です。";
-    else if (c == CheckKind::Discovered) s += "開き王手です。";
+    if (c == CheckKind::Double)
+      s += "両王手です。";
+    else if (c == CheckKind::Discovered)
+      s += "開き王手です。";
   }
   if (!m.isDrop() && m.promote && !sacrifice && (mover.kind == 6 || mover.kind == 7))
     s += std::string("成って") + kindName(mover.kind, true) + "を作ります。";
@@ -243,15 +246,15 @@ std::string onlyReply(const Position& before, const Move& m, int kingBefore) {
 struct OtherReply {
   Move move;
   std::string notation;
-  int length = 0;           // plies from the reply until mate
+  int length = 0;            // plies from the reply until mate
   std::string mateNotation;  // the first move in code order that mates in that length
 };
 
 // Defender to move at `before` (the analyzer stands there), main reply m with `left` plies
 // after it: the sentences for the other replies. Every reply that is not a futile drop is
 // named with its mate, or, when the page is full, said to be mated all the same.
-bool defenderSentences(const Position& before, const Move& m, int left, int prevTo, int kingBefore,
-                       Analyzer& analyzer, TextBuilder& t, std::string* error) {
+bool defenderSentences(const Position& before, const Move& m, int left, int prevTo, int kingBefore, Analyzer& analyzer,
+                       TextBuilder& t, std::string* error) {
   const std::vector<Move> futile = analyzer.futileDrops();
   std::vector<OtherReply> others;
   int futileCount = 0;
@@ -270,13 +273,16 @@ bool defenderSentences(const Position& before, const Move& m, int left, int prev
     }
     analyzer.undo();
     if (o.length <= 0 || o.mateNotation.empty()) {
-      if (error) *error = "the defender's reply " + a.code() + " is not proven to be mated within " + std::to_string(left);
+      if (error)
+        *error = "the defender's reply " + a.code() + " is not proven to be mated within " + std::to_string(left);
       return false;
     }
     others.push_back(o);
   }
   // King steps first, then captures, then the rest; shorter mates first within each.
-  auto rank = [&](const OtherReply& o) { return isKingMove(before, o.move) ? 0 : before.at(o.move.toFile, o.move.toRank).empty() ? 2 : 1; };
+  auto rank = [&](const OtherReply& o) {
+    return isKingMove(before, o.move) ? 0 : before.at(o.move.toFile, o.move.toRank).empty() ? 2 : 1;
+  };
   std::stable_sort(others.begin(), others.end(), [&](const OtherReply& a, const OtherReply& b) {
     return std::make_pair(rank(a), a.length) < std::make_pair(rank(b), b.length);
   });
@@ -311,11 +317,13 @@ bool defenderSentences(const Position& before, const Move& m, int left, int prev
       who = "△" + squareName(lead.toFile, lead.toRank) + "への" + kinds + "合";
     } else {
       if (group.size() > 3) group.resize(3);
-      for (size_t g = 0; g < group.size(); ++g) who += (g == 0 ? "" : g + 1 == group.size() ? "か" : "、") + others[group[g]].notation;
+      for (size_t g = 0; g < group.size(); ++g)
+        who += (g == 0 ? "" : g + 1 == group.size() ? "か" : "、") + others[group[g]].notation;
     }
     const OtherReply& o = others[i];
-    const std::string sentence = o.length == 1 ? who + "なら" + o.mateNotation + "まで。"
-                                               : who + "には" + o.mateNotation + "以下" + fullWidthNumber(o.length) + "手で詰み。";
+    const std::string sentence =
+        o.length == 1 ? who + "なら" + o.mateNotation + "まで。"
+                      : who + "には" + o.mateNotation + "以下" + fullWidthNumber(o.length) + "手で詰み。";
     if (!t.add(sentence)) {
       full = true;
       break;
@@ -413,12 +421,18 @@ std::string wrongMoveHint(const SourceWork& src, const WrongMove& w, Analyzer& a
   const std::string reply = moveNotation(pos, *r, kDefender, target(*m));
   const Piece taken = pos.at(r->toFile, r->toRank);
   std::string s;
-  if (ever > 0) s = wrong + "は" + reply + "で手数が延びます。";
-  else if (target(*r) == target(*m)) s = wrong + "は" + reply + "と取られて詰みません。";
-  else if (!taken.empty()) s = wrong + "は" + reply + "と" + proseName(taken) + "を取られて詰みません。";
-  else if (isKingMove(pos, *r)) s = wrong + "は" + reply + "と逃げられて詰みません。";
-  else if (isInterposition(pos, *r)) s = wrong + "は" + reply + "と合駒されて詰みません。";
-  else s = wrong + "は" + reply + "で詰みません。";
+  if (ever > 0)
+    s = wrong + "は" + reply + "で手数が延びます。";
+  else if (target(*r) == target(*m))
+    s = wrong + "は" + reply + "と取られて詰みません。";
+  else if (!taken.empty())
+    s = wrong + "は" + reply + "と" + proseName(taken) + "を取られて詰みません。";
+  else if (isKingMove(pos, *r))
+    s = wrong + "は" + reply + "と逃げられて詰みません。";
+  else if (isInterposition(pos, *r))
+    s = wrong + "は" + reply + "と合駒されて詰みません。";
+  else
+    s = wrong + "は" + reply + "で詰みません。";
   if (utf8Length(s) > kMaxPageText) s = notInTime;
   return s;
 }
@@ -472,14 +486,16 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
       for (size_t l = 1; l < src.lines.size(); ++l) {
         const auto& alt = src.lines[l];
         if (alt.size() != line.size() || !std::equal(line.begin(), line.end() - 1, alt.begin())) continue;
-        if (auto a = parseMoveCode(alt.back())) others += (others.empty() ? "" : "、") + moveNotation(before, *a, kAttacker, prevTo);
+        if (auto a = parseMoveCode(alt.back()))
+          others += (others.empty() ? "" : "、") + moveNotation(before, *a, kAttacker, prevTo);
       }
       if (!others.empty()) t.add(std::string(kBreak) + others + "でも詰みます。");
     } else if (side == kAttacker) {
       Position after = before;
       after.apply(m, side);
       const Move* next = i + 2 < plies ? &moves[i + 2] : nullptr;
-      t.add(std::string(kBreak) + attackerSentence(before, m, &moves[i + 1], next, clears[size_t(i)], after, analyzer, plies - i));
+      t.add(std::string(kBreak) +
+            attackerSentence(before, m, &moves[i + 1], next, clears[size_t(i)], after, analyzer, plies - i));
     } else {
       if (!defenderSentences(before, m, plies - i - 1, prevTo, kingBefore, analyzer, t, &why))
         return fail("ply " + std::to_string(i + 1) + ": " + why);

@@ -8,13 +8,27 @@ std::string jsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char buf[8];
@@ -40,8 +54,8 @@ void writeList(std::ostream& out, const WorkData::PerWork& list) {
 
 void writeWorkJson(std::ostream& out, int workId, const WorkTables& w) {
   const auto& r = w.work;
-  out << "{\"workId\":" << workId << ",\"work\":[" << jsonString(r.title) << "," << jsonString(r.position)
-      << "," << jsonString(r.answer) << "," << r.progressCnt << "," << r.level;
+  out << "{\"workId\":" << workId << ",\"work\":[" << jsonString(r.title) << "," << jsonString(r.position) << ","
+      << jsonString(r.answer) << "," << r.progressCnt << "," << r.level;
   if (r.arrayFlg) out << "," << *r.arrayFlg;
   out << "],\"descriptionCsv\":";
   writeList(out, w.descriptionCsv);

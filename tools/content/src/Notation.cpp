@@ -80,9 +80,7 @@ std::string kanjiNumber(int n) {
   return s + "十" + kKanjiDigits[n % 10];
 }
 
-std::string squareName(int file, int rank) {
-  return std::string(kFullDigits[file]) + kKanjiDigits[rank];
-}
+std::string squareName(int file, int rank) { return std::string(kFullDigits[file]) + kKanjiDigits[rank]; }
 
 std::string kindName(int kind, bool promoted) {
   static const char* const plain[] = {"", "歩", "香", "桂", "銀", "金", "飛", "角", "玉"};
@@ -112,8 +110,7 @@ std::string moveNotation(const Position& before, const Move& m, int side, int pr
   s += disambiguation(before, m, side);
   if (m.promote) {
     s += "成";
-  } else if (!mover.promoted && canPromoteKind(mover.kind) &&
-             (inZone(m.fromRank, side) || inZone(m.toRank, side))) {
+  } else if (!mover.promoted && canPromoteKind(mover.kind) && (inZone(m.fromRank, side) || inZone(m.toRank, side))) {
     s += "不成";
   }
   return s;

@@ -25,8 +25,7 @@ std::string handCode(int kind, int side) {
 
 }  // namespace
 
-bool PieceCodes::assign(const Position& start, const std::array<int, 9>& dropKinds,
-                        std::string* error) {
+bool PieceCodes::assign(const Position& start, const std::array<int, 9>& dropKinds, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -158,8 +157,7 @@ Position PieceCodes::position() const {
   return pos;
 }
 
-std::array<int, 9> defenderDropNeeds(const Position& start,
-                                     const std::vector<std::vector<std::string>>& lines) {
+std::array<int, 9> defenderDropNeeds(const Position& start, const std::vector<std::vector<std::string>>& lines) {
   std::array<int, 9> need{};
   for (const auto& line : lines) {
     Position pos = start;

@@ -137,8 +137,7 @@ bool Position::attackerChecks() const {
   if (!k) return false;
   for (int f = 1; f <= 9; ++f)
     for (int r = 1; r <= 9; ++r)
-      if (at(f, r).side == kAttacker && !at(f, r).empty() && reaches(f, r, k->first, k->second))
-        return true;
+      if (at(f, r).side == kAttacker && !at(f, r).empty() && reaches(f, r, k->first, k->second)) return true;
   return false;
 }
 

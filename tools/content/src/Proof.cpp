@@ -45,8 +45,10 @@ std::vector<std::string> proveLines(const WorkTables& w, Analyzer& analyzer, Pro
   MateResult exact = analyzer.solve(25);
   stats.nodes += exact.nodes;
   stats.mateLength = exact.mate ? exact.plies : 0;
-  if (exact.aborted) problems.push_back("the solver gave up on the starting position");
-  else if (!exact.mate) problems.push_back("the solver finds no mate");
+  if (exact.aborted)
+    problems.push_back("the solver gave up on the starting position");
+  else if (!exact.mate)
+    problems.push_back("the solver finds no mate");
   else if (exact.plies != w.work.progressCnt)
     problems.push_back("the shortest mate is " + std::to_string(exact.plies) + " plies, progressCnt " +
                        std::to_string(w.work.progressCnt));
@@ -105,7 +107,9 @@ std::vector<std::string> proveLines(const WorkTables& w, Analyzer& analyzer, Pro
       Position real = startCodes.position();
       for (size_t i = 0; i < page; ++i) real.apply(*parseMoveCode(lines[0][i]), i % 2 == 0 ? kAttacker : kDefender);
       for (int k = 1; k <= 7; ++k) same = same && p.hand(kAttacker, k) == real.hand(kAttacker, k);
-      if (!same) problems.push_back("commentary page " + std::to_string(page + 1) + " does not show the position of the main line");
+      if (!same)
+        problems.push_back("commentary page " + std::to_string(page + 1) +
+                           " does not show the position of the main line");
     }
     for (size_t i = 0; i < played; ++i) analyzer.undo();
   } else {
@@ -121,7 +125,8 @@ std::vector<std::string> proveLines(const WorkTables& w, Analyzer& analyzer, Pro
         problems.push_back("lines " + std::to_string(a + 1) + " and " + std::to_string(b + 1) +
                            " differ at defender ply " + std::to_string(i + 1));
       if (i == lines[a].size() || i == lines[b].size())
-        problems.push_back("line " + std::to_string(a + 1) + " or " + std::to_string(b + 1) + " is a prefix of the other");
+        problems.push_back("line " + std::to_string(a + 1) + " or " + std::to_string(b + 1) +
+                           " is a prefix of the other");
     }
   return problems;
 }
@@ -143,7 +148,8 @@ std::vector<std::string> proveAppRoads(const WorkTables& w, Analyzer& analyzer, 
     }
     for (const auto& acc : accepted) {
       seq.push_back(acc.move);
-      const std::string at = "after " + (seq.size() > 1 ? seqText({seq.begin(), seq.end() - 1}) : std::string("the start")) +
+      const std::string at = "after " +
+                             (seq.size() > 1 ? seqText({seq.begin(), seq.end() - 1}) : std::string("the start")) +
                              ", accepted " + acc.move;
       std::string why;
       auto m = parseMoveCode(acc.move);
@@ -259,7 +265,8 @@ std::vector<std::string> proveEveryMateAccepted(const WorkTables& w, Analyzer& a
       ++stats.refused;
       const std::string name = code + " (" + codeToUsi(code) + ")";
       if (verdict == Analyzer::Within::Mate || plainMate)
-        problems.push_back(at + ", " + name + (left == 1 ? " mates" : " mates within " + std::to_string(left) + " plies") +
+        problems.push_back(at + ", " + name +
+                           (left == 1 ? " mates" : " mates within " + std::to_string(left) + " plies") +
                            " but the app judges it wrong");
       else if (verdict == Analyzer::Within::Unknown)
         problems.push_back(at + ", " + name + ": the analyzer cannot prove it does not mate within " +

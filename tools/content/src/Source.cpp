@@ -164,12 +164,18 @@ bool parseWork(const std::string& text, const std::string& file, SourceWork& out
           size_t eq = field.find('=');
           if (eq == std::string::npos) return fail("wrong-move field without '='");
           std::string name = trim(field.substr(0, eq)), v = trim(field.substr(eq + 1));
-          if (name == "move") w.move = v;
-          else if (name == "code") w.code = v;
-          else if (name == "refute") w.refute = splitSpaces(v);
-          else if (name == "why") w.why = v;
-          else if (name == "arrows") w.arrows = v;
-          else if (name == "hint") w.hint = v;
+          if (name == "move")
+            w.move = v;
+          else if (name == "code")
+            w.code = v;
+          else if (name == "refute")
+            w.refute = splitSpaces(v);
+          else if (name == "why")
+            w.why = v;
+          else if (name == "arrows")
+            w.arrows = v;
+          else if (name == "hint")
+            w.hint = v;
         }
         if (sep == std::string::npos) break;
         start = sep + 3;
@@ -201,8 +207,7 @@ bool parseWork(const std::string& text, const std::string& file, SourceWork& out
   if (!haveId || !haveTitle || !haveLevel || !haveSfen || !haveCnt)
     return fail("missing one of id, title, level, sfen, progressCnt");
   if (out.lines.empty()) return fail("no answer line");
-  if (!out.answer.empty() && out.answer != answerText(out.lines))
-    return fail("answer text does not match the lines");
+  if (!out.answer.empty() && out.answer != answerText(out.lines)) return fail("answer text does not match the lines");
   return true;
 }
 

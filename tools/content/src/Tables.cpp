@@ -116,7 +116,8 @@ bool buildAll(const std::vector<SourceWork>& works, Analyzer& analyzer, std::vec
               std::string* error, bool texts) {
   out.clear();
   if (works.size() != size_t(WorkData::kWorkCnt)) {
-    if (error) *error = "expected " + std::to_string(WorkData::kWorkCnt) + " works, found " + std::to_string(works.size());
+    if (error)
+      *error = "expected " + std::to_string(WorkData::kWorkCnt) + " works, found " + std::to_string(works.size());
     return false;
   }
   size_t previousShortest = 0;
@@ -178,14 +179,17 @@ std::vector<std::string> checkForms(const WorkTables& w, int workId) {
     bad("page 1 does not show the starting position");
   for (const auto& t : w.descriptionData) {
     const size_t n = utf8Length(t);
-    if (n < 3 || n > 87) bad("page text length " + std::to_string(n) + ": " + t);
-    else if (!pageTextFits(t)) bad("page text does not fit the viewer's box: " + t);
+    if (n < 3 || n > 87)
+      bad("page text length " + std::to_string(n) + ": " + t);
+    else if (!pageTextFits(t))
+      bad("page text does not fit the viewer's box: " + t);
   }
   static const std::regex squareForm("[1-9][1-9]");
   for (size_t i = 0; i < w.descriptionSelection.size(); ++i) {
     const auto& s = w.descriptionSelection[i];
     const bool edge = i == 0 || i + 1 == w.descriptionSelection.size();
-    if (edge ? s != "00" : !std::regex_match(s, squareForm)) bad("descriptionSelection element " + std::to_string(i) + " " + s);
+    if (edge ? s != "00" : !std::regex_match(s, squareForm))
+      bad("descriptionSelection element " + std::to_string(i) + " " + s);
   }
 
   if (w.missAnswerCsv.size() != 2 || w.missArrowCsv.size() != 2 || w.missHintCsv.size() != 2) {
@@ -210,10 +214,14 @@ std::vector<std::string> checkForms(const WorkTables& w, int workId) {
         const int frame = (a[2] - '0') * 10 + (a[3] - '0');
         const bool pieceFrame = (frame >= 1 && frame <= 9) || (frame >= 21 && frame <= 29) ||
                                 (frame % 10 != 5 && ((frame >= 11 && frame <= 17) || (frame >= 31 && frame <= 37)));
-        if (kind > 4) bad("arrow " + a + ": unknown kind of mark");
-        else if (!place(a[0], a[1])) bad("arrow " + a + ": no such starting place");
-        else if (kind == 4 ? !pieceFrame : !place(a[2], a[3])) bad("arrow " + a + ": no such end");
-        else if (kind != 4 && a[0] == a[2] && a[1] == a[3]) bad("arrow " + a + ": both ends on one point");
+        if (kind > 4)
+          bad("arrow " + a + ": unknown kind of mark");
+        else if (!place(a[0], a[1]))
+          bad("arrow " + a + ": no such starting place");
+        else if (kind == 4 ? !pieceFrame : !place(a[2], a[3]))
+          bad("arrow " + a + ": no such end");
+        else if (kind != 4 && a[0] == a[2] && a[1] == a[3])
+          bad("arrow " + a + ": both ends on one point");
       }
     }
     const size_t n = utf8Length(w.missHintCsv[i]);
@@ -226,12 +234,24 @@ std::string cppLiteral(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '?': out += "\\?"; break;  // no trigraphs by accident
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '?':
+        out += "\\?";
+        break;  // no trigraphs by accident
       default:
         if (c < 0x20 || c == 0x7F) {
           char buf[8];

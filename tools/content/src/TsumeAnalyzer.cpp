@@ -10,28 +10,45 @@ namespace {
 // and the bishop are numbered the other way round there).
 tsume::PieceType toTsume(int kind) {
   switch (kind) {
-    case 1: return tsume::Pawn;
-    case 2: return tsume::Lance;
-    case 3: return tsume::Knight;
-    case 4: return tsume::Silver;
-    case 5: return tsume::Gold;
-    case 6: return tsume::Rook;
-    case 7: return tsume::Bishop;
-    default: return tsume::NoPieceType;
+    case 1:
+      return tsume::Pawn;
+    case 2:
+      return tsume::Lance;
+    case 3:
+      return tsume::Knight;
+    case 4:
+      return tsume::Silver;
+    case 5:
+      return tsume::Gold;
+    case 6:
+      return tsume::Rook;
+    case 7:
+      return tsume::Bishop;
+    default:
+      return tsume::NoPieceType;
   }
 }
 
 int fromTsume(tsume::PieceType t) {
   switch (tsume::unpromoted(t)) {
-    case tsume::Pawn: return 1;
-    case tsume::Lance: return 2;
-    case tsume::Knight: return 3;
-    case tsume::Silver: return 4;
-    case tsume::Gold: return 5;
-    case tsume::Rook: return 6;
-    case tsume::Bishop: return 7;
-    case tsume::King: return 8;
-    default: return 0;
+    case tsume::Pawn:
+      return 1;
+    case tsume::Lance:
+      return 2;
+    case tsume::Knight:
+      return 3;
+    case tsume::Silver:
+      return 4;
+    case tsume::Gold:
+      return 5;
+    case tsume::Rook:
+      return 6;
+    case tsume::Bishop:
+      return 7;
+    case tsume::King:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -78,7 +95,8 @@ class TsumeAnalyzer final : public Analyzer {
   Piece pieceAt(int file, int rank) const override {
     const tsume::Piece p = pos_.pieceAt(tsume::Square{file, rank});
     if (p.empty()) return Piece{};
-    return Piece{fromTsume(p.type), p.color == tsume::Black ? kAttacker : kDefender, tsume::unpromoted(p.type) != p.type};
+    return Piece{fromTsume(p.type), p.color == tsume::Black ? kAttacker : kDefender,
+                 tsume::unpromoted(p.type) != p.type};
   }
 
   int sideToMove() const override { return pos_.sideToMove() == tsume::Black ? kAttacker : kDefender; }
@@ -94,15 +112,20 @@ class TsumeAnalyzer final : public Analyzer {
 
   bool defenderInCheck() override { return pos_.inCheck(tsume::White); }
 
-  std::string stateKey() const override { return std::to_string(pos_.key()) + (pos_.sideToMove() == tsume::Black ? "b" : "w"); }
+  std::string stateKey() const override {
+    return std::to_string(pos_.key()) + (pos_.sideToMove() == tsume::Black ? "b" : "w");
+  }
 
   Within mateWithin(int plies) override {
     tsume::SolveOptions opts;
     opts.nodeLimit = nodeLimit_;
     switch (tsume::mateWithin(pos_, plies, opts)) {
-      case tsume::Status::Mate: return Within::Mate;
-      case tsume::Status::NoMate: return Within::NoMate;
-      case tsume::Status::Unknown: break;
+      case tsume::Status::Mate:
+        return Within::Mate;
+      case tsume::Status::NoMate:
+        return Within::NoMate;
+      case tsume::Status::Unknown:
+        break;
     }
     return Within::Unknown;
   }

@@ -55,10 +55,10 @@ int report() {
     std::string themes;
     for (const auto& t : lineThemes(start, moves(lines.front()))) themes += (themes.empty() ? "" : ",") + t;
     std::cout << "work " << (i + 1) << " length " << r.progressCnt << " lines " << lines.size() << " board "
-              << start.boardCount() << " hand " << start.handCount(kAttacker) << " level " << r.level
-              << " nodes " << solved.nodes << " ms " << int(solved.seconds * 1000 + 0.5) << " solved "
-              << (solved.status == tsume::Status::Mate ? std::to_string(solved.length) : std::string("-"))
-              << " themes " << (themes.empty() ? "-" : themes) << " title " << r.title << "\n";
+              << start.boardCount() << " hand " << start.handCount(kAttacker) << " level " << r.level << " nodes "
+              << solved.nodes << " ms " << int(solved.seconds * 1000 + 0.5) << " solved "
+              << (solved.status == tsume::Status::Mate ? std::to_string(solved.length) : std::string("-")) << " themes "
+              << (themes.empty() ? "-" : themes) << " title " << r.title << "\n";
   }
   return status;
 }

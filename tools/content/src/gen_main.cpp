@@ -46,7 +46,8 @@ int show(const std::string& file) {
     return 1;
   }
   std::cout << t.work.title << "  level " << t.work.level << "  progressCnt " << t.work.progressCnt << "\n"
-            << t.work.position << "\n" << t.work.answer << "\n";
+            << t.work.position << "\n"
+            << t.work.answer << "\n";
   for (size_t i = 0; i < t.descriptionData.size(); ++i) {
     std::string page = t.descriptionData[i];
     for (char& c : page)

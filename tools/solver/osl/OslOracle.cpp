@@ -14,21 +14,36 @@ namespace {
 
 osl::Ptype toOsl(PieceType t) {
   switch (t) {
-    case Pawn: return osl::PAWN;
-    case Lance: return osl::LANCE;
-    case Knight: return osl::KNIGHT;
-    case Silver: return osl::SILVER;
-    case Gold: return osl::GOLD;
-    case Bishop: return osl::BISHOP;
-    case Rook: return osl::ROOK;
-    case King: return osl::KING;
-    case ProPawn: return osl::PPAWN;
-    case ProLance: return osl::PLANCE;
-    case ProKnight: return osl::PKNIGHT;
-    case ProSilver: return osl::PSILVER;
-    case Horse: return osl::PBISHOP;
-    case Dragon: return osl::PROOK;
-    default: return osl::PTYPE_EMPTY;
+    case Pawn:
+      return osl::PAWN;
+    case Lance:
+      return osl::LANCE;
+    case Knight:
+      return osl::KNIGHT;
+    case Silver:
+      return osl::SILVER;
+    case Gold:
+      return osl::GOLD;
+    case Bishop:
+      return osl::BISHOP;
+    case Rook:
+      return osl::ROOK;
+    case King:
+      return osl::KING;
+    case ProPawn:
+      return osl::PPAWN;
+    case ProLance:
+      return osl::PLANCE;
+    case ProKnight:
+      return osl::PKNIGHT;
+    case ProSilver:
+      return osl::PSILVER;
+    case Horse:
+      return osl::PBISHOP;
+    case Dragon:
+      return osl::PROOK;
+    default:
+      return osl::PTYPE_EMPTY;
   }
 }
 

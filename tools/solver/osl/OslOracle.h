@@ -11,7 +11,7 @@ namespace tsume::osl_oracle {
 
 struct OslResult {
   Status status = Status::Unknown;
-  int length = 0;  // length of OSL's principal variation: an upper bound, futile drops counted
+  int length = 0;               // length of OSL's principal variation: an upper bound, futile drops counted
   std::vector<std::string> pv;  // CSA-style move strings
   uint64_t nodes = 0;
   double seconds = 0;

@@ -13,8 +13,7 @@ struct HandField {
   int shift, width;
 };
 // Pawn 5 bits, lance/knight/silver/gold 3, bishop/rook 2; each followed by a guard bit.
-inline constexpr HandField kField[kHandKinds] = {{0, 0},  {0, 5},  {6, 3},  {10, 3},
-                                                 {14, 3}, {18, 3}, {22, 2}, {25, 2}};
+inline constexpr HandField kField[kHandKinds] = {{0, 0}, {0, 5}, {6, 3}, {10, 3}, {14, 3}, {18, 3}, {22, 2}, {25, 2}};
 inline constexpr uint32_t guardMask() {
   uint32_t g = 0;
   for (int k = Pawn; k <= Rook; ++k) g |= 1u << (kField[k].shift + kField[k].width);
@@ -22,9 +21,7 @@ inline constexpr uint32_t guardMask() {
 }
 inline constexpr uint32_t kGuards = guardMask();
 
-inline constexpr int handGet(uint32_t h, int k) {
-  return int((h >> kField[k].shift) & ((1u << kField[k].width) - 1));
-}
+inline constexpr int handGet(uint32_t h, int k) { return int((h >> kField[k].shift) & ((1u << kField[k].width) - 1)); }
 inline constexpr uint32_t handSet(uint32_t h, int k, int n) {
   uint32_t m = ((1u << kField[k].width) - 1) << kField[k].shift;
   return (h & ~m) | (uint32_t(n) << kField[k].shift);

@@ -211,8 +211,7 @@ Piece Position::capturedBy(Move m) const {
 }
 
 // Does a piece with code `code` standing on `from` attack `target`, treating `vacated` as empty?
-static bool attacksSquare(const std::array<uint8_t, kBoardSize>& b, uint8_t code, int from, int target,
-                          int vacated) {
+static bool attacksSquare(const std::array<uint8_t, kBoardSize>& b, uint8_t code, int from, int target, int vacated) {
   const Tables& t = tables();
   int d = t.align[from][target];
   if (d >= 0) {
@@ -401,8 +400,7 @@ inline void addBoardMoves(Add& add, uint8_t code, int from, int to) {
 // Every square the piece `code` on `from` may move to (by its step and slide masks), handed to
 // dest(to) in a fixed order: by direction, nearest first, then the knight's jumps.
 template <class Board, class Dest>
-void forEachDestination(const Board& board, Dest&& dest, uint8_t code, uint8_t st, uint8_t sl, int from,
-                        Color us) {
+void forEachDestination(const Board& board, Dest&& dest, uint8_t code, uint8_t st, uint8_t sl, int from, Color us) {
   const uint8_t* open = tables().open[us];  // empty or theirs: neither a wall nor ours
   for (uint32_t dirs = sl | st; dirs; dirs &= dirs - 1) {
     const int d = std::countr_zero(dirs);
@@ -426,8 +424,8 @@ void Position::generatePseudo(MoveList& out) const {
   auto add = [&out](int from, int to, bool promote) { out.push_back(Move::make(from, to, promote)); };
   forEachSquare(pieces_[us].w, [&](int from) {
     uint8_t code = board_[from];
-    forEachDestination(board_, [&](int to) { addBoardMoves(add, code, from, to); }, code, t.step[code],
-                       t.slide[code], from, us);
+    forEachDestination(
+        board_, [&](int to) { addBoardMoves(add, code, from, to); }, code, t.step[code], t.slide[code], from, us);
     return false;
   });
   // Drops.
@@ -605,8 +603,12 @@ void Position::forEachCheck(Emit&& emit) const {
     };
     // Most destinations can be passed over before promotion is even considered.
     if (line < 0) {
-      forEachDestination(board_, [&](int to) { if (nearOf(to)) addBoardMoves(add, code, from, to); }, code, st, sl,
-                         from, us);
+      forEachDestination(
+          board_,
+          [&](int to) {
+            if (nearOf(to)) addBoardMoves(add, code, from, to);
+          },
+          code, st, sl, from, us);
     } else {
       auto dest = [&](int to) {
         if (nearOf(to) || discovers || t.align[k][to] == line) addBoardMoves(add, code, from, to);

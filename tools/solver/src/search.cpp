@@ -2,6 +2,7 @@
 // path-aware repetition handling, and an exact (depth-bounded) phase for the shortest mate.
 // docs/refs.md explains the traps this file guards against.
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <chrono>
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <deque>
 #include <memory>
 #include <new>
-#include <array>
 #include <utility>
 
 #ifdef __linux__
@@ -184,8 +184,8 @@ class Table {
 
   // A disproof on a repetition comes with repDist, the plies from the node up to the oldest position
   // it repeats, and the hash of the positions in between (pathKey); otherwise repDist is kNoRep.
-  void store(uint64_t key, uint32_t hand, uint32_t pn, uint32_t dn, int depth, int len, int repDist,
-             uint64_t pathKey, uint32_t work) {
+  void store(uint64_t key, uint32_t hand, uint32_t pn, uint32_t dn, int depth, int len, int repDist, uint64_t pathKey,
+             uint32_t work) {
     const bool rep = repDist != kNoRep;
     const bool final = pn == 0 || dn == 0;
     Entry* c = final ? finalCluster(key) : workCluster(key, hand, depth);
@@ -276,9 +276,7 @@ class Table {
   Entry* workCluster(uint64_t key, uint32_t hand, int depth) {
     return const_cast<Entry*>(std::as_const(*this).workCluster(key, hand, depth));
   }
-  const Entry* workCluster(uint64_t key, uint32_t hand, int depth) const {
-    return c_[workIndex(key, hand, depth)].e;
-  }
+  const Entry* workCluster(uint64_t key, uint32_t hand, int depth) const { return c_[workIndex(key, hand, depth)].e; }
   const Entry* findWorking(uint64_t key, uint32_t hand, int depth) const {
     const Entry* c = workCluster(key, hand, depth);
     for (int i = 0; i < kWays; ++i) {
@@ -325,18 +323,18 @@ struct Child {
   Move move;
   uint64_t boardKey;
   uint64_t fullKey;
-  uint32_t hand;      // attacker hand in the child
-  int dropGroup;      // drops to the same square share one group (>= 0), other moves -1
-  bool pending;       // a drop left aside until every other reply is refuted
-  bool tentative;     // a drop searched as a real reply; judged for futility only if it holds
-  int pathPly;        // ply of the same position on the current path, or kNoRep
-  bool known;         // v is up to date
-  bool waiting;       // another kind dropped on the same square is searched first
-  bool lazy;          // waiting, and no first estimate made yet
-  int promoting;      // attacker's node: the promoting form of this non-promotion, or -1
-  int farKind;        // attacker's node: a drop of a long-range kind away from the king, or 0
-  uint32_t cost;      // attacker's node: added to the proof number of a sacrifice
-  Value init;         // first estimate, used while the table holds nothing for the child
+  uint32_t hand;   // attacker hand in the child
+  int dropGroup;   // drops to the same square share one group (>= 0), other moves -1
+  bool pending;    // a drop left aside until every other reply is refuted
+  bool tentative;  // a drop searched as a real reply; judged for futility only if it holds
+  int pathPly;     // ply of the same position on the current path, or kNoRep
+  bool known;      // v is up to date
+  bool waiting;    // another kind dropped on the same square is searched first
+  bool lazy;       // waiting, and no first estimate made yet
+  int promoting;   // attacker's node: the promoting form of this non-promotion, or -1
+  int farKind;     // attacker's node: a drop of a long-range kind away from the king, or 0
+  uint32_t cost;   // attacker's node: added to the proof number of a sacrifice
+  Value init;      // first estimate, used while the table holds nothing for the child
   Value v;
 };
 
@@ -469,7 +467,7 @@ class Solver {
   void estimateAttacker(Position& pos, Child& c, int childRem);
 
   static constexpr size_t kMaxJudgingDepth = 16;
-  std::vector<uint64_t> judging_;  // positions whose drops are being judged for futility
+  std::vector<uint64_t> judging_;          // positions whose drops are being judged for futility
   std::deque<std::vector<Child>> frames_;  // children of the nodes being searched, by nesting
   size_t frame_ = 0;
   // Which checks of an attacker node are sacrifices, by the node's key: a node is expanded again
@@ -827,8 +825,8 @@ void Solver::estimateAttacker(Position& pos, Child& c, int childRem) {
   } else if (childRem == 1) {
     c.init = lastMove(pos, checks, c.hand);
     const bool settled = c.init.pn == 0 || c.init.dn == 0;
-    table().store(c.boardKey, settled ? c.init.hand : c.hand, c.init.pn, c.init.dn,
-                  c.init.pn == 0 ? 0 : childRem, c.init.len, kNoRep, 0, 0);
+    table().store(c.boardKey, settled ? c.init.hand : c.hand, c.init.pn, c.init.dn, c.init.pn == 0 ? 0 : childRem,
+                  c.init.len, kNoRep, 0, 0);
   } else {
     c.init.dn = uint32_t(n);
     table().store(c.boardKey, c.hand, 1, c.init.dn, childRem, 0, kNoRep, 0, 0);
@@ -915,7 +913,7 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
       }
       if (c.pathPly != kNoRep) {
         c.v = {kInf, 0, c.hand, 0, c.pathPly};  // back on the path: fails for the attacker
-        c.lazy = false;  // and needs no estimate
+        c.lazy = false;                         // and needs no estimate
         continue;
       }
       if (c.lazy) {
@@ -1050,8 +1048,8 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
         if (ch[i].waiting) continue;
         // Of equal disproof numbers: in the plain search the reply nearest to its proof first, in the
         // bounded search the one hardest to prove (each measured the better over the bench).
-        const bool tie = ch[i].v.dn == ch[best].v.dn &&
-                         (limited ? ch[i].v.pn > ch[best].v.pn : ch[i].v.pn < ch[best].v.pn);
+        const bool tie =
+            ch[i].v.dn == ch[best].v.dn && (limited ? ch[i].v.pn > ch[best].v.pn : ch[i].v.pn < ch[best].v.pn);
         if (ch[i].v.dn < ch[best].v.dn || tie) {
           second = ch[best].v.dn;
           best = i;
@@ -1154,9 +1152,10 @@ Value Solver::mid(Position& pos, int remaining, uint32_t thpn, uint32_t thdn) {
       repPly = lose->v.repPly;
       // The reply must stay available (and not futile): never more attacker pieces than now in
       // the kind dropped, nor in any kind when drops were judged for futility.
-      if (lose->move.isDrop()) dh = limited ? handMin(dh, h) : handSet(dh, lose->move.dropped(),
-                                                  std::min(handGet(dh, lose->move.dropped()),
-                                                           handGet(h, lose->move.dropped())));
+      if (lose->move.isDrop())
+        dh = limited ? handMin(dh, h)
+                     : handSet(dh, lose->move.dropped(),
+                               std::min(handGet(dh, lose->move.dropped()), handGet(h, lose->move.dropped())));
     }
     if (repPly != kNoRep) dh = h;  // a loop holds for this very hand only
     // A repetition of this node itself (or of one below it) is no escape for the defender: a
@@ -1194,8 +1193,8 @@ struct Exact {
       uint64_t n0 = s.nodes();
       Value v = s.searchRoot(pos, best - 2);
       if (debug)
-        std::fprintf(stderr, "shorten: within %d -> pn %u dn %u len %d, %llu nodes\n", best - 2, v.pn,
-                     v.dn, v.len, (unsigned long long)(s.nodes() - n0));
+        std::fprintf(stderr, "shorten: within %d -> pn %u dn %u len %d, %llu nodes\n", best - 2, v.pn, v.dn, v.len,
+                     (unsigned long long)(s.nodes() - n0));
       if (v.pn == 0) {
         best = std::min(best - 2, v.len);
         proofLine = s.tableLine(pos, best);
@@ -1283,8 +1282,7 @@ struct LineFinder {
       }
       if (!fallback.empty() && --budget <= 0) break;
       pos.apply(m);
-      bool ok = orNode ? s.within(pos, v - 1) == Status::Mate
-                       : (v - 3 < 1 || s.within(pos, v - 3) != Status::Mate);
+      bool ok = orNode ? s.within(pos, v - 1) == Status::Mate : (v - 3 < 1 || s.within(pos, v - 3) != Status::Mate);
       if (ok) {
         std::vector<Move> sub;
         bool empty = find(pos, v - 1, sub);
@@ -1319,8 +1317,7 @@ SolveResult solve(const Position& root, const SolveOptions& opts) {
   Solver s(opts);
   Value v = s.searchRoot(pos, kNoLimit);
   if (std::getenv("TSUME_DEBUG"))
-    std::fprintf(stderr, "df-pn: pn %u dn %u len %d, %llu nodes\n", v.pn, v.dn, v.len,
-                 (unsigned long long)s.nodes());
+    std::fprintf(stderr, "df-pn: pn %u dn %u len %d, %llu nodes\n", v.pn, v.dn, v.len, (unsigned long long)s.nodes());
   if (v.dn == 0) {
     r.status = Status::NoMate;
   } else if (v.pn != 0) {

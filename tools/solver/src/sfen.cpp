@@ -17,15 +17,24 @@ const char kLetters[] = " PLNSGBRK";  // index by PieceType Pawn..King
 
 PieceType letterType(char c) {
   switch (std::toupper(static_cast<unsigned char>(c))) {
-    case 'P': return Pawn;
-    case 'L': return Lance;
-    case 'N': return Knight;
-    case 'S': return Silver;
-    case 'G': return Gold;
-    case 'B': return Bishop;
-    case 'R': return Rook;
-    case 'K': return King;
-    default: return NoPieceType;
+    case 'P':
+      return Pawn;
+    case 'L':
+      return Lance;
+    case 'N':
+      return Knight;
+    case 'S':
+      return Silver;
+    case 'G':
+      return Gold;
+    case 'B':
+      return Bishop;
+    case 'R':
+      return Rook;
+    case 'K':
+      return King;
+    default:
+      return NoPieceType;
   }
 }
 
@@ -62,8 +71,7 @@ bool Position::parseBoard(std::string_view field, std::string* error) {
       ranks.push_back(field.substr(start, i - start));
       start = i + 1;
     }
-  if (ranks.size() != 9)
-    return fail(error, "board has " + std::to_string(ranks.size()) + " ranks, expected 9");
+  if (ranks.size() != 9) return fail(error, "board has " + std::to_string(ranks.size()) + " ranks, expected 9");
   for (int r = 1; r <= 9; ++r) {
     std::string_view row = ranks[r - 1];
     int file = 9;  // SFEN lists each rank from file 9 down to file 1
@@ -90,13 +98,11 @@ bool Position::parseBoard(std::string_view field, std::string* error) {
       }
       if (plus) {
         if (!canPromote(t))
-          return fail(error, std::string("'+") + ch + "' in rank " + std::to_string(r) +
-                                 ": that piece cannot promote");
+          return fail(error, std::string("'+") + ch + "' in rank " + std::to_string(r) + ": that piece cannot promote");
         t = promoted(t);
       }
       Color c = std::isupper(static_cast<unsigned char>(ch)) ? Black : White;
-      if (t == King && king_[c])
-        return fail(error, std::string("two ") + (c == Black ? "black" : "white") + " kings");
+      if (t == King && king_[c]) return fail(error, std::string("two ") + (c == Black ? "black" : "white") + " kings");
       place(squareIndex(file, r), makeCode(t, c));
       --file;
       plus = false;
@@ -111,8 +117,7 @@ bool Position::parseBoard(std::string_view field, std::string* error) {
         else if (ch != '+')
           ++count;
       }
-      return fail(error, "rank " + std::to_string(r) + " has " + std::to_string(count) +
-                             " squares, expected 9");
+      return fail(error, "rank " + std::to_string(r) + " has " + std::to_string(count) + " squares, expected 9");
     }
   }
   return true;
@@ -147,8 +152,7 @@ bool parseHand(std::string_view field, bool allowWhite, std::array<std::array<ui
                              "' in hand: the defender's hand is implied (every piece not on the board "
                              "or in the attacker's hand)");
     int n = count < 0 ? 1 : count;
-    if (hand[c][t] + n > kTotal[t])
-      return fail(error, std::string("too many ") + kindName(t) + "s in hand");
+    if (hand[c][t] + n > kTotal[t]) return fail(error, std::string("too many ") + kindName(t) + "s in hand");
     hand[c][t] = uint8_t(hand[c][t] + n);
     count = -1;
   }
@@ -162,8 +166,7 @@ std::optional<Position> Position::fromSfen(std::string_view sfen, std::string* e
   std::vector<std::string_view> f = splitFields(sfen);
   if (f.size() > 0 && f[0] == "sfen") f.erase(f.begin());
   if (f.size() < 3 || f.size() > 4) {
-    fail(error, "expected 3 or 4 fields (board, side to move, hand[, move number]), found " +
-                    std::to_string(f.size()));
+    fail(error, "expected 3 or 4 fields (board, side to move, hand[, move number]), found " + std::to_string(f.size()));
     return std::nullopt;
   }
   Position p;
@@ -238,14 +241,13 @@ std::optional<Position> Position::fromSfen(std::string_view sfen, std::string* e
         if (t == Pawn) ++pawns;
         int rel = c == Black ? r : 10 - r;
         if (((t == Pawn || t == Lance) && rel == 1) || (t == Knight && rel <= 2)) {
-          fail(error, std::string(c == Black ? "black " : "white ") + kindName(t) + " on " +
-                          std::to_string(fl) + std::to_string(r) + " can never move");
+          fail(error, std::string(c == Black ? "black " : "white ") + kindName(t) + " on " + std::to_string(fl) +
+                          std::to_string(r) + " can never move");
           return std::nullopt;
         }
       }
       if (pawns > 1) {
-        fail(error, std::string("two ") + (c == Black ? "black" : "white") + " pawns on file " +
-                        std::to_string(fl));
+        fail(error, std::string("two ") + (c == Black ? "black" : "white") + " pawns on file " + std::to_string(fl));
         return std::nullopt;
       }
     }
@@ -352,8 +354,7 @@ std::optional<Move> fromUsi(const Position& p, std::string_view u) {
   if (u.size() == 4 && u[1] == '*') {
     PieceType t = letterType(u[0]);
     auto to = sq(u[2], u[3]);
-    if (t == NoPieceType || t == King || !std::isupper(static_cast<unsigned char>(u[0])) || !to)
-      return std::nullopt;
+    if (t == NoPieceType || t == King || !std::isupper(static_cast<unsigned char>(u[0])) || !to) return std::nullopt;
     m = Move::drop(t, *to);
   } else if (u.size() == 4 || (u.size() == 5 && u[4] == '+')) {
     auto from = sq(u[0], u[1]);

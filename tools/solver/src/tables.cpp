@@ -6,8 +6,7 @@ namespace {
 constexpr Tables buildTables() {
   Tables t{};
   // Black masks over kDirs = {-12,-11,-10,-1,1,10,11,12}: indices 0..2 are the forward row.
-  constexpr uint8_t F = 1 << 1, FD = (1 << 0) | (1 << 2), S = (1 << 3) | (1 << 4), B = 1 << 6,
-                    BD = (1 << 5) | (1 << 7);
+  constexpr uint8_t F = 1 << 1, FD = (1 << 0) | (1 << 2), S = (1 << 3) | (1 << 4), B = 1 << 6, BD = (1 << 5) | (1 << 7);
   constexpr uint8_t gold = F | FD | S | B;
   uint8_t step[kPieceTypeCount] = {}, slide[kPieceTypeCount] = {};
   step[Pawn] = F;
@@ -98,8 +97,7 @@ constexpr Tables buildTables() {
     for (int f = 1; f <= 9; ++f) {
       int a = squareIndex(f, r);
       for (int k = 0; k < 8; ++k)
-        for (int s = a + kDirs[k]; fileOf(s) >= 1 && fileOf(s) <= 9 && rankOf(s) >= 1 && rankOf(s) <= 9;
-             s += kDirs[k])
+        for (int s = a + kDirs[k]; fileOf(s) >= 1 && fileOf(s) <= 9 && rankOf(s) >= 1 && rankOf(s) <= 9; s += kDirs[k])
           t.align[a][s] = int8_t(k);
     }
   uint64_t x = 0x9E3779B97F4A7C15ull;

@@ -34,7 +34,7 @@ struct Tables {
   uint8_t reach[2][kWall + 1];
   // open[c][cell]: 1 when a piece of c may move onto the cell (empty or the other side's).
   uint8_t open[2][kWall + 1];
-  uint8_t promoted[16];  // type after promotion (unchanged when it cannot promote)
+  uint8_t promoted[16];                       // type after promotion (unchanged when it cannot promote)
   int8_t file[kBoardSize], rank[kBoardSize];  // fileOf / rankOf without the division
   // around[code][dr + 8][df + 8], bit d: a piece `code` one step (or a knight's jump) from the
   // square kDirs[d] off a king that stands dr ranks and df files from it; bit 8: from the king's

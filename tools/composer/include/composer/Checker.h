@@ -12,32 +12,32 @@ namespace velmora::composer {
 enum class Reject {
   None,
   IllegalPosition,
-  NoMate,           // no mate within the length limit
-  Timeout,          // the search ran out of nodes: counts as failure
-  Dual,             // two attacker moves keep the length before the last move
-  DefenderChoice,   // two defender replies of equal length, neither leaving pieces in hand
-  LeftoverHand,     // the attacker cannot finish with an empty hand
-  Superfluous,      // a piece can be taken away and the work still stands
-  Ambiguous,        // a reply whose length depends on the futility rule
+  NoMate,          // no mate within the length limit
+  Timeout,         // the search ran out of nodes: counts as failure
+  Dual,            // two attacker moves keep the length before the last move
+  DefenderChoice,  // two defender replies of equal length, neither leaving pieces in hand
+  LeftoverHand,    // the attacker cannot finish with an empty hand
+  Superfluous,     // a piece can be taken away and the work still stands
+  Ambiguous,       // a reply whose length depends on the futility rule
   TooShort,
 };
 
 const char* rejectName(Reject r);
 
 struct DefenderPly {
-  int ply = 0;                     // index of the reply in the main line
+  int ply = 0;  // index of the reply in the main line
   Move reply;
-  std::vector<Move> sameLength;    // other replies as long as the reply (each leaves a piece in hand)
-  std::vector<Move> shorter;       // replies mated sooner
-  std::vector<Move> futile;        // futile interpositions, not counted
+  std::vector<Move> sameLength;  // other replies as long as the reply (each leaves a piece in hand)
+  std::vector<Move> shorter;     // replies mated sooner
+  std::vector<Move> futile;      // futile interpositions, not counted
 };
 
 struct WrongMove {
   Move move;
-  std::string why;                 // escape, capture, longer, interpose
-  std::vector<Move> refutation;    // the defender's refuting reply first
-  std::vector<std::string> arrows; // arrow codes xyxyk
-  int replies = 0;                 // legal replies after the move
+  std::string why;                  // escape, capture, longer, interpose
+  std::vector<Move> refutation;     // the defender's refuting reply first
+  std::vector<std::string> arrows;  // arrow codes xyxyk
+  int replies = 0;                  // legal replies after the move
 };
 
 struct Verdict {
@@ -45,9 +45,9 @@ struct Verdict {
   Reject reject = Reject::None;
   std::vector<std::string> reasons;
   int length = -1;
-  std::vector<std::vector<Move>> lines;   // main line first, longest first
-  std::vector<DefenderPly> defender;      // along the main line
-  std::vector<WrongMove> wrong;           // the two most tempting wrong first checks
+  std::vector<std::vector<Move>> lines;  // main line first, longest first
+  std::vector<DefenderPly> defender;     // along the main line
+  std::vector<WrongMove> wrong;          // the two most tempting wrong first checks
   std::vector<std::string> themes;
   std::uint64_t nodes = 0;
   double ms = 0;
@@ -59,9 +59,9 @@ struct CheckOptions {
   // The budget a work is accepted under, whoever asks: the composer when it keeps a work, the
   // proof of the built-in works, --check. A search that runs out counts as a failure.
   std::uint64_t nodeLimit = 40'000'000;
-  bool superfluous = true;   // try taking every piece away
-  bool wrongMoves = true;    // pick and explain the wrong first checks
-  int lengthHint = 0;        // a guess of the length, to search outward from
+  bool superfluous = true;  // try taking every piece away
+  bool wrongMoves = true;   // pick and explain the wrong first checks
+  int lengthHint = 0;       // a guess of the length, to search outward from
 };
 
 class Search;

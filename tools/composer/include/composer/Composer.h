@@ -15,13 +15,13 @@ namespace velmora::composer {
 
 struct ComposeOptions {
   std::uint64_t seed = 1;
-  int targetLength = 0;      // 0: any length; else only works at least this long are kept
-  int count = 50;            // stop after this many new works
+  int targetLength = 0;  // 0: any length; else only works at least this long are kept
+  int count = 50;        // stop after this many new works
   std::string outDir = "pool";
   int threads = 1;
-  double seconds = 0;        // 0: no time limit
+  double seconds = 0;  // 0: no time limit
   bool verbose = false;
-  std::string extendDir;     // when set, start from the works found here and extend them backward
+  std::string extendDir;  // when set, start from the works found here and extend them backward
   // A second opinion on every work before it is written (the df-pn solver): the
   // position, the checker's length and main line.
   std::function<bool(const Position&, int, const std::vector<Move>&)> confirm;

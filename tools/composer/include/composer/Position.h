@@ -13,10 +13,21 @@ namespace velmora::composer {
 // Piece kinds use the app's kind digits: P1 L2 N3 S4 G5 R6 B7 K8; a promoted
 // kind is base + 8 (+P 9, +L 10, +N 11, +S 12, +R 14, +B 15).
 enum Kind : std::uint8_t {
-  kNone = 0, kPawn = 1, kLance = 2, kKnight = 3, kSilver = 4, kGold = 5,
-  kRook = 6, kBishop = 7, kKing = 8,
-  kProPawn = 9, kProLance = 10, kProKnight = 11, kProSilver = 12,
-  kDragon = 14, kHorse = 15,
+  kNone = 0,
+  kPawn = 1,
+  kLance = 2,
+  kKnight = 3,
+  kSilver = 4,
+  kGold = 5,
+  kRook = 6,
+  kBishop = 7,
+  kKing = 8,
+  kProPawn = 9,
+  kProLance = 10,
+  kProKnight = 11,
+  kProSilver = 12,
+  kDragon = 14,
+  kHorse = 15,
 };
 
 constexpr int kAttacker = 0;
@@ -38,7 +49,7 @@ int baseKind(int kind);
 bool isPromoted(int kind);
 
 struct Move {
-  std::uint8_t from = 0;   // square, or 81 for a drop
+  std::uint8_t from = 0;  // square, or 81 for a drop
   std::uint8_t to = 0;
   std::uint8_t drop = 0;   // dropped kind, 0 for a board move
   std::uint8_t promo = 0;  // 1 when the piece promotes
@@ -51,9 +62,9 @@ class Position {
  public:
   std::array<std::uint8_t, 81> board{};
   std::array<std::array<std::uint8_t, 8>, 2> hand{};  // [side][kind 1..7]
-  int ksq = -1;                                         // defender king square
-  std::uint64_t hash = 0;                               // board part (xor)
-  std::uint64_t hhash = 0;                              // hand part (sum)
+  int ksq = -1;                                       // defender king square
+  std::uint64_t hash = 0;                             // board part (xor)
+  std::uint64_t hhash = 0;                            // hand part (sum)
   std::uint64_t key() const { return hash ^ (hhash * 0xd6e8feb86659fd93ull); }
 
   // Parses "board side hands [ply]"; returns false on malformed input.
@@ -74,7 +85,7 @@ class Position {
   std::string usi(const Move& m) const;
   bool parseUsi(const std::string& text, Move& m) const;
   static std::string moveCode(const Move& m);  // the app's xyxyn
-  int pieceCount() const;  // board pieces other than the king, plus attacker hand
+  int pieceCount() const;                      // board pieces other than the king, plus attacker hand
 };
 
 // Directions: 0 (0,-1) 1 (1,-1) 2 (1,0) 3 (1,1) 4 (0,1) 5 (-1,1) 6 (-1,0) 7 (-1,-1) as (file, rank) steps.

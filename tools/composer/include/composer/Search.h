@@ -42,8 +42,8 @@ class Search {
   struct Entry {
     std::uint64_t key = 0;
     std::uint32_t gen = 0;
-    std::uint8_t proven = 0xff;   // smallest budget known to mate
-    std::int8_t disproven = -1;   // largest budget known not to mate
+    std::uint8_t proven = 0xff;  // smallest budget known to mate
+    std::int8_t disproven = -1;  // largest budget known not to mate
     std::uint16_t pad = 0;
   };
   Entry& slot(std::uint64_t key);

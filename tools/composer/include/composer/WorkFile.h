@@ -16,9 +16,9 @@ struct WorkSource {
   int level = 0;
   std::string sfen;
   int progressCnt = 0;
-  std::vector<std::string> lines;   // USI, main line first
-  std::string answer;               // the app's answer text
-  std::vector<std::string> wrong;   // values of wrong1, wrong2
+  std::vector<std::string> lines;  // USI, main line first
+  std::string answer;              // the app's answer text
+  std::vector<std::string> wrong;  // values of wrong1, wrong2
   std::string themes;
   std::uint64_t nodes = 0;
   double ms = 0;

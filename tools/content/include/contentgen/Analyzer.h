@@ -18,7 +18,7 @@ struct MateResult {
   int plies = 0;           // exact shortest mate when mate
   std::vector<Move> line;  // one shortest mating line
   long long nodes = 0;
-  bool aborted = false;    // the search gave up before an answer
+  bool aborted = false;  // the search gave up before an answer
 };
 
 class Analyzer {
@@ -50,9 +50,7 @@ class Analyzer {
   // piece and mates all the same, without it). The default knows of none.
   virtual std::vector<Move> futileDrops() { return {}; }
   // Defender to move: in check and without a legal reply.
-  bool isMate() {
-    return sideToMove() == kDefender && defenderInCheck() && legalMoves().empty();
-  }
+  bool isMate() { return sideToMove() == kDefender && defenderInCheck() && legalMoves().empty(); }
   // Defender to move: mate by the tsume convention, where futile
   // interpositions do not count as defences. The plain rule here: in check,
   // and every reply is an interposition that the attacker takes on its square

@@ -8,9 +8,12 @@
 namespace velmora::contentgen {
 
 inline WorkTables builtInWork(int index) {
-  return WorkTables{WorkData::work[index],           WorkData::descriptionCsv[index],
-                    WorkData::descriptionData[index], WorkData::descriptionSelection[index],
-                    WorkData::missAnswerCsv[index],  WorkData::missArrowCsv[index],
+  return WorkTables{WorkData::work[index],
+                    WorkData::descriptionCsv[index],
+                    WorkData::descriptionData[index],
+                    WorkData::descriptionSelection[index],
+                    WorkData::missAnswerCsv[index],
+                    WorkData::missArrowCsv[index],
                     WorkData::missHintCsv[index]};
 }
 

@@ -41,7 +41,6 @@ class PieceCodes {
 
 // How many defender hand pieces of each kind the lines drop at most before the
 // defender has captured one of that kind.
-std::array<int, 9> defenderDropNeeds(const Position& start,
-                                     const std::vector<std::vector<std::string>>& lines);
+std::array<int, 9> defenderDropNeeds(const Position& start, const std::vector<std::vector<std::string>>& lines);
 
 }  // namespace velmora::contentgen

@@ -9,12 +9,12 @@
 namespace velmora::contentgen {
 
 struct WrongMove {
-  std::string move;    // USI
-  std::string code;    // xyxyn
+  std::string move;                 // USI
+  std::string code;                 // xyxyn
   std::vector<std::string> refute;  // USI moves
-  std::string why;     // escape, capture, longer, stalemate-drop
-  std::string arrows;  // arrow codes joined by "@"
-  std::string hint;    // may be empty: then the generator writes one
+  std::string why;                  // escape, capture, longer, stalemate-drop
+  std::string arrows;               // arrow codes joined by "@"
+  std::string hint;                 // may be empty: then the generator writes one
 };
 
 struct SourceWork {

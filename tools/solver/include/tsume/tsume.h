@@ -20,15 +20,27 @@ inline constexpr Color opposite(Color c) { return Color(c ^ 1); }
 
 enum PieceType {
   NoPieceType = 0,
-  Pawn = 1, Lance, Knight, Silver, Gold, Bishop, Rook, King,
-  ProPawn, ProLance, ProKnight, ProSilver, Horse, Dragon
+  Pawn = 1,
+  Lance,
+  Knight,
+  Silver,
+  Gold,
+  Bishop,
+  Rook,
+  King,
+  ProPawn,
+  ProLance,
+  ProKnight,
+  ProSilver,
+  Horse,
+  Dragon
 };
 inline constexpr int kPieceTypeCount = 15;  // index 0 unused
 inline constexpr int kHandKinds = 8;        // Pawn..Rook, index 0 unused
 
-bool canPromote(PieceType t);        // Pawn..Silver, Bishop, Rook
-PieceType promoted(PieceType t);     // Pawn -> ProPawn ... Rook -> Dragon; others unchanged
-PieceType unpromoted(PieceType t);   // ProPawn -> Pawn ...; others unchanged
+bool canPromote(PieceType t);       // Pawn..Silver, Bishop, Rook
+PieceType promoted(PieceType t);    // Pawn -> ProPawn ... Rook -> Dragon; others unchanged
+PieceType unpromoted(PieceType t);  // ProPawn -> Pawn ...; others unchanged
 
 // A piece on the board: a type and a colour. Code 0 is an empty square.
 struct Piece {
@@ -54,12 +66,16 @@ class Move {
 
   bool isNone() const { return v_ == 0; }
   bool isDrop() const { return (v_ >> 16) & 0xF; }
-  Square from() const;         // {0,0} for a drop
+  Square from() const;  // {0,0} for a drop
   Square to() const;
   PieceType dropped() const { return PieceType((v_ >> 16) & 0xF); }  // NoPieceType unless a drop
   bool promote() const { return (v_ >> 20) & 1; }
   uint32_t raw() const { return v_; }
-  static Move fromRaw(uint32_t v) { Move m; m.v_ = v; return m; }
+  static Move fromRaw(uint32_t v) {
+    Move m;
+    m.v_ = v;
+    return m;
+  }
   friend bool operator==(const Move&, const Move&) = default;
 
   // Internal square indices (padded mailbox), used by the move generator.
@@ -68,9 +84,7 @@ class Move {
   static Move make(int fromIdx, int toIdx, bool promote) {
     return fromRaw(uint32_t(fromIdx) | (uint32_t(toIdx) << 8) | (uint32_t(promote) << 20));
   }
-  static Move makeDrop(PieceType t, int toIdx) {
-    return fromRaw((uint32_t(toIdx) << 8) | (uint32_t(t) << 16));
-  }
+  static Move makeDrop(PieceType t, int toIdx) { return fromRaw((uint32_t(toIdx) << 8) | (uint32_t(t) << 16)); }
 
  private:
   uint32_t v_ = 0;
@@ -123,7 +137,7 @@ class Position {
   int handCount(Color c, PieceType t) const { return hand_[c][t]; }
   Square kingSquare(Color c) const;  // {0,0} when that side has no king
 
-  bool inCheck(Color c) const;       // c's king is attacked (false without a king)
+  bool inCheck(Color c) const;  // c's king is attacked (false without a king)
   // Legal under the rules; in tsume mode an attacker move must also give check.
   bool isLegal(Move m) const;
 
@@ -151,11 +165,11 @@ class Position {
   // Low-level access for the search.
   uint8_t raw(int idx) const { return board_[idx]; }
   const std::array<std::array<uint8_t, kHandKinds>, 2>& hands() const { return hand_; }
-  bool attacked(int idx, Color by) const;   // is square idx attacked by a piece of colour `by`
+  bool attacked(int idx, Color by) const;      // is square idx attacked by a piece of colour `by`
   int attackerCount(int idx, Color by) const;  // how many pieces of `by` attack square idx
-  bool givesCheck(Move m) const;            // for a pseudo-legal move of the side to move
-  Piece capturedBy(Move m) const;           // piece on the target square before the move
-  int checkers(int* out, int max) const;    // pieces checking the side to move's king
+  bool givesCheck(Move m) const;               // for a pseudo-legal move of the side to move
+  Piece capturedBy(Move m) const;              // piece on the target square before the move
+  int checkers(int* out, int max) const;       // pieces checking the side to move's king
   // Moves one piece of kind t from `from`'s hand to the other side's hand (futility tests).
   void transferHand(PieceType t, Color from);
 
@@ -213,15 +227,15 @@ class Position {
   // trusts the pair of keys instead of comparing whole boards.
   uint64_t boardSum_ = 0;
   std::vector<Undo> history_;
-  std::array<Squares, 2> pieces_{};    // every piece of each side
-  std::array<Squares, 2> sliders_{};   // those that move any distance along a line
+  std::array<Squares, 2> pieces_{};                 // every piece of each side
+  std::array<Squares, 2> sliders_{};                // those that move any distance along a line
   std::array<std::array<uint8_t, 10>, 2> pawns_{};  // unpromoted pawns on each file
 };
 
 // Free-function forms named by the tools.
 std::optional<Position> fromSfen(std::string_view sfen, std::string* error);
 std::string toSfen(const Position& p);
-std::string toUsi(Move m);                                          // "7g7f", "7g7f+", "P*5e"
+std::string toUsi(Move m);                                             // "7g7f", "7g7f+", "P*5e"
 std::optional<Move> fromUsi(const Position& p, std::string_view usi);  // a legal move or nullopt
 
 // Perft: number of leaf nodes of the legal move tree of the given depth.
@@ -229,7 +243,7 @@ uint64_t perft(Position& p, int depth);
 
 struct SolveOptions {
   uint64_t nodeLimit = 50'000'000;
-  bool exact = true;  // shortest length under best defence, defender conventions, all first moves
+  bool exact = true;                      // shortest length under best defence, defender conventions, all first moves
   size_t tableEntries = size_t(1) << 20;  // transposition table size (entries of ~40 bytes)
 };
 
@@ -237,10 +251,10 @@ enum class Status { Mate, NoMate, Unknown };  // Unknown: the node limit stopped
 
 struct SolveResult {
   Status status = Status::Unknown;
-  int length = 0;                              // plies; exact when lengthExact
+  int length = 0;  // plies; exact when lengthExact
   bool lengthExact = false;
   std::vector<Move> mainLine;
-  std::vector<Move> firstMovesKeepingLength;   // every first move that mates in `length`
+  std::vector<Move> firstMovesKeepingLength;  // every first move that mates in `length`
   uint64_t nodes = 0;
   double seconds = 0;
 };
@@ -270,10 +284,10 @@ struct Reply {
 };
 
 struct RepliesResult {
-  Status status = Status::Unknown;   // Mate: the position is mate under best defence
-  int length = 0;                    // plies from the defender-to-move position until mate
-  std::vector<Reply> best;           // the defender's best replies, preferred first
-  std::vector<Move> futile;          // interpositions excluded as futile
+  Status status = Status::Unknown;  // Mate: the position is mate under best defence
+  int length = 0;                   // plies from the defender-to-move position until mate
+  std::vector<Reply> best;          // the defender's best replies, preferred first
+  std::vector<Move> futile;         // interpositions excluded as futile
   uint64_t nodes = 0;
 };
 

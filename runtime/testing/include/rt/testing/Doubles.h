@@ -191,9 +191,7 @@ struct TestServices {
   RecordingLog log;
   RecordingQuitter quitter;
   MapSettings settings;
-  Services services() {
-    return {&stores, &http, &webViews, &links, &extensions, &random, &log, &quitter, &settings};
-  }
+  Services services() { return {&stores, &http, &webViews, &links, &extensions, &random, &log, &quitter, &settings}; }
 };
 
 // ---- driving a stage ----
