@@ -49,33 +49,14 @@ constexpr std::uint32_t kTextColor = 0xff2c1c12;
 // --- KomaForDesMc ----------------------------------------------------------------
 
 KomaForDesMc::KomaForDesMc(std::string name, DescriptionMc* viewer)
-    : rt::Clip(std::move(name), "KomaForDesMc", kFrames), viewer_(viewer) {
-  komaNumber = komaNumberFromName(this->name());
-  komaKindNumber = VelmoraUtil::getKomaKindFromKomaNumber(komaNumber);
+    : KomaClip(std::move(name), "KomaForDesMc", kFrames, kGeometry), viewer_(viewer) {
   setBox({kBoxX, kBoxY, kBoxW, kBoxH});
   setMouseEnabled(false);
   doN(komaNumber, xybn);
 }
 
-void KomaForDesMc::setLocationFromXybn(int number, const std::string& pieceCode) {
-  if (pieceCode.empty()) return;
-  xybn = pieceCode;
-  const double px = getX(number, pieceCode);
-  const double py = getY(pieceCode);
-  setPos(px, py);
-  doN(number, pieceCode);
-}
-
-double KomaForDesMc::getX(int number, const std::string& pieceCode) {
-  if (code::fileOf(pieceCode) == C::FLG_OFF && viewer_ != nullptr)
-    viewer_->addMochigoma(VelmoraUtil::getKomaKindFromKomaNumber(number), pieceCode);
-  return komaX(kGeometry, number, pieceCode);
-}
-
-double KomaForDesMc::getY(const std::string& pieceCode) const { return komaY(kGeometry, pieceCode); }
-
-void KomaForDesMc::doN(int number, const std::string& pieceCode) {
-  gotoAndStop(VelmoraUtil::getKomaFrameFromXybn(number, pieceCode));
+void KomaForDesMc::countInHand(int kind, const std::string& pieceCode) {
+  if (viewer_ != nullptr) viewer_->addMochigoma(kind, pieceCode);
 }
 
 // --- SelectionForDesMc -------------------------------------------------------------

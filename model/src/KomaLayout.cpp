@@ -1,5 +1,7 @@
 #include "model/KomaLayout.h"
 
+#include <utility>
+
 #include "model/Codes.h"
 #include "model/VelmoraConst.h"
 #include "model/VelmoraUtil.h"
@@ -15,6 +17,33 @@ int komaNumberFromName(const std::string& name) {
     n = n * 10 + (c - '0');
   }
   return n;
+}
+
+KomaClip::KomaClip(std::string name, std::string className, int frames, const KomaGeometry& geometry)
+    : rt::Clip(std::move(name), std::move(className), frames), geometry_(geometry) {
+  komaNumber = komaNumberFromName(this->name());
+  komaKindNumber = VelmoraUtil::getKomaKindFromKomaNumber(komaNumber);
+}
+
+void KomaClip::setLocationFromXybn(int number, const std::string& pieceCode) {
+  if (pieceCode.empty()) return;
+  xybn = pieceCode;
+  const double px = getX(number, pieceCode);
+  const double py = getY(pieceCode);
+  setPos(px, py);
+  doN(number, pieceCode);
+}
+
+double KomaClip::getX(int number, const std::string& pieceCode) {
+  if (code::fileOf(pieceCode) == VelmoraConst::FLG_OFF)
+    countInHand(VelmoraUtil::getKomaKindFromKomaNumber(number), pieceCode);
+  return komaX(geometry_, number, pieceCode);
+}
+
+double KomaClip::getY(const std::string& pieceCode) const { return komaY(geometry_, pieceCode); }
+
+void KomaClip::doN(int number, const std::string& pieceCode) {
+  gotoAndStop(VelmoraUtil::getKomaFrameFromXybn(number, pieceCode));
 }
 
 double komaHandX(const KomaGeometry& g, int komaKindNumber) {

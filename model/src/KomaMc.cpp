@@ -34,9 +34,8 @@ std::string join(std::initializer_list<std::string_view> parts) {
 
 }  // namespace
 
-KomaMc::KomaMc(std::string name, KomaBoard* board) : rt::Clip(std::move(name), "KomaMc", kFrames), board_(board) {
-  komaNumber = komaNumberFromName(this->name());
-  komaKindNumber = VelmoraUtil::getKomaKindFromKomaNumber(komaNumber);
+KomaMc::KomaMc(std::string name, KomaBoard* board)
+    : KomaClip(std::move(name), "KomaMc", kFrames, kGeometry), board_(board) {
   setBox({kBoxX, kBoxY, kBoxW, kBoxH});
   gotoAndStop(VelmoraUtil::getKomaFrameFromXybn(komaNumber, xybn));
 }
@@ -70,25 +69,8 @@ void KomaMc::naru() {
 
 // --- Drawing -------------------------------------------------------------------
 
-void KomaMc::setLocationFromXybn(int number, const std::string& pieceCode) {
-  if (pieceCode.empty()) return;
-  xybn = pieceCode;
-  const double px = getX(number, pieceCode);
-  const double py = getY(pieceCode);
-  setPos(px, py);
-  doN(number, pieceCode);
-}
-
-double KomaMc::getX(int number, const std::string& pieceCode) {
-  if (code::fileOf(pieceCode) == VelmoraConst::FLG_OFF && board_ != nullptr)
-    board_->addMochigoma(VelmoraUtil::getKomaKindFromKomaNumber(number), pieceCode);
-  return komaX(kGeometry, number, pieceCode);
-}
-
-double KomaMc::getY(const std::string& pieceCode) const { return komaY(kGeometry, pieceCode); }
-
-void KomaMc::doN(int number, const std::string& pieceCode) {
-  gotoAndStop(VelmoraUtil::getKomaFrameFromXybn(number, pieceCode));
+void KomaMc::countInHand(int kind, const std::string& pieceCode) {
+  if (board_ != nullptr) board_->addMochigoma(kind, pieceCode);
 }
 
 // --- Movement rules ------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "model/KomaLayout.h"
+
 #include "commentary/CommentaryHost.h"
 #include "rt/Clip.h"
 #include "screens/Button.h"
@@ -21,7 +23,7 @@ class DescriptionMc;
 
 // One of the forty pieces of the commentary board. Same numbering, kinds and
 // image frames as the main board's pieces; placed by the commentary geometry.
-class KomaForDesMc : public rt::Clip {
+class KomaForDesMc : public KomaClip {
  public:
   static constexpr int kFrames = 40;
   // The picture inside its square (the square starts at the anchor), at the
@@ -34,17 +36,8 @@ class KomaForDesMc : public rt::Clip {
   // `name` is "km" and the piece number; `viewer` counts the hand pieces.
   KomaForDesMc(std::string name, DescriptionMc* viewer);
 
-  std::string xybn;  // empty until first placed (km40 keeps it empty)
-  int komaNumber = 0;
-  int komaKindNumber = 0;
-
-  // Stores the code, moves the piece to its place and shows its frame; does
-  // nothing for the empty code.
-  void setLocationFromXybn(int komaNumber, const std::string& xybn);
-  // A hand code also counts the piece in its side's hand.
-  double getX(int komaNumber, const std::string& xybn);
-  double getY(const std::string& xybn) const;
-  void doN(int komaNumber, const std::string& xybn);
+ protected:
+  void countInHand(int komaKindNumber, const std::string& xybn) override;
 
  private:
   DescriptionMc* viewer_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "rt/Clip.h"
+
 namespace velmora {
 
 struct KomaGeometry {
@@ -27,6 +29,34 @@ int komaNumberFromName(const std::string& name);
 double komaX(const KomaGeometry& g, int komaNumber, const std::string& xybn);
 double komaY(const KomaGeometry& g, const std::string& xybn);
 double komaHandX(const KomaGeometry& g, int komaKindNumber);
+
+// A piece clip km1..km40 drawn from its code on one board: the code puts it on
+// a square or a hand spot of that board's geometry, and a hand code is counted
+// in the board's hand. The main board's pieces and the commentary's share it.
+class KomaClip : public rt::Clip {
+ public:
+  // Empty until the piece is first laid out (km40 keeps it empty).
+  std::string xybn;
+  int komaNumber = 0;
+  int komaKindNumber = 0;
+
+  // Stores the code, moves the piece to its place and shows its frame; does
+  // nothing for the empty code. A hand code also counts the piece in its
+  // side's hand (through getX), so each redraw at a hand code counts once.
+  void setLocationFromXybn(int komaNumber, const std::string& xybn);
+  double getX(int komaNumber, const std::string& xybn);
+  double getY(const std::string& xybn) const;
+  void doN(int komaNumber, const std::string& xybn);
+
+ protected:
+  // `name` is "km" and the piece number; any other name gives number 0.
+  KomaClip(std::string name, std::string className, int frames, const KomaGeometry& geometry);
+  // One more piece of this kind in the hand that the side digit of `xybn` names.
+  virtual void countInHand(int komaKindNumber, const std::string& xybn) = 0;
+
+ private:
+  const KomaGeometry& geometry_;
+};
 
 // One more piece of a hand kind 1..kinds on the side that `xybn` names.
 template <std::size_t N>

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "rt/Clip.h"
+#include "model/KomaLayout.h"
 
 namespace velmora {
 
@@ -19,7 +19,7 @@ class KomaBoard {
   virtual void addMochigoma(int komaKindNumber, const std::string& xybn) = 0;
 };
 
-class KomaMc : public rt::Clip {
+class KomaMc : public KomaClip {
  public:
   static constexpr int kFrames = 40;
   // Piece box relative to the anchor: a 49 x 52 picture centred in the tap
@@ -36,24 +36,12 @@ class KomaMc : public rt::Clip {
   void setBoard(KomaBoard* board) { board_ = board; }
   KomaBoard* board() const { return board_; }
 
-  // State. Empty `xybn` until the piece is first laid out (km40 keeps it empty).
-  std::string xybn;
-  int komaNumber = 0;
-  int komaKindNumber = 0;
-
   // Code changes; each redraws the piece.
   void place(int x, int y);                            // attacker's move or drop to (x, y)
   void moveSenteKomadai();                             // into the attacker's hand, unpromoted
   void moveKomadai(bool tebanFlg);                     // into a hand: attacker's when tebanFlg
   void move(const std::string& xyxyn, bool tebanFlg);  // play a move code
   void naru();                                         // promote where it stands
-
-  // Drawing from a code. A hand code also adds the piece to its side's count
-  // (through getX), so each redraw at a hand code counts once.
-  void setLocationFromXybn(int komaNumber, const std::string& xybn);
-  double getX(int komaNumber, const std::string& xybn);
-  double getY(const std::string& xybn) const;
-  void doN(int komaNumber, const std::string& xybn);
 
   // Movement rules for this piece going to (x, y), files and ranks 1..9.
   // Deliberately narrow: the target square's occupant, the board edge, double
@@ -76,6 +64,9 @@ class KomaMc : public rt::Clip {
   void addAnswerListener(KomaClickHandler onKomaClick);
   void removeAnswerListener();
   void onBtnClick(rt::PointerEvent& event);
+
+ protected:
+  void countInHand(int komaKindNumber, const std::string& xybn) override;
 
  private:
   int forward() const;  // rank step toward the opponent: -1 attacker, +1 defender
