@@ -153,7 +153,7 @@ void Advertising::drawAneAd(int outOf) {
     return;
   }
   ext->displayZucks();
-  extensions_.push_back(std::move(ext));
+  extension_ = std::move(ext);
 }
 
 // --- Hint ----------------------------------------------------------------------------

@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "rt/Services.h"
 #include "rt/Stage.h"
@@ -89,8 +88,9 @@ class Advertising {
   int adTimer_ = 0;  // id of the running settle timer on the stage, 0 when none
   int counter_ = 0;
   AdCalls calls_;
-  // Contexts are never closed: an extension's advert may outlive the call.
-  std::vector<std::unique_ptr<com::pellucane::ZucksExtension>> extensions_;
+  // The last draw's context stays open, since its advert may outlive the call;
+  // the next draw's advert takes its place, so one is enough.
+  std::unique_ptr<com::pellucane::ZucksExtension> extension_;
   bool missingExtensionLogged_ = false;
   // Expires with this object; the stage's timer and tick listener hold it weakly.
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
