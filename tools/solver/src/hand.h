@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "tables.h"
+#include "shogi/tables.h"
 
 namespace tsume::detail {
+
+// The core's tables and piece codes.
+using namespace shogi;
+using namespace shogi::detail;
 
 struct HandField {
   int shift, width;

@@ -18,7 +18,7 @@
 #endif
 
 #include "hand.h"
-#include "tables.h"
+#include "shogi/tables.h"
 #include "tsume/tsume.h"
 
 namespace tsume {

@@ -1,6 +1,6 @@
-#include "tables.h"
+#include "shogi/tables.h"
 
-namespace tsume::detail {
+namespace shogi::detail {
 namespace {
 
 constexpr Tables buildTables() {
@@ -119,4 +119,4 @@ constexpr Tables buildTables() {
 
 constinit const Tables kTables = buildTables();
 
-}  // namespace tsume::detail
+}  // namespace shogi::detail

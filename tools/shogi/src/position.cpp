@@ -1,5 +1,5 @@
 // Board, move generation and the shogi rules the solver needs.
-#include "tsume/tsume.h"
+#include "shogi/shogi.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "tables.h"
+#include "shogi/tables.h"
 
-namespace tsume {
+namespace shogi {
 
 bool canPromote(PieceType t) { return (t >= Pawn && t <= Silver) || t == Bishop || t == Rook; }
 PieceType promoted(PieceType t) {
@@ -847,13 +847,13 @@ uint64_t perft(Position& p, int depth) {
   return n;
 }
 
-}  // namespace tsume
+}  // namespace shogi
 
-namespace tsume {
+namespace shogi {
 void Position::transferHand(PieceType t, Color from) {
   const detail::Tables& tb = detail::tables();
   --hand_[from][t];
   ++hand_[opposite(from)][t];
   handKey_ += tb.handUnit[opposite(from)][t] - tb.handUnit[from][t];
 }
-}  // namespace tsume
+}  // namespace shogi

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "rt/CommandLine.h"
-#include "tables.h"
-#include "tsume/tsume.h"
+#include "shogi/tables.h"
+#include "shogi/shogi.h"
 
-namespace tsume {
+namespace shogi {
 
 using namespace detail;
 
@@ -162,6 +162,30 @@ bool parseHand(std::string_view field, bool allowWhite, std::array<std::array<ui
 
 }  // namespace
 
+std::string Position::placementError() const {
+  for (int c = 0; c < 2; ++c)
+    for (int fl = 1; fl <= 9; ++fl) {
+      int pawns = 0;
+      for (int r = 1; r <= 9; ++r) {
+        int idx = squareIndex(fl, r);
+        uint8_t code = board_[idx];
+        if (code == kEmpty || colorOf(code) != c) continue;
+        PieceType t = typeOf(code);
+        if (t == Pawn) ++pawns;
+        int rel = c == Black ? r : 10 - r;
+        if (((t == Pawn || t == Lance) && rel == 1) || (t == Knight && rel <= 2)) {
+          return std::string(c == Black ? "black " : "white ") + kindName(t) + " on " + std::to_string(fl) +
+                 std::to_string(r) + " can never move";
+        }
+      }
+      if (pawns > 1) {
+        return std::string("two ") + (c == Black ? "black" : "white") + " pawns on file " + std::to_string(fl);
+      }
+    }
+  if (inCheck(White)) return "the defender's king is already in check with the attacker to move";
+  return "";
+}
+
 std::optional<Position> Position::fromSfen(std::string_view sfen, std::string* error) {
   std::vector<std::string_view> f = splitFields(sfen);
   if (f.size() > 0 && f[0] == "sfen") f.erase(f.begin());
@@ -229,30 +253,8 @@ std::optional<Position> Position::fromSfen(std::string_view sfen, std::string* e
   p.handKey_ = 0;
   for (int c = 0; c < 2; ++c)
     for (int t = Pawn; t <= Rook; ++t) p.handKey_ += tb.handUnit[c][t] * p.hand_[c][t];
-  // Rule checks on the board itself.
-  for (int c = 0; c < 2; ++c)
-    for (int fl = 1; fl <= 9; ++fl) {
-      int pawns = 0;
-      for (int r = 1; r <= 9; ++r) {
-        int idx = squareIndex(fl, r);
-        uint8_t code = p.board_[idx];
-        if (code == kEmpty || colorOf(code) != c) continue;
-        PieceType t = typeOf(code);
-        if (t == Pawn) ++pawns;
-        int rel = c == Black ? r : 10 - r;
-        if (((t == Pawn || t == Lance) && rel == 1) || (t == Knight && rel <= 2)) {
-          fail(error, std::string(c == Black ? "black " : "white ") + kindName(t) + " on " + std::to_string(fl) +
-                          std::to_string(r) + " can never move");
-          return std::nullopt;
-        }
-      }
-      if (pawns > 1) {
-        fail(error, std::string("two ") + (c == Black ? "black" : "white") + " pawns on file " + std::to_string(fl));
-        return std::nullopt;
-      }
-    }
-  if (p.inCheck(White)) {
-    fail(error, "the defender's king is already in check with the attacker to move");
+  if (std::string why = p.placementError(); !why.empty()) {
+    fail(error, why);
     return std::nullopt;
   }
   return p;
@@ -371,4 +373,4 @@ std::optional<Move> fromUsi(const Position& p, std::string_view u) {
   return std::nullopt;
 }
 
-}  // namespace tsume
+}  // namespace shogi

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "tsume/tsume.h"
+#include "shogi/shogi.h"
 
-namespace tsume::detail {
+namespace shogi::detail {
 
 // A board cell: 0 empty, 0x40 wall, otherwise type | colour << 4.
 inline constexpr uint8_t kEmpty = 0;
@@ -54,4 +54,4 @@ struct Tables {
 extern const Tables kTables;
 inline const Tables& tables() { return kTables; }
 
-}  // namespace tsume::detail
+}  // namespace shogi::detail
