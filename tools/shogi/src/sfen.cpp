@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "rt/CommandLine.h"
-#include "shogi/tables.h"
 #include "shogi/shogi.h"
+#include "shogi/tables.h"
 
 namespace shogi {
 
