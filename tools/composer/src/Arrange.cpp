@@ -182,7 +182,7 @@ void positionFeatures(Candidate& c) {
         c.absolute.insert(f);
       }
     }
-    for (PieceType t : kHandKinds)
+    for (PieceType t : kHandOrder)
       for (int n = 0; n < p.handCount(Black, t); ++n) {
         char f[16];
         std::snprintf(f, sizeof f, "h%d#%d", int(t), n);
@@ -324,13 +324,10 @@ LineStory tell(const Position& start, const std::vector<Move>& line) {
     if (i % 2 == 0) {
       PieceType k = m.isDrop() ? m.dropped() : p.pieceAt(m.from()).type;
       if (i == 0) st.firstKind = k;
-      if (!m.isDrop() && !m.promote() && shogi::canPromote(k) && (m.from().rank <= 3 || m.to().rank <= 3)) {
-        bool deadIfNot =
-            ((k == shogi::Pawn || k == shogi::Lance) && m.to().rank == 1) || (k == shogi::Knight && m.to().rank <= 2);
-        if (!deadIfNot && !st.nonPromoKind) {
-          st.nonPromoKind = k;
-          st.nonPromoSq = m.to();
-        }
+      if (!m.isDrop() && !m.promote() && shogi::canPromote(k) && (m.from().rank <= 3 || m.to().rank <= 3) &&
+          !st.nonPromoKind) {
+        st.nonPromoKind = k;
+        st.nonPromoSq = m.to();
       }
       if (m.isDrop() && (k == shogi::Rook || k == shogi::Bishop || k == shogi::Lance) && distance(m.to(), ksq) >= 3) {
         bool open = true;

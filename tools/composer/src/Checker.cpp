@@ -174,12 +174,9 @@ void themesOf(const Position& root, const std::vector<Move>& line, Verdict& v) {
         int from = m.from().rank, to = m.to().rank;
         cap |= taking;
         pro |= m.promote();
-        if (!m.promote() && shogi::canPromote(k) && (from <= 3 || to <= 3)) {
-          bool deadIfNot = ((k == shogi::Pawn || k == shogi::Lance) && to == 1) || (k == shogi::Knight && to <= 2);
-          // A pawn, lance or knight stepping into the zone unpromoted is ordinary
-          // only when promotion would have lost power; count it for the major pieces and silver too.
-          if (!deadIfNot) nonpro = true;
-        }
+        // Any piece that could have promoted and did not, the minor ones too. (A move that would
+        // leave a piece unable to move is not legal unpromoted, so never in a line.)
+        if (!m.promote() && shogi::canPromote(k) && (from <= 3 || to <= 3)) nonpro = true;
       }
     } else {
       if (taking) sac = true;
@@ -348,7 +345,7 @@ Verdict core(const Position& root, const CheckOptions& opt, Search& s, bool oute
       if (c.empty() || c.type == shogi::King) continue;
       reduced.push_back(withoutPiece(root, x));
     }
-    for (PieceType k : kHandKinds)
+    for (PieceType k : kHandOrder)
       if (root.handCount(shogi::Black, k)) reduced.push_back(withoutHandPiece(root, k));
     for (Position& q : reduced) {
       if (!q.problemError().empty()) continue;

@@ -226,7 +226,7 @@ bool mutate(Position& p, std::mt19937_64& rng) {
       }
       case 5: {  // a piece out of the attacker's hand
         std::vector<PieceType> ks;
-        for (PieceType k : kHandKinds)
+        for (PieceType k : kHandOrder)
           if (q.handCount(Black, k)) ks.push_back(k);
         if (ks.empty()) continue;
         q = withoutHandPiece(q, ks[rng() % ks.size()]);
@@ -492,7 +492,7 @@ class Worker {
       changed = false;
       std::vector<Position> red;
       for (Square s : pieceSquares(cur, false)) red.push_back(withoutPiece(cur, s));
-      for (PieceType k : kHandKinds)
+      for (PieceType k : kHandOrder)
         if (cur.handCount(Black, k)) red.push_back(withoutHandPiece(cur, k));
       for (auto& q : red) {
         if (!legal(q)) continue;

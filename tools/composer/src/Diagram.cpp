@@ -77,7 +77,7 @@ void evasions(const Position& p, MoveList& out) {
 
 int handTotal(const Position& p, Color side) {
   int n = 0;
-  for (PieceType t : kHandKinds) n += p.handCount(side, t);
+  for (PieceType t : kHandOrder) n += p.handCount(side, t);
   return n;
 }
 

@@ -32,7 +32,7 @@ inline Square stepFrom(Square s, int dir) {
 }
 
 // The hand kinds in the app's kind-digit order (the rook before the bishop).
-inline constexpr PieceType kHandKinds[7] = {shogi::Pawn, shogi::Lance, shogi::Knight, shogi::Silver,
+inline constexpr PieceType kHandOrder[7] = {shogi::Pawn, shogi::Lance, shogi::Knight, shogi::Silver,
                                             shogi::Gold, shogi::Rook,  shogi::Bishop};
 
 // The attacker's legal checks (attacker to move) and the defender's legal replies (defender to
