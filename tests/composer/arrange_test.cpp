@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
+#include <optional>
 
 #include "composer/Checker.h"
 #include "composer/Composer.h"
@@ -17,16 +17,12 @@ struct Story {
 
 Story story(const char* sfen, const char* usiLine) {
   Story s;
-  EXPECT_TRUE(s.start.fromSfen(sfen)) << sfen;
-  Position p = s.start;
-  std::istringstream in(usiLine);
-  std::string t;
-  for (int i = 0; in >> t; ++i) {
-    Move m;
-    EXPECT_TRUE(p.parseUsi(t, m)) << t;
-    s.line.push_back(m);
-    p.play(m, i % 2 ? kDefender : kAttacker);
-  }
+  std::string why;
+  std::optional<Position> start = shogi::fromSfen(sfen, &why);
+  EXPECT_TRUE(start) << sfen << ": " << why;
+  if (!start) return s;
+  s.start = *start;
+  EXPECT_TRUE(parseLine(s.start, usiLine, s.line)) << usiLine;
   return s;
 }
 

@@ -158,9 +158,9 @@ TEST_P(TheComposersChecker, AcceptsTheWork) {
   std::string error;
   ASSERT_TRUE(codes.fromCsv(w.work.position, &error)) << error;
   const std::string sfen = withFullDefenderHand(codes.position()).sfen();
-  composer::Position p;
-  ASSERT_TRUE(p.fromSfen(sfen)) << "work " << i + 1 << ": " << sfen;
-  const composer::Verdict v = composer::check(p);
+  const std::optional<composer::Position> p = composer::Position::fromSfen(sfen, &error);
+  ASSERT_TRUE(p) << "work " << i + 1 << ": " << sfen << ": " << error;
+  const composer::Verdict v = composer::check(*p);
   std::string reasons;
   for (const auto& r : v.reasons) reasons += "\n  " + r;
   EXPECT_TRUE(v.accepted) << "work " << i + 1 << ": " << composer::rejectName(v.reject) << reasons;
@@ -183,17 +183,13 @@ TEST(BuiltInContent, TitlesGiveNothingAwayAndFitTheLine) {
     const std::string& title = w.work.title;
     const std::string at = "work " + std::to_string(i + 1) + " 「" + title + "」";
     EXPECT_TRUE(titles.insert(title).second) << at << " twice";
-    composer::Position start;
-    ASSERT_TRUE(start.fromSfen(works[size_t(i)].sfen));
+    const std::optional<composer::Position> start = composer::Position::fromSfen(works[size_t(i)].sfen, &error);
+    ASSERT_TRUE(start) << at << ": " << error;
+    std::string usi;
+    for (const std::string& code : works[size_t(i)].lines.front()) usi += codeToUsi(code) + " ";
     std::vector<composer::Move> line;
-    composer::Position q = start;
-    for (size_t k = 0; k < works[size_t(i)].lines.front().size(); ++k) {
-      composer::Move m;
-      ASSERT_TRUE(q.parseUsi(codeToUsi(works[size_t(i)].lines.front()[k]), m)) << at;
-      line.push_back(m);
-      q.play(m, k % 2 == 0 ? composer::kAttacker : composer::kDefender);
-    }
-    EXPECT_EQ(composer::titleGivesAway(start, line, title), "") << at;
+    ASSERT_TRUE(composer::parseLine(*start, usi, line)) << at;
+    EXPECT_EQ(composer::titleGivesAway(*start, line, title), "") << at;
 
     // The facts, from the content tools' own reading of the main line.
     Position pos = works[size_t(i)].start;

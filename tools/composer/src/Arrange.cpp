@@ -6,17 +6,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "composer/Composer.h"
-#include "composer/Rules.h"
 #include "composer/WorkFile.h"
 
 namespace velmora::composer {
 
 namespace fs = std::filesystem;
+
+using shogi::Black;
+using shogi::White;
 
 namespace {
 
@@ -30,20 +32,6 @@ struct Candidate {
   double difficulty = 0;
   std::string file;
 };
-
-bool replay(const Position& start, const std::string& usiLine, std::vector<Move>& out) {
-  Position p = start;
-  std::istringstream in(usiLine);
-  std::string t;
-  int i = 0;
-  while (in >> t) {
-    Move m;
-    if (!p.parseUsi(t, m)) return false;
-    out.push_back(m);
-    p.play(m, i++ % 2 ? kDefender : kAttacker);
-  }
-  return !out.empty();
-}
 
 bool hasTheme(const WorkSource& w, const char* t) { return w.themes.find(t) != std::string::npos; }
 
@@ -175,26 +163,29 @@ bool nearDuplicate(const Candidate& a, const Candidate& b) {
   return sim >= 0.5;
 }
 
-// Pieces relative to the king (and the attacker's hand), for comparing positions.
+// Pieces relative to the king (and the attacker's hand), for comparing positions. A feature
+// only has to tell pieces and squares apart: a piece is written as type | colour << 4.
 void positionFeatures(Candidate& c) {
   const Position& p = c.start;
+  const Square k = p.kingSquare(White);
   for (int sign : {1, -1}) {
     std::set<std::string>& out = sign == 1 ? c.features : c.mirrored;
-    for (int s = 0; s < 81; ++s) {
-      std::uint8_t x = p.board[s];
-      if (!x || kindOf(x) == kKing) continue;
+    for (Square s : boardSquares()) {
+      const Piece x = p.pieceAt(s);
+      if (x.empty() || x.type == shogi::King) continue;
+      const int code = int(x.type) | int(x.color) << 4;
       char f[32];
-      std::snprintf(f, sizeof f, "%d@%d,%d", int(x), sign * (fileOf(s) - fileOf(p.ksq)), rankOf(s) - rankOf(p.ksq));
+      std::snprintf(f, sizeof f, "%d@%d,%d", code, sign * (s.file - k.file), s.rank - k.rank);
       out.insert(f);
       if (sign == 1) {
-        std::snprintf(f, sizeof f, "%d:%d", int(x), s);
+        std::snprintf(f, sizeof f, "%d:%d%d", code, s.file, s.rank);
         c.absolute.insert(f);
       }
     }
-    for (int k = 1; k <= 7; ++k)
-      for (int n = 0; n < p.hand[kAttacker][k]; ++n) {
+    for (PieceType t : kHandOrder)
+      for (int n = 0; n < p.handCount(Black, t); ++n) {
         char f[16];
-        std::snprintf(f, sizeof f, "h%d#%d", k, n);
+        std::snprintf(f, sizeof f, "h%d#%d", int(t), n);
         out.insert(f);
         if (sign == 1) c.absolute.insert(f);
       }
@@ -208,42 +199,85 @@ int utf8Length(const std::string& s) {
 }
 
 // Names as a shogi player writes them in a move ("２二銀") and says them ("飛車捨て").
-std::string moveName(int kind) { return kind == kProPawn ? "と" : kindName(kind); }
-std::string spokenName(int kind) {
-  if (kind == kRook) return "飛車";
-  if (kind == kProPawn) return "と金";
-  return kindName(kind);
+std::string kindName(PieceType t) {
+  switch (t) {
+    case shogi::Pawn:
+      return "歩";
+    case shogi::Lance:
+      return "香";
+    case shogi::Knight:
+      return "桂";
+    case shogi::Silver:
+      return "銀";
+    case shogi::Gold:
+      return "金";
+    case shogi::Rook:
+      return "飛";
+    case shogi::Bishop:
+      return "角";
+    case shogi::King:
+      return "玉";
+    case shogi::ProPawn:
+      return "と";
+    case shogi::ProLance:
+      return "成香";
+    case shogi::ProKnight:
+      return "成桂";
+    case shogi::ProSilver:
+      return "成銀";
+    case shogi::Dragon:
+      return "龍";
+    case shogi::Horse:
+      return "馬";
+    default:
+      return "?";
+  }
 }
-std::string squareName(int s) {
-  static const char* files[] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
-  static const char* ranks[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
-  return std::string(files[fileOf(s) - 1]) + ranks[rankOf(s) - 1];
+std::string moveName(PieceType t) { return kindName(t); }
+std::string spokenName(PieceType t) {
+  if (t == shogi::Rook) return "飛車";
+  if (t == shogi::ProPawn) return "と金";
+  return kindName(t);
 }
 std::string countName(std::size_t n) {
   static const char* nums[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
   return n < 10 ? nums[n] : std::to_string(n);
 }
 
-bool isSlider(int kind) {
-  return kind == kRook || kind == kBishop || kind == kLance || kind == kDragon || kind == kHorse;
+bool isSlider(PieceType t) {
+  return t == shogi::Rook || t == shogi::Bishop || t == shogi::Lance || t == shogi::Dragon || t == shogi::Horse;
 }
 
-int distance(int a, int b) { return std::max(std::abs(fileOf(a) - fileOf(b)), std::abs(rankOf(a) - rankOf(b))); }
+int distance(Square a, Square b) { return std::max(std::abs(a.file - b.file), std::abs(a.rank - b.rank)); }
 
 // The squares strictly between a and b on a rank, file or diagonal; empty when they are not aligned.
-std::vector<int> between(int a, int b) {
-  std::vector<int> out;
-  int df = fileOf(b) - fileOf(a), dr = rankOf(b) - rankOf(a);
+std::vector<Square> between(Square a, Square b) {
+  std::vector<Square> out;
+  int df = b.file - a.file, dr = b.rank - a.rank;
   if (df && dr && std::abs(df) != std::abs(dr)) return out;
   int n = std::max(std::abs(df), std::abs(dr));
   int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
-  for (int i = 1; i < n; ++i) out.push_back(sq(fileOf(a) + i * sf, rankOf(a) + i * sr));
+  for (int i = 1; i < n; ++i) out.push_back({a.file + i * sf, a.rank + i * sr});
   return out;
 }
 
+// The squares of the pieces giving check, the defender to move.
+std::vector<Square> checkingSquares(const Position& p) {
+  int chk[10];
+  const int n = p.checkers(chk, 10);
+  std::vector<Square> out;
+  for (int i = 0; i < n; ++i) out.push_back({shogi::fileOf(chk[i]), shogi::rankOf(chk[i])});
+  return out;
+}
+
+// Kinds in the order ties between them are settled: the kind digits, unpromoted first.
+constexpr PieceType kKindOrder[] = {shogi::Pawn,      shogi::Lance,     shogi::Knight, shogi::Silver,  shogi::Gold,
+                                    shogi::Rook,      shogi::Bishop,    shogi::King,   shogi::ProPawn, shogi::ProLance,
+                                    shogi::ProKnight, shogi::ProSilver, shogi::Dragon, shogi::Horse};
+
 struct Sacrifice {
-  int kind = 0;  // as it stood when taken
-  int square = 0;
+  PieceType kind = shogi::NoPieceType;  // as it stood when taken
+  Square square;
   int ply = 0;  // the attacker's move that offered it
   bool dropped = false;
   bool byKing = false;
@@ -256,65 +290,63 @@ struct Sacrifice {
 // What happens along a main line, as a player would tell it.
 struct LineStory {
   std::vector<Sacrifice> sacs;
-  int nonPromoKind = 0, nonPromoSq = -1;
-  int discoveredKind = 0;
+  PieceType nonPromoKind = shogi::NoPieceType;
+  Square nonPromoSq;
+  PieceType discoveredKind = shogi::NoPieceType;
   int doubleCheckPly = -1;
-  int distantKind = 0;
-  int pinnedKind = 0;       // a defender piece that could take the checker but is pinned
-  int middleInterpose = 0;  // a drop interposition away from the king
-  int interposeKind = 0;
+  PieceType distantKind = shogi::NoPieceType;
+  PieceType pinnedKind = shogi::NoPieceType;       // a defender piece that could take the checker but is pinned
+  PieceType middleInterpose = shogi::NoPieceType;  // a drop interposition away from the king
+  PieceType interposeKind = shogi::NoPieceType;
   bool takesInterposition = false;
-  int retreatKind = 0;  // a long-range piece drawn back with check
+  PieceType retreatKind = shogi::NoPieceType;  // a long-range piece drawn back with check
   int kingMoves = 0;
-  int kingStart = 0, kingEnd = 0;
-  int firstKind = 0;
-  int chaseKind = 0;  // the kind that moves most often, when it moves three times or more
-  int mateKind = 0;   // after any promotion
+  Square kingStart, kingEnd;
+  PieceType firstKind = shogi::NoPieceType;
+  PieceType chaseKind = shogi::NoPieceType;  // the kind that moves most often, when it moves three times or more
+  PieceType mateKind = shogi::NoPieceType;   // after any promotion
   bool mateDrop = false, matePromo = false, matePawnPush = false, mateDiscovered = false, mateDouble = false;
-  int mateSq = 0;
+  Square mateSq;
   int mateDf = 0, mateDr = 0;  // the mating piece relative to the king
 };
 
 LineStory tell(const Position& start, const std::vector<Move>& line) {
   LineStory st;
   Position p = start;
-  st.kingStart = p.ksq;
-  std::vector<std::pair<int, int>> vacated;  // square an attacker piece left, ply
-  std::vector<int> checkers;
-  std::array<int, 16> movesByKind{};
+  st.kingStart = p.kingSquare(White);
+  std::vector<std::pair<Square, int>> vacated;  // square an attacker piece left, ply
+  std::vector<Square> checkers;
+  std::array<int, shogi::kPieceTypeCount> movesByKind{};
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const Move& m = line[i];
+    const Move m = line[i];
+    const Square ksq = p.kingSquare(White);
     bool last = i + 1 == line.size();
     if (i % 2 == 0) {
-      int k = m.isDrop() ? m.drop : kindOf(p.board[m.from]);
+      PieceType k = m.isDrop() ? m.dropped() : p.pieceAt(m.from()).type;
       if (i == 0) st.firstKind = k;
-      if (!m.isDrop() && !m.promo && canPromote(k) && (rankOf(m.from) <= 3 || rankOf(m.to) <= 3)) {
-        bool deadIfNot = ((k == kPawn || k == kLance) && rankOf(m.to) == 1) || (k == kKnight && rankOf(m.to) <= 2);
-        if (!deadIfNot && !st.nonPromoKind) {
-          st.nonPromoKind = k;
-          st.nonPromoSq = m.to;
-        }
+      if (!m.isDrop() && !m.promote() && shogi::canPromote(k) && (m.from().rank <= 3 || m.to().rank <= 3) &&
+          !st.nonPromoKind) {
+        st.nonPromoKind = k;
+        st.nonPromoSq = m.to();
       }
-      if (m.isDrop() && (k == kRook || k == kBishop || k == kLance) && distance(m.to, p.ksq) >= 3) {
+      if (m.isDrop() && (k == shogi::Rook || k == shogi::Bishop || k == shogi::Lance) && distance(m.to(), ksq) >= 3) {
         bool open = true;
-        for (int b : between(m.to, p.ksq)) open &= p.board[b] == 0;
-        if (open && !between(m.to, p.ksq).empty() && !st.distantKind) st.distantKind = k;
+        for (Square b : between(m.to(), ksq)) open &= p.pieceAt(b).empty();
+        if (open && !between(m.to(), ksq).empty() && !st.distantKind) st.distantKind = k;
       }
-      int from = m.from;
+      const Square from = m.from();
       std::vector<Move> ev;  // the defender's replies to m
       repliesTo(p, m, ev);
-      p.play(m, kAttacker);
-      int nk = kindOf(p.board[m.to]);
+      p.apply(m);
+      const Square king = p.kingSquare(White);
+      PieceType nk = p.pieceAt(m.to()).type;
       if (!m.isDrop()) ++movesByKind[std::size_t(nk)];
-      checkers.clear();
-      for (int s = 0; s < 81; ++s)
-        if (p.board[s] && sideOf(p.board[s]) == kAttacker && pieceAttacks(p, kindOf(p.board[s]), kAttacker, s, p.ksq))
-          checkers.push_back(s);
-      bool movedChecks = std::find(checkers.begin(), checkers.end(), int(m.to)) != checkers.end();
+      checkers = checkingSquares(p);
+      bool movedChecks = std::find(checkers.begin(), checkers.end(), m.to()) != checkers.end();
       if (!m.isDrop()) {
         vacated.push_back({from, int(i)});
         if (!movedChecks && !st.discoveredKind) st.discoveredKind = k;
-        if (isSlider(nk) && movedChecks && rankOf(m.to) > rankOf(from) && !st.retreatKind) st.retreatKind = nk;
+        if (isSlider(nk) && movedChecks && m.to().rank > from.rank && !st.retreatKind) st.retreatKind = nk;
       }
       if (checkers.size() >= 2 && st.doubleCheckPly < 0) st.doubleCheckPly = int(i);
       // A square an earlier sacrificed piece left, that a long-range piece now moves or checks
@@ -323,67 +355,68 @@ LineStory tell(const Position& start, const std::vector<Move>& line) {
         if (ply == int(i)) continue;
         bool through = false;
         if (!m.isDrop() && isSlider(k))
-          for (int b : between(from, m.to)) through |= b == s;
-        for (int c : checkers)
-          if (isSlider(kindOf(p.board[c])))
-            for (int b : between(c, p.ksq)) through |= b == s;
+          for (Square b : between(from, m.to())) through |= b == s;
+        for (Square c : checkers)
+          if (isSlider(p.pieceAt(c).type))
+            for (Square b : between(c, king)) through |= b == s;
         if (!through) continue;
         for (auto& sac : st.sacs)
           if (sac.ply == ply) sac.clears = true;
       }
       // Only a single check by the moved piece makes a refused capture a pin.
       if (!last && checkers.size() == 1 && movedChecks) {
-        for (int s = 0; s < 81 && !st.pinnedKind; ++s) {
-          std::uint8_t c = p.board[s];
-          if (!c || sideOf(c) != kDefender || kindOf(c) == kKing) continue;
-          if (!pieceAttacks(p, kindOf(c), kDefender, s, m.to)) continue;
+        for (Square s : boardSquares()) {
+          if (st.pinnedKind) break;
+          const Piece c = p.pieceAt(s);
+          if (c.empty() || c.color != White || c.type == shogi::King) continue;
+          if (!p.reaches(s, c, m.to())) continue;
           bool legal = false;
-          for (const Move& e : ev) legal |= !e.isDrop() && e.from == s && e.to == m.to;
-          if (!legal) st.pinnedKind = kindOf(c);
+          for (const Move& e : ev) legal |= !e.isDrop() && e.from() == s && e.to() == m.to();
+          if (!legal) st.pinnedKind = c.type;
         }
       }
       if (last) {
         st.mateKind = nk;
         st.mateDrop = m.isDrop();
-        st.matePromo = m.promo != 0;
-        st.matePawnPush = !m.isDrop() && k == kPawn;
+        st.matePromo = m.promote();
+        st.matePawnPush = !m.isDrop() && k == shogi::Pawn;
         st.mateDiscovered = !m.isDrop() && !movedChecks;
         st.mateDouble = checkers.size() >= 2;
-        st.mateSq = m.to;
-        st.mateDf = fileOf(m.to) - fileOf(p.ksq);
-        st.mateDr = rankOf(m.to) - rankOf(p.ksq);
+        st.mateSq = m.to();
+        st.mateDf = m.to().file - king.file;
+        st.mateDr = m.to().rank - king.rank;
       }
     } else {
-      int ksqBefore = p.ksq;
+      const Square ksqBefore = ksq;
+      const Piece taken = p.pieceAt(m.to());
       // A piece given up: the one the attacker has just moved, taken at once where it went.
-      if (p.board[m.to] && line[i - 1].to == m.to) {
+      if (!taken.empty() && line[i - 1].to() == m.to()) {
         Sacrifice sac;
-        sac.kind = kindOf(p.board[m.to]);
-        sac.square = m.to;
+        sac.kind = taken.type;
+        sac.square = m.to();
         sac.ply = int(i) - 1;
         sac.dropped = line[i - 1].isDrop();
-        sac.byKing = m.from == ksqBefore;
-        sac.blocksFlight = !sac.byKing && distance(m.from, ksqBefore) >= 2 && distance(m.to, ksqBefore) == 1;
-        sac.kingHead = fileOf(m.to) == fileOf(ksqBefore) && rankOf(m.to) == rankOf(ksqBefore) + 1;
+        sac.byKing = m.from() == ksqBefore;
+        sac.blocksFlight = !sac.byKing && distance(m.from(), ksqBefore) >= 2 && distance(m.to(), ksqBefore) == 1;
+        sac.kingHead = m.to().file == ksqBefore.file && m.to().rank == ksqBefore.rank + 1;
         int takers = 0;
-        for (int s = 0; s < 81; ++s) {
-          std::uint8_t c = p.board[s];
-          if (c && sideOf(c) == kDefender && kindOf(c) != kKing && pieceAttacks(p, kindOf(c), kDefender, s, m.to))
-            ++takers;
+        for (Square s : boardSquares()) {
+          const Piece c = p.pieceAt(s);
+          if (!c.empty() && c.color == White && c.type != shogi::King && p.reaches(s, c, m.to())) ++takers;
         }
         sac.focal = takers >= 2;
         st.sacs.push_back(sac);
       } else if (m.isDrop()) {
-        st.interposeKind = m.drop;
-        if (distance(m.to, ksqBefore) >= 2 && !st.middleInterpose) st.middleInterpose = m.drop;
-        if (i + 1 < line.size() && line[i + 1].to == m.to) st.takesInterposition = true;
+        st.interposeKind = m.dropped();
+        if (distance(m.to(), ksqBefore) >= 2 && !st.middleInterpose) st.middleInterpose = m.dropped();
+        if (i + 1 < line.size() && line[i + 1].to() == m.to()) st.takesInterposition = true;
       }
-      if (m.from == ksqBefore) ++st.kingMoves;
-      p.play(m, kDefender);
+      if (m.from() == ksqBefore) ++st.kingMoves;
+      p.apply(m);
     }
   }
-  st.kingEnd = p.ksq;
-  for (int k = 1; k < 16; ++k)
+  st.kingEnd = p.kingSquare(White);
+  for (PieceType k : kKindOrder)
     if (movesByKind[std::size_t(k)] >= 3 &&
         (!st.chaseKind || movesByKind[std::size_t(k)] > movesByKind[std::size_t(st.chaseKind)]))
       st.chaseKind = k;
@@ -400,18 +433,19 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   // The mate itself, when it has a name.
   std::string mate;
   {
-    int k = st.mateKind, df = st.mateDf, dr = st.mateDr;
+    PieceType k = st.mateKind;
+    int df = st.mateDf, dr = st.mateDr;
     if (st.mateDouble)
       mate = "両王手";
     else if (st.mateDiscovered)
       mate = "開き王手";
-    else if (k == kGold && df == 0 && dr == 1)
+    else if (k == shogi::Gold && df == 0 && dr == 1)
       mate = "頭金";
-    else if (k == kGold && df == 0 && dr == -1)
+    else if (k == shogi::Gold && df == 0 && dr == -1)
       mate = "尻金";
-    else if (k == kGold && std::abs(df) == 1 && dr == 0)
+    else if (k == shogi::Gold && std::abs(df) == 1 && dr == 0)
       mate = "腹金";
-    else if (k == kDragon && ((df == 0 && std::abs(dr) == 2) || (dr == 0 && std::abs(df) == 2)))
+    else if (k == shogi::Dragon && ((df == 0 && std::abs(dr) == 2) || (dr == 0 && std::abs(df) == 2)))
       mate = "一間龍";
   }
   std::size_t nsac = st.sacs.size();
@@ -468,22 +502,24 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   {
     bool rook = false, bishop = false;
     for (const auto& sac : st.sacs) {
-      rook |= baseKind(sac.kind) == kRook;
-      bishop |= baseKind(sac.kind) == kBishop;
+      rook |= shogi::unpromoted(sac.kind) == shogi::Rook;
+      bishop |= shogi::unpromoted(sac.kind) == shogi::Bishop;
     }
     majors = rook && bishop;
     if (majors) add("majors", "大駒二枚を捨てて");
   }
   if (best >= 2 && st.sacs[bestAt].kind != st.sacs[bestAt + 1].kind) {
-    int a = st.sacs[bestAt].kind, b = st.sacs[bestAt + 1].kind;
-    std::string pair = (a == kGold && b == kSilver) || (a == kSilver && b == kGold) ? std::string("金銀")
-                                                                                    : moveName(a) + "と" + moveName(b);
+    PieceType a = st.sacs[bestAt].kind, b = st.sacs[bestAt + 1].kind;
+    std::string pair = (a == shogi::Gold && b == shogi::Silver) || (a == shogi::Silver && b == shogi::Gold)
+                           ? std::string("金銀")
+                           : moveName(a) + "と" + moveName(b);
     add("pair", pair + "の連続捨て");
   }
   if (nsac >= 2 && st.sacs[0].kind != st.sacs[1].kind && !mate.empty()) {
-    int a = st.sacs[0].kind, b = st.sacs[1].kind;
-    std::string pair = (a == kGold && b == kSilver) || (a == kSilver && b == kGold) ? std::string("金銀")
-                                                                                    : moveName(a) + "と" + moveName(b);
+    PieceType a = st.sacs[0].kind, b = st.sacs[1].kind;
+    std::string pair = (a == shogi::Gold && b == shogi::Silver) || (a == shogi::Silver && b == shogi::Gold)
+                           ? std::string("金銀")
+                           : moveName(a) + "と" + moveName(b);
     add("pair", pair + "を捨てて" + mate);
   }
   // One sacrifice, told by where it falls.
@@ -498,12 +534,12 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   if (st.interposeKind && st.takesInterposition) add("interpose", moveName(st.interposeKind) + "合を取って");
   if (st.retreatKind) add("retreat", moveName(st.retreatKind) + "を引く好手");
   // The king's journey.
-  int r0 = rankOf(st.kingStart), r1 = rankOf(st.kingEnd), f1 = fileOf(st.kingEnd);
+  int r0 = st.kingStart.rank, r1 = st.kingEnd.rank, f1 = st.kingEnd.file;
   if (r0 >= 4 && r0 <= 6) add("king", "中段玉を仕留める");
   if (r1 >= r0 + 2) add("king", "玉を引きずり出す");
   if (r1 <= r0 - 2) add("king", "玉を下段へ落とす");
   if ((f1 == 1 || f1 == 9) && (r1 == 1 || r1 == 9) && st.kingEnd != st.kingStart) add("king", "玉を隅へ追い込む");
-  if ((f1 == 1 || f1 == 9) && std::abs(fileOf(st.kingStart) - f1) >= 3) add("king", "玉を端へ追い詰める");
+  if ((f1 == 1 || f1 == 9) && std::abs(st.kingStart.file - f1) >= 3) add("king", "玉を端へ追い詰める");
   if (st.kingMoves >= 4) {
     add("chase", "逃げる玉を追って");
     if (st.chaseKind) add("chase", spokenName(st.chaseKind) + "で玉を追う");
@@ -518,16 +554,16 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   if (st.mateDrop) add("mate-drop", "最後は打って詰み");
   // The position and the length.
   {
-    int f0 = fileOf(st.kingStart);
+    int f0 = st.kingStart.file;
     bool corner = (f0 == 1 || f0 == 9) && (r0 == 1 || r0 == 9);
     if (corner)
       add("start", "隅の玉を攻める");
     else if (f0 == 1 || f0 == 9)
       add("start", "端玉を仕留める");
-    if (start.handTotal(kAttacker) == 0) {
+    if (handTotal(start, Black) == 0) {
       add("hand", "盤上の駒だけで");
       add("hand", "持駒なしの攻め");
-    } else if (start.handTotal(kAttacker) >= 3) {
+    } else if (handTotal(start, Black) >= 3) {
       add("hand", "持駒を使い切る");
     }
     const std::size_t n = line.size();
@@ -543,13 +579,13 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
     else
       for (const char* x : shortOnes) add("length", plies + "手" + x);
     // The pieces the attacker has to work with.
-    int pieces = start.handTotal(kAttacker);
-    for (int s2 = 0; s2 < 81; ++s2) pieces += start.board[s2] && sideOf(start.board[s2]) == kAttacker;
+    int pieces = handTotal(start, Black);
+    for (Square s2 : boardSquares()) pieces += !start.pieceAt(s2).empty() && start.pieceAt(s2).color == Black;
     if (pieces <= 4) add("pieces", "攻め駒" + countName(std::size_t(pieces)) + "枚");
   }
   // Where the king is caught, and by what.
   {
-    int f2 = fileOf(st.kingEnd), r2 = rankOf(st.kingEnd);
+    int f2 = st.kingEnd.file, r2 = st.kingEnd.rank;
     if (st.kingEnd != st.kingStart) {
       if ((f2 == 1 || f2 == 9) && (r2 == 1 || r2 == 9))
         add("caught", "玉を隅で捕らえる");
@@ -558,18 +594,20 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
       else if (r2 >= 4)
         add("caught", "玉を上部で捕らえる");
     }
-    if (isSlider(st.mateKind) && st.mateKind != kLance) add("caught", "大駒で仕留める");
+    if (isSlider(st.mateKind) && st.mateKind != shogi::Lance) add("caught", "大駒で仕留める");
   }
   {
     bool dragon = false, horse = false;
     Position q = start;
     for (std::size_t i = 0; i < line.size(); ++i) {
-      q.play(line[i], i % 2 == 0 ? kAttacker : kDefender);
-      for (int s2 = 0; s2 < 81; ++s2)
-        if (q.board[s2] && sideOf(q.board[s2]) == kAttacker) {
-          dragon |= kindOf(q.board[s2]) == kDragon;
-          horse |= kindOf(q.board[s2]) == kHorse;
+      q.apply(line[i]);
+      for (Square s2 : boardSquares()) {
+        const Piece x = q.pieceAt(s2);
+        if (!x.empty() && x.color == Black) {
+          dragon |= x.type == shogi::Dragon;
+          horse |= x.type == shogi::Horse;
         }
+      }
     }
     if (dragon && horse) add("majors", "龍と馬の共演");
     if (st.interposeKind) add("interpose", "合駒を読む");
@@ -600,29 +638,25 @@ std::string titleGivesAway(const Position& start, const std::vector<Move>& line,
     for (const char* r : ranks)
       if (has(std::string(f) + r)) return "names a square";
   if (has("初手")) return "names the first move";
-  const Move& m = line.front();
-  const int kind = m.isDrop() ? m.drop : kindOf(start.board[m.from]);
-  const int after = m.promo ? promoted(kind) : kind;
-  for (int k : {kind, after}) {
+  const Move m = line.front();
+  const PieceType kind = m.isDrop() ? m.dropped() : start.pieceAt(m.from()).type;
+  const PieceType after = m.promote() ? shogi::promoted(kind) : kind;
+  for (PieceType k : {kind, after}) {
     if (has(kindName(k)) || has(spokenName(k))) return "names the first move's piece";
-    if (k == kDragon && has("竜")) return "names the first move's piece";
+    if (k == shogi::Dragon && has("竜")) return "names the first move's piece";
   }
   if (m.isDrop() && has("打")) return "says the first move is a drop";
-  if (m.promo && has("成")) return "says the first move promotes";
-  if (!m.isDrop() && !m.promo && canPromote(kind) && (rankOf(m.from) <= 3 || rankOf(m.to) <= 3) &&
+  if (m.promote() && has("成")) return "says the first move promotes";
+  if (!m.isDrop() && !m.promote() && shogi::canPromote(kind) && (m.from().rank <= 3 || m.to().rank <= 3) &&
       (has("不成") || has("成らず")))
     return "says the first move does not promote";
-  if (line.size() > 1 && line[1].to == m.to && has("捨て")) return "says the first move is a sacrifice";
-  if (start.board[m.to] && has("取")) return "says the first move captures";
+  if (line.size() > 1 && line[1].to() == m.to() && has("捨て")) return "says the first move is a sacrifice";
+  if (!start.pieceAt(m.to()).empty() && has("取")) return "says the first move captures";
   Position p = start;
-  p.play(m, kAttacker);
-  int checkers = 0;
-  bool moved = false;
-  for (int s2 = 0; s2 < 81; ++s2)
-    if (p.board[s2] && sideOf(p.board[s2]) == kAttacker && pieceAttacks(p, kindOf(p.board[s2]), kAttacker, s2, p.ksq)) {
-      ++checkers;
-      moved |= s2 == m.to;
-    }
+  p.apply(m);
+  const std::vector<Square> checking = checkingSquares(p);
+  const std::size_t checkers = checking.size();
+  const bool moved = std::find(checking.begin(), checking.end(), m.to()) != checking.end();
   if (checkers >= 2 && has("両王手")) return "says the first move is a double check";
   if (!moved && has("開き王手")) return "says the first move is a discovered check";
   return "";
@@ -689,7 +723,9 @@ int arrange(const ArrangeOptions& opt) {
     Candidate c;
     std::string text;
     if (!readFile(path.string(), text) || !parseWork(text, c.w)) continue;
-    if (!c.start.fromSfen(c.w.sfen) || !replay(c.start, c.w.lines[0], c.main)) continue;
+    std::optional<Position> start = shogi::fromSfen(c.w.sfen, nullptr);
+    if (!start || !parseLine(*start, c.w.lines[0], c.main)) continue;
+    c.start = *start;
     if (c.w.progressCnt < 5 || c.w.progressCnt > 25 || c.w.lines.size() > 7) continue;
     c.shape = lineShape(c.start, c.main);
     // The king walked along by one step played over and over is length without an idea.
@@ -703,9 +739,9 @@ int arrange(const ArrangeOptions& opt) {
     if (hasTheme(c.w, "discovered")) q += 1.5;
     if (hasTheme(c.w, "interposition")) q += 2;
     if (hasTheme(c.w, "king-chase")) q += 1;
-    q -= 0.4 * c.start.pieceCount();
+    q -= 0.4 * pieceCount(c.start);
     q -= 1.0 * double(c.w.lines.size() - 1);
-    if (c.start.board[c.main.front().to]) q -= 1.5;  // a first move that captures is too easy to find
+    if (!c.start.pieceAt(c.main.front().to()).empty()) q -= 1.5;  // a first move that captures is too easy to find
     if (!c.w.wrong.empty()) q += 0.5;
     if (repeats == 2) q -= 2;
     c.quality = q;
@@ -794,10 +830,13 @@ int refreshWorks(const std::string& worksDir, int threads) {
     Job j;
     j.path = path;
     std::string text, why;
-    if (!readFile(path.string(), text) || !parseWork(text, j.old, &why) || !j.start.fromSfen(j.old.sfen)) {
+    std::optional<Position> start;
+    if (readFile(path.string(), text) && parseWork(text, j.old, &why)) start = shogi::fromSfen(j.old.sfen, &why);
+    if (!start) {
       std::fprintf(stderr, "%s: cannot read: %s\n", path.string().c_str(), why.c_str());
       return -1;
     }
+    j.start = *start;
     jobs.push_back(std::move(j));
   }
   if (jobs.empty()) return -1;
@@ -811,8 +850,8 @@ int refreshWorks(const std::string& worksDir, int threads) {
         j.problem = std::string(rejectName(v.reject)) + (v.reasons.empty() ? "" : ": " + v.reasons.front());
         continue;
       }
-      if (v.length != j.old.progressCnt || lineUsi(j.start, v.lines.front()) != j.old.lines.front()) {
-        j.problem = "the main line would change to " + lineUsi(j.start, v.lines.front());
+      if (v.length != j.old.progressCnt || lineUsi(v.lines.front()) != j.old.lines.front()) {
+        j.problem = "the main line would change to " + lineUsi(v.lines.front());
         continue;
       }
       j.main = v.lines.front();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <optional>
+#include <sstream>
 
-#include "composer/Rules.h"
 #include "composer/Search.h"
+#include "tsume/tsume.h"
 
 namespace velmora::composer {
 
@@ -52,15 +52,15 @@ bool timedOut(Verdict& v, const Search& s) {
 
 // Walks the main line from a position of exact length L; fills lines and
 // defender plies. Returns false (with a reason) when the work is unsound.
-bool walk(const tsume::Position& root, int L, Search& s, Verdict& v) {
-  tsume::Position p = root;
+bool walk(const Position& root, int L, Search& s, Verdict& v) {
+  Position p = root;
   std::vector<Move> line;
   int d = L;
-  tsume::MoveList moves, ev;
+  MoveList moves, ev;
   for (;;) {
     checks(p, moves);
-    tsume::MoveList keep;
-    for (tsume::Move m : moves) {
+    MoveList keep;
+    for (Move m : moves) {
       p.apply(m);
       bool ok = s.defenderLoses(p, d - 1);
       p.undo();
@@ -75,11 +75,11 @@ bool walk(const tsume::Position& root, int L, Search& s, Verdict& v) {
       // Every mating move is an answer, each its own line. The main line ends with the hand
       // empty; a mate that leaves pieces in hand is still a mate, so it follows as a line too.
       std::vector<Move> finals, leftover;
-      for (tsume::Move m : keep) {
+      for (Move m : keep) {
         p.apply(m);
-        bool emptyHand = handTotal(p, tsume::Black) == 0;
+        bool emptyHand = handTotal(p, shogi::Black) == 0;
         p.undo();
-        (emptyHand ? finals : leftover).push_back(fromRules(m));
+        (emptyHand ? finals : leftover).push_back(m);
       }
       if (finals.empty()) {
         fail(v, Reject::LeftoverHand, "pieces left in hand at the end");
@@ -95,32 +95,32 @@ bool walk(const tsume::Position& root, int L, Search& s, Verdict& v) {
     }
     if (keep.size() != 1) {
       std::string alt;
-      for (tsume::Move m : keep) alt += " " + tsume::toUsi(m);
+      for (Move m : keep) alt += " " + shogi::toUsi(m);
       fail(v, Reject::Dual, "ply " + std::to_string(line.size() + 1) + ":" + alt);
       return false;
     }
     p.apply(keep[0]);
-    line.push_back(fromRules(keep[0]));
+    line.push_back(keep[0]);
     int r = d - 1;
     evasions(p, ev);
     DefenderPly dp;
     dp.ply = int(line.size());
-    tsume::MoveList cands;
-    for (tsume::Move e : ev) {
+    MoveList cands;
+    for (Move e : ev) {
       p.apply(e);
       bool holds = !(r - 3 >= 1 && s.mateWithin(p, r - 3));
       if (holds && e.isDrop() && s.futileAfter(p, e, r - 2)) {
         holds = false;
-        dp.futile.push_back(fromRules(e));
+        dp.futile.push_back(e);
       } else if (!holds) {
-        dp.shorter.push_back(fromRules(e));
+        dp.shorter.push_back(e);
       }
       p.undo();
       if (timedOut(v, s)) return false;
       if (holds) cands.push_back(e);
     }
-    tsume::MoveList full;
-    for (tsume::Move e : cands) {
+    MoveList full;
+    for (Move e : cands) {
       p.apply(e);
       bool mates = s.mateWithin(p, r - 1);
       // With a single candidate the hand is judged where the line ends.
@@ -128,13 +128,13 @@ bool walk(const tsume::Position& root, int L, Search& s, Verdict& v) {
       p.undo();
       if (timedOut(v, s)) return false;
       if (!mates) {
-        fail(v, Reject::Ambiguous, "reply " + tsume::toUsi(e) + " at ply " + std::to_string(line.size() + 1));
+        fail(v, Reject::Ambiguous, "reply " + shogi::toUsi(e) + " at ply " + std::to_string(line.size() + 1));
         return false;
       }
       if (clean)
         full.push_back(e);
       else
-        dp.sameLength.push_back(fromRules(e));
+        dp.sameLength.push_back(e);
     }
     if (full.empty()) {
       fail(v, Reject::LeftoverHand, "the defender forces pieces in hand at ply " + std::to_string(line.size() + 1));
@@ -142,11 +142,11 @@ bool walk(const tsume::Position& root, int L, Search& s, Verdict& v) {
     }
     if (full.size() > 1) {
       std::string alt;
-      for (tsume::Move e : full) alt += " " + tsume::toUsi(e);
+      for (Move e : full) alt += " " + shogi::toUsi(e);
       fail(v, Reject::DefenderChoice, "ply " + std::to_string(line.size() + 1) + ":" + alt);
       return false;
     }
-    dp.reply = fromRules(full[0]);
+    dp.reply = full[0];
     p.apply(full[0]);
     line.push_back(dp.reply);
     v.defender.push_back(std::move(dp));
@@ -154,32 +154,29 @@ bool walk(const tsume::Position& root, int L, Search& s, Verdict& v) {
   }
 }
 
-int kingIndex(const tsume::Position& p) {
-  tsume::Square k = p.kingSquare(tsume::White);
-  return tsume::squareIndex(k.file, k.rank);
+int kingIndex(const Position& p) {
+  Square k = p.kingSquare(shogi::White);
+  return shogi::squareIndex(k.file, k.rank);
 }
 
-void themesOf(const tsume::Position& root, const std::vector<Move>& line, Verdict& v) {
-  tsume::Position p = root;
+void themesOf(const Position& root, const std::vector<Move>& line, Verdict& v) {
+  Position p = root;
   bool drop = false, sac = false, inter = false, nonpro = false, pro = false, disc = false, cap = false;
   int kingMoves = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const tsume::Move m = toRules(line[i]);
+    const Move m = line[i];
     const bool attacker = i % 2 == 0;
     const bool taking = !p.capturedBy(m).empty();
     if (attacker) {
       drop |= m.isDrop();
       if (!m.isDrop()) {
-        tsume::PieceType k = p.pieceAt(m.from()).type;
+        PieceType k = p.pieceAt(m.from()).type;
         int from = m.from().rank, to = m.to().rank;
         cap |= taking;
         pro |= m.promote();
-        if (!m.promote() && tsume::canPromote(k) && (from <= 3 || to <= 3)) {
-          bool deadIfNot = ((k == tsume::Pawn || k == tsume::Lance) && to == 1) || (k == tsume::Knight && to <= 2);
-          // A pawn, lance or knight stepping into the zone unpromoted is ordinary
-          // only when promotion would have lost power; count it for the major pieces and silver too.
-          if (!deadIfNot) nonpro = true;
-        }
+        // Any piece that could have promoted and did not, the minor ones too. (A move that would
+        // leave a piece unable to move is not legal unpromoted, so never in a line.)
+        if (!m.promote() && shogi::canPromote(k) && (from <= 3 || to <= 3)) nonpro = true;
       }
     } else {
       if (taking) sac = true;
@@ -206,30 +203,30 @@ void themesOf(const tsume::Position& root, const std::vector<Move>& line, Verdic
   if (cap) v.themes.push_back("capture");
 }
 
-std::string sqDigits(int s) {
+std::string sqDigits(Square s) {
   std::string t;
-  t += char('0' + fileOf(s));
-  t += char('0' + rankOf(s));
+  t += char('0' + s.file);
+  t += char('0' + s.rank);
   return t;
 }
 
-void wrongMoves(const tsume::Position& root, int L, Search& s, Verdict& v) {
-  tsume::Position p = root;
-  tsume::MoveList moves, ev;
+void wrongMoves(const Position& root, int L, Search& s, Verdict& v) {
+  Position p = root;
+  MoveList moves, ev;
   checks(p, moves);
-  const tsume::Square king = p.kingSquare(tsume::White);
+  const Square king = p.kingSquare(shogi::White);
   const int kf = kingIndex(p);
   // Tempting first: few replies, close to the king, a capture.
-  std::vector<std::pair<int, tsume::Move>> order;
-  for (tsume::Move m : moves) {
+  std::vector<std::pair<int, Move>> order;
+  for (Move m : moves) {
     bool inLine = false;
-    for (const auto& l : v.lines) inLine |= l[0] == fromRules(m);
+    for (const auto& l : v.lines) inLine |= l[0] == m;
     if (inLine) continue;
     bool capture = !p.capturedBy(m).empty();
     p.apply(m);
     p.generateEvasions(ev);
     int replies = 0, drops = 0;
-    for (tsume::Move e : ev) (e.isDrop() ? drops : replies)++;
+    for (Move e : ev) (e.isDrop() ? drops : replies)++;
     p.undo();
     int dist = std::max(std::abs(m.to().file - king.file), std::abs(m.to().rank - king.rank));
     order.push_back({(replies + (drops ? 1 : 0)) * 10 + dist * 3 - (capture ? 2 : 0), m});
@@ -244,19 +241,18 @@ void wrongMoves(const tsume::Position& root, int L, Search& s, Verdict& v) {
     p.apply(m);
     evasions(p, ev);
     WrongMove w;
-    w.move = fromRules(m);
+    w.move = m;
     w.replies = int(ev.size());
-    auto rankOfReply = [&](tsume::Move e) {
+    auto rankOfReply = [&](Move e) {
       bool cap = !p.capturedBy(e).empty();
       return !e.isDrop() && e.fromIndex() == kf ? (cap ? 1 : 0) : (cap ? 2 : 3);
     };
-    tsume::MoveList byRank = ev;
-    std::stable_sort(byRank.begin(), byRank.end(),
-                     [&](tsume::Move x, tsume::Move y) { return rankOfReply(x) < rankOfReply(y); });
+    MoveList byRank = ev;
+    std::stable_sort(byRank.begin(), byRank.end(), [&](Move x, Move y) { return rankOfReply(x) < rankOfReply(y); });
     // The refuting reply: one after which no mate fits in the length.
     std::vector<Move> refuting;
     std::vector<int> ranks;
-    for (tsume::Move e : byRank) {
+    for (Move e : byRank) {
       int rk = rankOfReply(e);
       p.apply(e);
       bool mated = L - 2 >= 1 && s.mateWithin(p, L - 2);
@@ -264,7 +260,7 @@ void wrongMoves(const tsume::Position& root, int L, Search& s, Verdict& v) {
       p.undo();
       if (s.aborted()) break;
       if (mated || fut) continue;
-      refuting.push_back(fromRules(e));
+      refuting.push_back(e);
       ranks.push_back(rk);
       // A second king escape makes a clearer mark; stop once there are two or a non-king reply.
       if (refuting.size() >= 2 || rk >= 2) break;
@@ -281,7 +277,7 @@ void wrongMoves(const tsume::Position& root, int L, Search& s, Verdict& v) {
     std::size_t shown = 0;
     bool fails = false;
     for (std::size_t k = 0; k < refuting.size() && !fails; ++k) {
-      p.apply(toRules(refuting[k]));
+      p.apply(refuting[k]);
       tsume::SolveOptions o;
       o.nodeLimit = 1'000'000;
       fails = tsume::solve(p, o).status == tsume::Status::NoMate;
@@ -298,16 +294,16 @@ void wrongMoves(const tsume::Position& root, int L, Search& s, Verdict& v) {
     int rk = ranks[0];
     if (best.isDrop()) {
       w.why = "interpose";
-      w.arrows.push_back(sqDigits(best.to) + std::to_string(20 + best.drop) + "4");
+      w.arrows.push_back(sqDigits(best.to()) + std::to_string(20 + shogi::kindDigit(best.dropped())) + "4");
     } else if (rk <= 1) {
       w.why = rk == 1 ? "capture" : "escape";
-      w.arrows.push_back(sqDigits(best.from) + sqDigits(best.to) + (rk == 1 ? "0" : "1"));
+      w.arrows.push_back(sqDigits(best.from()) + sqDigits(best.to()) + (rk == 1 ? "0" : "1"));
     } else {
       w.why = rk == 2 ? "capture" : "interpose";
-      w.arrows.push_back(sqDigits(best.from) + sqDigits(best.to) + "0");
+      w.arrows.push_back(sqDigits(best.from()) + sqDigits(best.to()) + "0");
     }
-    if (refuting.size() > 1 && !refuting[1].isDrop() && refuting[1].from == sq(king.file, king.rank))
-      w.arrows.push_back(sqDigits(refuting[1].from) + sqDigits(refuting[1].to) + (ranks[1] == 1 ? "0" : "1"));
+    if (refuting.size() > 1 && !refuting[1].isDrop() && refuting[1].from() == king)
+      w.arrows.push_back(sqDigits(refuting[1].from()) + sqDigits(refuting[1].to()) + (ranks[1] == 1 ? "0" : "1"));
     if (!fails) w.why = "longer";
     (fails ? failing : later).push_back(std::move(w));
   }
@@ -318,17 +314,11 @@ void wrongMoves(const tsume::Position& root, int L, Search& s, Verdict& v) {
 
 Verdict core(const Position& root, const CheckOptions& opt, Search& s, bool outer) {
   Verdict v;
-  std::string why;
-  if (!root.legalProblem(&why)) {
+  if (std::string why = root.problemError(); !why.empty()) {
     fail(v, Reject::IllegalPosition, why);
     return v;
   }
-  std::optional<tsume::Position> rules = rulesPosition(root, &why);
-  if (!rules) {
-    fail(v, Reject::IllegalPosition, why);
-    return v;
-  }
-  tsume::Position& p = *rules;
+  Position p = root;
   int L = opt.lengthHint ? s.exactLengthNear(p, opt.lengthHint, opt.maxLength) : s.exactLength(p, opt.maxLength);
   if (L == -2) {
     fail(v, Reject::Timeout, "node limit reached");
@@ -350,35 +340,23 @@ Verdict core(const Position& root, const CheckOptions& opt, Search& s, bool oute
   if (opt.superfluous) {
     // Take each piece away in turn; the work must not survive it.
     std::vector<Position> reduced;
-    for (int x = 0; x < 81; ++x) {
-      std::uint8_t c = root.board[x];
-      if (!c || kindOf(c) == kKing) continue;
-      Position q = root;
-      q.board[x] = 0;
-      q.hand[kDefender][baseKind(kindOf(c))]++;
-      q.rehash();
-      reduced.push_back(q);
+    for (Square x : boardSquares()) {
+      const Piece c = root.pieceAt(x);
+      if (c.empty() || c.type == shogi::King) continue;
+      reduced.push_back(withoutPiece(root, x));
     }
-    for (int k = 1; k <= 7; ++k)
-      if (root.hand[kAttacker][k]) {
-        Position q = root;
-        q.hand[kAttacker][k]--;
-        q.hand[kDefender][k]++;
-        q.rehash();
-        reduced.push_back(q);
-      }
+    for (PieceType k : kHandOrder)
+      if (root.handCount(shogi::Black, k)) reduced.push_back(withoutHandPiece(root, k));
     for (Position& q : reduced) {
-      if (!q.legalProblem()) continue;
-      std::optional<tsume::Position> rq = rulesPosition(q);
-      if (!rq) continue;
-      int Lq = s.exactLengthNear(*rq, L, L);
+      if (!q.problemError().empty()) continue;
+      int Lq = s.exactLengthNear(q, L, L);
       if (Lq == -2) {
         fail(v, Reject::Timeout, "node limit reached (reduced position)");
         return v;
       }
       if (Lq != L) continue;
       Verdict r;
-      if (!walk(*rq, L, s, r)) {
+      if (!walk(q, L, s, r)) {
         if (r.reject == Reject::Timeout) {
           fail(v, Reject::Timeout, "node limit reached (reduced position)");
           return v;
@@ -386,7 +364,7 @@ Verdict core(const Position& root, const CheckOptions& opt, Search& s, bool oute
         continue;
       }
       if (r.lines[0] == v.lines[0]) {
-        fail(v, Reject::Superfluous, "the work stands without a piece: " + q.sfen());
+        fail(v, Reject::Superfluous, "the work stands without a piece: " + q.toSfenWithHands());
         return v;
       }
     }
@@ -411,41 +389,70 @@ Verdict check(const Position& p, const CheckOptions& opt) {
   return check(p, opt, s);
 }
 
-std::string lineUsi(const Position& start, const std::vector<Move>& line) {
+std::string lineUsi(const std::vector<Move>& line) {
   std::string out;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (i) out += ' ';
-    out += start.usi(line[i]);
+    out += shogi::toUsi(line[i]);
   }
   return out;
+}
+
+bool parseLine(const Position& start, const std::string& usiLine, std::vector<Move>& out) {
+  Position p = start;
+  std::istringstream in(usiLine);
+  std::string t;
+  while (in >> t) {
+    std::optional<Move> m = shogi::fromUsi(p, t);
+    if (!m) return false;
+    out.push_back(*m);
+    p.apply(*m);
+  }
+  return !out.empty();
+}
+
+bool repliesTo(const Position& p, Move check, std::vector<Move>& replies) {
+  if (!p.isLegal(check)) return false;
+  Position q = p;
+  q.apply(check);
+  evasions(q, replies);
+  return true;
 }
 
 std::string answerText(const std::vector<std::vector<Move>>& lines) {
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i) out += '@';
-    for (const Move& m : lines[i]) out += Position::moveCode(m) + "_";
+    for (const Move& m : lines[i]) out += shogi::moveCode(m) + "_";
   }
   return out;
 }
+
+namespace {
+
+// A kind's number in a shape: its kind digit, plus 8 when promoted. Shapes are hashed into the
+// names of the pool's files and compared across pools, so the numbers stay as they are.
+int shapeKind(PieceType t) { return shogi::kindDigit(t) + (t == shogi::unpromoted(t) ? 0 : 8); }
+
+}  // namespace
 
 std::vector<std::string> lineShape(const Position& start, const std::vector<Move>& line) {
   std::vector<std::string> a, b;
   Position p = start;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const Move& m = line[i];
-    int side = i % 2 == 0 ? kAttacker : kDefender;
-    int k = m.isDrop() ? m.drop : kindOf(p.board[m.from]);
-    int kf = fileOf(p.ksq), kr = rankOf(p.ksq);
-    auto rel = [&](int s2, int sign) {
-      return std::to_string(sign * (fileOf(s2) - kf)) + "," + std::to_string(rankOf(s2) - kr);
+    const Move m = line[i];
+    const int side = i % 2 == 0 ? shogi::Black : shogi::White;
+    const int k = shapeKind(m.isDrop() ? m.dropped() : p.pieceAt(m.from()).type);
+    const Square king = p.kingSquare(shogi::White);
+    auto rel = [&](Square s2, int sign) {
+      return std::to_string(sign * (s2.file - king.file)) + "," + std::to_string(s2.rank - king.rank);
     };
     for (int sign : {1, -1}) {
-      std::string t = std::to_string(side) + ":" + std::to_string(k) + (m.isDrop() ? "*" : rel(m.from, sign)) + ">" +
-                      rel(m.to, sign) + (m.promo ? "+" : "") + (p.board[m.to] ? "x" : "");
+      std::string t = std::to_string(side) + ":" + std::to_string(k) + (m.isDrop() ? "*" : rel(m.from(), sign)) + ">" +
+                      rel(m.to(), sign) + (m.promote() ? "+" : "") + (p.pieceAt(m.to()).empty() ? "" : "x");
       (sign == 1 ? a : b).push_back(t);
     }
-    p.play(m, side);
+    p.apply(m);
   }
   return std::min(a, b);
 }

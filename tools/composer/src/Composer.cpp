@@ -9,17 +9,19 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <thread>
 
-#include "composer/Rules.h"
 #include "composer/Search.h"
 #include "composer/WorkFile.h"
 
 namespace velmora::composer {
 
 namespace fs = std::filesystem;
+
+using shogi::Black;
+using shogi::White;
 
 namespace {
 
@@ -36,86 +38,130 @@ int pick(std::mt19937_64& rng, std::initializer_list<std::pair<int, int>> weight
 
 int rnd(std::mt19937_64& rng, int lo, int hi) { return lo + int(rng() % std::uint64_t(hi - lo + 1)); }
 
-int nearSquare(const Position& p, std::mt19937_64& rng, int radius) {
+bool isPromoted(PieceType t) { return t != shogi::unpromoted(t); }
+bool empty(const Position& p, Square s) { return p.pieceAt(s).empty(); }
+
+// An empty square near the king; an invalid one when none was found.
+Square nearSquare(const Position& p, std::mt19937_64& rng, int radius) {
+  const Square k = p.kingSquare(White);
   for (int tries = 0; tries < 40; ++tries) {
-    int f = fileOf(p.ksq) + rnd(rng, -radius, radius);
-    int r = rankOf(p.ksq) + rnd(rng, -radius, radius);
-    if (f < 1 || f > 9 || r < 1 || r > 9) continue;
-    int s = sq(f, r);
-    if (!p.board[s]) return s;
+    int f = k.file + rnd(rng, -radius, radius);
+    int r = k.rank + rnd(rng, -radius, radius);
+    Square s{f, r};
+    if (!s.valid()) continue;
+    if (empty(p, s)) return s;
   }
-  return -1;
+  return {};
 }
 
-int lineSquare(const Position& p, std::mt19937_64& rng) {
+Square lineSquare(const Position& p, std::mt19937_64& rng) {
   // A square on one of the king's lines, for the long-range pieces.
   for (int tries = 0; tries < 20; ++tries) {
     int d = rnd(rng, 0, 7);
     int dist = rnd(rng, 2, 8);
-    int s = p.ksq;
-    for (int i = 0; i < dist && s >= 0; ++i) s = step(s, d);
-    if (s >= 0 && !p.board[s]) return s;
+    Square s = p.kingSquare(White);
+    for (int i = 0; i < dist && s.valid(); ++i) s = stepFrom(s, d);
+    if (s.valid() && empty(p, s)) return s;
   }
-  return -1;
+  return {};
 }
 
-int attackerKind(std::mt19937_64& rng) {
-  return pick(rng, {{kPawn, 12},
-                    {kLance, 8},
-                    {kKnight, 10},
-                    {kSilver, 14},
-                    {kGold, 14},
-                    {kRook, 10},
-                    {kBishop, 10},
-                    {kDragon, 5},
-                    {kHorse, 5},
-                    {kProPawn, 3},
-                    {kProSilver, 2}});
+PieceType attackerKind(std::mt19937_64& rng) {
+  return PieceType(pick(rng, {{shogi::Pawn, 12},
+                              {shogi::Lance, 8},
+                              {shogi::Knight, 10},
+                              {shogi::Silver, 14},
+                              {shogi::Gold, 14},
+                              {shogi::Rook, 10},
+                              {shogi::Bishop, 10},
+                              {shogi::Dragon, 5},
+                              {shogi::Horse, 5},
+                              {shogi::ProPawn, 3},
+                              {shogi::ProSilver, 2}}));
 }
-int defenderKind(std::mt19937_64& rng) {
-  return pick(rng, {{kPawn, 30},
-                    {kLance, 8},
-                    {kKnight, 10},
-                    {kSilver, 15},
-                    {kGold, 15},
-                    {kRook, 4},
-                    {kBishop, 4},
-                    {kProPawn, 2},
-                    {kDragon, 1},
-                    {kHorse, 1}});
+PieceType defenderKind(std::mt19937_64& rng) {
+  return PieceType(pick(rng, {{shogi::Pawn, 30},
+                              {shogi::Lance, 8},
+                              {shogi::Knight, 10},
+                              {shogi::Silver, 15},
+                              {shogi::Gold, 15},
+                              {shogi::Rook, 4},
+                              {shogi::Bishop, 4},
+                              {shogi::ProPawn, 2},
+                              {shogi::Dragon, 1},
+                              {shogi::Horse, 1}}));
 }
-int handKind(std::mt19937_64& rng) {
-  return pick(rng, {{kGold, 22}, {kSilver, 20}, {kRook, 12}, {kBishop, 12}, {kKnight, 14}, {kLance, 10}, {kPawn, 10}});
+PieceType handKind(std::mt19937_64& rng) {
+  return PieceType(pick(rng, {{shogi::Gold, 22},
+                              {shogi::Silver, 20},
+                              {shogi::Rook, 12},
+                              {shogi::Bishop, 12},
+                              {shogi::Knight, 14},
+                              {shogi::Lance, 10},
+                              {shogi::Pawn, 10}}));
 }
 
-bool takeSupply(Position& p, int kind) {
-  int b = baseKind(kind);
-  if (!p.hand[kDefender][b]) return false;
-  p.hand[kDefender][b]--;
+void addToHand(Position& p, Color c, PieceType t, int n) { p.setHandCount(c, t, p.handCount(c, t) + n); }
+
+// Takes a piece of kind t (by its unpromoted kind) out of the defender's hand, the supply of
+// every piece not yet placed.
+bool takeSupply(Position& p, PieceType t) {
+  const PieceType b = shogi::unpromoted(t);
+  if (!p.handCount(White, b)) return false;
+  addToHand(p, White, b, -1);
   return true;
 }
 
-bool addPiece(Position& p, std::mt19937_64& rng, int side) {
-  int k = side == kAttacker ? attackerKind(rng) : defenderKind(rng);
-  int s = (side == kAttacker && (baseKind(k) == kRook || baseKind(k) == kBishop || k == kLance) && rng() % 2)
-              ? lineSquare(p, rng)
-              : nearSquare(p, rng, side == kAttacker ? 3 : 2);
-  if (s < 0 || !takeSupply(p, k)) return false;
-  p.put(s, k, side);
+bool addPiece(Position& p, std::mt19937_64& rng, Color side) {
+  PieceType k = side == Black ? attackerKind(rng) : defenderKind(rng);
+  const PieceType b = shogi::unpromoted(k);
+  Square s = (side == Black && (b == shogi::Rook || b == shogi::Bishop || k == shogi::Lance) && rng() % 2)
+                 ? lineSquare(p, rng)
+                 : nearSquare(p, rng, side == Black ? 3 : 2);
+  if (!s.valid() || !takeSupply(p, k)) return false;
+  p.put(s, {k, side});
   return true;
 }
 
-void removeAt(Position& p, int s) {
-  int k = kindOf(p.board[s]);
-  p.board[s] = 0;
-  p.hand[kDefender][baseKind(k)]++;
+// Moves whatever stands on `from` to the empty square `to`.
+void shift(Position& p, Square from, Square to) {
+  p.put(to, p.pieceAt(from));
+  p.remove(from);
 }
 
-std::vector<int> pieceSquares(const Position& p, bool withKing) {
-  std::vector<int> v;
-  for (int s = 0; s < 81; ++s)
-    if (p.board[s] && (withKing || kindOf(p.board[s]) != kKing)) v.push_back(s);
+bool legal(const Position& p) { return p.problemError().empty(); }
+
+std::vector<Square> pieceSquares(const Position& p, bool withKing) {
+  std::vector<Square> v;
+  for (Square s : boardSquares()) {
+    const Piece x = p.pieceAt(s);
+    if (!x.empty() && (withKing || x.type != shogi::King)) v.push_back(s);
+  }
   return v;
+}
+
+std::vector<Square> sideSquares(const Position& p, Color side, bool withKing) {
+  std::vector<Square> v;
+  for (Square s : boardSquares()) {
+    const Piece x = p.pieceAt(s);
+    if (!x.empty() && x.color == side && (withKing || x.type != shogi::King)) v.push_back(s);
+  }
+  return v;
+}
+
+// The squares (with the kind it had there) an attacker piece now of kind `kind` can have come to
+// `to` from, promoting on the way where it may. An unpromoted kind is listed twice, as it always
+// was: the random pick among them counts on it.
+std::vector<std::pair<Square, PieceType>> attackerOrigins(const Position& q, PieceType kind, Square to) {
+  std::vector<std::pair<Square, PieceType>> from;
+  for (Square u : boardSquares()) {
+    if (!empty(q, u) || u == to) continue;
+    for (PieceType before : {kind, shogi::unpromoted(kind)}) {
+      if (before != kind && !(isPromoted(kind) && (u.rank <= 3 || to.rank <= 3))) continue;
+      if (q.reaches(u, {before, Black}, to)) from.push_back({u, before});
+    }
+  }
+  return from;
 }
 
 }  // namespace
@@ -123,21 +169,20 @@ std::vector<int> pieceSquares(const Position& p, bool withKing) {
 Position randomSeed(std::mt19937_64& rng) {
   for (;;) {
     Position p;
-    p.hand[kDefender] = {0, 18, 4, 4, 4, 4, 2, 2};
+    p.fillDefenderHand();
     int r = pick(rng, {{1, 50}, {2, 30}, {3, 14}, {4, 4}, {5, 2}});
     int f = rnd(rng, 1, 9);
-    p.put(sq(f, r), kKing, kDefender);
+    p.put({f, r}, {shogi::King, White});
     int nd = pick(rng, {{0, 15}, {1, 25}, {2, 30}, {3, 20}, {4, 10}});
-    for (int i = 0; i < nd; ++i) addPiece(p, rng, kDefender);
+    for (int i = 0; i < nd; ++i) addPiece(p, rng, White);
     int na = pick(rng, {{1, 20}, {2, 40}, {3, 30}, {4, 10}});
-    for (int i = 0; i < na; ++i) addPiece(p, rng, kAttacker);
+    for (int i = 0; i < na; ++i) addPiece(p, rng, Black);
     int nh = pick(rng, {{0, 10}, {1, 35}, {2, 40}, {3, 15}});
     for (int i = 0; i < nh; ++i) {
-      int k = handKind(rng);
-      if (takeSupply(p, k)) p.hand[kAttacker][k]++;
+      PieceType k = handKind(rng);
+      if (takeSupply(p, k)) addToHand(p, Black, k, 1);
     }
-    p.rehash();
-    if (p.legalProblem()) return p;
+    if (legal(p)) return p;
   }
 }
 
@@ -149,75 +194,72 @@ bool mutate(Position& p, std::mt19937_64& rng) {
     switch (op) {
       case 0: {  // move a piece
         if (pcs.empty()) continue;
-        int s = pcs[rng() % pcs.size()];
-        int t = rng() % 3 == 0 ? lineSquare(q, rng) : nearSquare(q, rng, 3);
-        if (t < 0) continue;
-        q.board[t] = q.board[s];
-        q.board[s] = 0;
+        Square s = pcs[rng() % pcs.size()];
+        Square t = rng() % 3 == 0 ? lineSquare(q, rng) : nearSquare(q, rng, 3);
+        if (!t.valid()) continue;
+        shift(q, s, t);
         break;
       }
       case 1:
-        if (!addPiece(q, rng, rng() % 2 ? kAttacker : kDefender)) continue;
+        if (!addPiece(q, rng, rng() % 2 ? Black : White)) continue;
         break;
       case 2:
         if (pcs.empty()) continue;
-        removeAt(q, pcs[rng() % pcs.size()]);
+        q = withoutPiece(q, pcs[rng() % pcs.size()]);
         break;
       case 3: {  // promote or unpromote
         if (pcs.empty()) continue;
-        int s = pcs[rng() % pcs.size()];
-        int k = kindOf(q.board[s]);
-        int nk = isPromoted(k) ? baseKind(k) : canPromote(k) ? promoted(k) : 0;
+        Square s = pcs[rng() % pcs.size()];
+        const Piece x = q.pieceAt(s);
+        PieceType nk = isPromoted(x.type)          ? shogi::unpromoted(x.type)
+                       : shogi::canPromote(x.type) ? shogi::promoted(x.type)
+                                                   : shogi::NoPieceType;
         if (!nk) continue;
-        q.board[s] = cell(nk, sideOf(q.board[s]));
+        q.put(s, {nk, x.color});
         break;
       }
       case 4: {  // a piece into the attacker's hand
-        int k = handKind(rng);
+        PieceType k = handKind(rng);
         if (!takeSupply(q, k)) continue;
-        q.hand[kAttacker][k]++;
+        addToHand(q, Black, k, 1);
         break;
       }
       case 5: {  // a piece out of the attacker's hand
-        std::vector<int> ks;
-        for (int k = 1; k <= 7; ++k)
-          if (q.hand[kAttacker][k]) ks.push_back(k);
+        std::vector<PieceType> ks;
+        for (PieceType k : kHandOrder)
+          if (q.handCount(Black, k)) ks.push_back(k);
         if (ks.empty()) continue;
-        int k = ks[rng() % ks.size()];
-        q.hand[kAttacker][k]--;
-        q.hand[kDefender][k]++;
+        q = withoutHandPiece(q, ks[rng() % ks.size()]);
         break;
       }
       case 6: {  // change sides
         if (pcs.empty()) continue;
-        int s = pcs[rng() % pcs.size()];
-        q.board[s] = cell(kindOf(q.board[s]), 1 - sideOf(q.board[s]));
+        Square s = pcs[rng() % pcs.size()];
+        const Piece x = q.pieceAt(s);
+        q.put(s, {x.type, shogi::opposite(x.color)});
         break;
       }
       case 7: {  // change kind
         if (pcs.empty()) continue;
-        int s = pcs[rng() % pcs.size()];
-        int side = sideOf(q.board[s]);
-        int old = kindOf(q.board[s]);
-        int nk = side == kAttacker ? attackerKind(rng) : defenderKind(rng);
-        if (baseKind(nk) == baseKind(old)) continue;
+        Square s = pcs[rng() % pcs.size()];
+        const Piece old = q.pieceAt(s);
+        PieceType nk = old.color == Black ? attackerKind(rng) : defenderKind(rng);
+        if (shogi::unpromoted(nk) == shogi::unpromoted(old.type)) continue;
         if (!takeSupply(q, nk)) continue;
-        q.hand[kDefender][baseKind(old)]++;
-        q.board[s] = cell(nk, side);
+        addToHand(q, White, shogi::unpromoted(old.type), 1);
+        q.put(s, {nk, old.color});
         break;
       }
       case 8: {  // move the king one step
         int d = rnd(rng, 0, 7);
-        int t = step(q.ksq, d);
-        if (t < 0 || q.board[t]) continue;
-        q.board[t] = q.board[q.ksq];
-        q.board[q.ksq] = 0;
-        q.ksq = t;
+        const Square k = q.kingSquare(White);
+        Square t = stepFrom(k, d);
+        if (!t.valid() || !empty(q, t)) continue;
+        shift(q, k, t);
         break;
       }
     }
-    q.rehash();
-    if (!q.legalProblem()) continue;
+    if (!legal(q)) continue;
     p = q;
     return true;
   }
@@ -227,93 +269,66 @@ bool mutate(Position& p, std::mt19937_64& rng) {
 bool retroExtend(const Position& p, std::mt19937_64& rng, Position& out) {
   for (int attempt = 0; attempt < 60; ++attempt) {
     Position q = p;
-    int k = q.ksq;
     int type = pick(rng, {{0, 45}, {1, 35}, {2, 20}});
     // The defender's last move: the king (types 0, 1) or another piece (type 2) came from `a`.
-    int moverSq = k;
+    Square moverSq = q.kingSquare(White);
     if (type == 2) {
-      std::vector<int> defs;
-      for (int s = 0; s < 81; ++s)
-        if (q.board[s] && sideOf(q.board[s]) == kDefender && kindOf(q.board[s]) != kKing) defs.push_back(s);
+      std::vector<Square> defs = sideSquares(q, White, false);
       if (defs.empty()) continue;
       moverSq = defs[rng() % defs.size()];
     }
-    int mover = q.board[moverSq];
-    int mk = kindOf(mover);
+    const Piece mover = q.pieceAt(moverSq);
     // Candidate origin: a square from which this piece reaches moverSq.
-    std::vector<int> origins;
-    for (int s = 0; s < 81; ++s) {
-      if (q.board[s]) continue;
-      if (pieceAttacks(q, mk, kDefender, s, moverSq)) origins.push_back(s);
+    std::vector<Square> origins;
+    for (Square s : boardSquares()) {
+      if (!empty(q, s)) continue;
+      if (q.reaches(s, mover, moverSq)) origins.push_back(s);
     }
     if (origins.empty()) continue;
-    int a = origins[rng() % origins.size()];
+    Square a = origins[rng() % origins.size()];
     bool sacrifice = type != 1;
-    q.board[a] = q.board[moverSq];
-    q.board[moverSq] = 0;
-    if (mk == kKing) q.ksq = a;
-    int checkSq = -1;
+    shift(q, moverSq, a);
     if (sacrifice) {
       // The attacker's piece X stood on moverSq and was taken there.
-      int xk = pick(rng, {{kGold, 20},
-                          {kSilver, 20},
-                          {kRook, 10},
-                          {kBishop, 12},
-                          {kKnight, 12},
-                          {kLance, 8},
-                          {kPawn, 8},
-                          {kDragon, 4},
-                          {kHorse, 4},
-                          {kProPawn, 2}});
+      PieceType xk = PieceType(pick(rng, {{shogi::Gold, 20},
+                                          {shogi::Silver, 20},
+                                          {shogi::Rook, 10},
+                                          {shogi::Bishop, 12},
+                                          {shogi::Knight, 12},
+                                          {shogi::Lance, 8},
+                                          {shogi::Pawn, 8},
+                                          {shogi::Dragon, 4},
+                                          {shogi::Horse, 4},
+                                          {shogi::ProPawn, 2}}));
       if (!takeSupply(q, xk)) continue;
-      checkSq = moverSq;
       bool drop = !isPromoted(xk) && rng() % 2;
       if (drop) {
-        q.hand[kAttacker][xk]++;
+        addToHand(q, Black, xk, 1);
       } else {
         // X came from a square u on the board (maybe promoting on the way).
-        std::vector<std::pair<int, int>> from;  // square, kind before the move
-        for (int u = 0; u < 81; ++u) {
-          if (q.board[u] || u == moverSq) continue;
-          for (int before : {xk, baseKind(xk)}) {
-            if (before != xk && !(isPromoted(xk) && (rankOf(u) <= 3 || rankOf(moverSq) <= 3))) continue;
-            if (pieceAttacks(q, before, kAttacker, u, moverSq)) from.push_back({u, before});
-          }
-        }
+        auto from = attackerOrigins(q, xk, moverSq);
         if (from.empty()) continue;
         auto [u, before] = from[rng() % from.size()];
-        q.put(u, before, kAttacker);
+        q.put(u, {before, Black});
       }
     } else {
       // The attacker's checking piece Y now on some square t came from u or from the hand.
-      std::vector<int> atts;
-      for (int s = 0; s < 81; ++s)
-        if (q.board[s] && sideOf(q.board[s]) == kAttacker) atts.push_back(s);
+      std::vector<Square> atts = sideSquares(q, Black, true);
       if (atts.empty()) continue;
-      int t = atts[rng() % atts.size()];
-      int yk = kindOf(q.board[t]);
-      checkSq = t;
+      Square t = atts[rng() % atts.size()];
+      PieceType yk = q.pieceAt(t).type;
       bool drop = !isPromoted(yk) && rng() % 2;
-      q.board[t] = 0;
+      q.remove(t);
       if (drop) {
-        q.hand[kAttacker][yk]++;
+        addToHand(q, Black, yk, 1);
       } else {
-        std::vector<std::pair<int, int>> from;
-        for (int u = 0; u < 81; ++u) {
-          if (q.board[u] || u == t) continue;
-          for (int before : {yk, baseKind(yk)}) {
-            if (before != yk && !(isPromoted(yk) && (rankOf(u) <= 3 || rankOf(t) <= 3))) continue;
-            if (pieceAttacks(q, before, kAttacker, u, t)) from.push_back({u, before});
-          }
-        }
+        auto from = attackerOrigins(q, yk, t);
         if (from.empty()) continue;
         auto [u, before] = from[rng() % from.size()];
-        q.put(u, before, kAttacker);
+        q.put(u, {before, Black});
       }
     }
-    (void)checkSq;
-    q.rehash();
-    if (!q.legalProblem()) continue;
+    if (!legal(q)) continue;
     out = q;
     return true;
   }
@@ -324,76 +339,57 @@ std::vector<Position> retroCandidates(const Position& p) {
   std::vector<Position> out;
   std::set<std::uint64_t> seen;
   // Keeps q when the intended first move checks and the intended reply answers it.
-  auto consider = [&](Position q, const Move& first, const Move& reply) {
-    q.rehash();
-    if (!q.legalProblem()) return;
+  auto consider = [&](const Position& q, Move first, Move reply) {
+    if (!legal(q)) return;
     std::vector<Move> ev;
     if (!repliesTo(q, first, ev)) return;
     if (std::find(ev.begin(), ev.end(), reply) == ev.end()) return;
     int board = 0;
-    for (const Move& e : ev) board += !e.isDrop();
+    for (Move e : ev) board += !e.isDrop();
     if (board > 5) return;  // a loose king: the reply is unlikely to be forced
     if (seen.insert(q.key()).second) out.push_back(q);
   };
   // Every way an attacker piece of `kind` can have come to `to` as the first move in q (where `to`
   // is empty): dropped, if it is unpromoted, or moved there from an empty square, promoting or not.
-  auto arrivals = [&](const Position& q, int kind, int to, const Move& reply) {
+  auto arrivals = [&](const Position& q, PieceType kind, Square to, Move reply) {
     if (!isPromoted(kind)) {
       Position d = q;
-      d.hand[kAttacker][kind]++;
-      Move m;
-      m.from = 81;
-      m.to = std::uint8_t(to);
-      m.drop = std::uint8_t(kind);
-      consider(d, m, reply);
+      addToHand(d, Black, kind, 1);
+      consider(d, Move::drop(kind, to), reply);
     }
-    for (int u = 0; u < 81; ++u) {
-      if (q.board[u] || u == to) continue;
-      for (int before : {kind, baseKind(kind)}) {
-        bool promo = before != kind;
-        if (promo && !(rankOf(u) <= 3 || rankOf(to) <= 3)) continue;
-        if (!pieceAttacks(q, before, kAttacker, u, to)) continue;
-        Position d = q;
-        d.put(u, before, kAttacker);
-        Move m;
-        m.from = std::uint8_t(u);
-        m.to = std::uint8_t(to);
-        m.promo = promo;
-        consider(d, m, reply);
-      }
+    for (auto [u, before] : attackerOrigins(q, kind, to)) {
+      Position d = q;
+      d.put(u, {before, Black});
+      consider(d, Move::boardMove(u, to, before != kind), reply);
     }
   };
-  static const int xkinds[] = {kPawn,    kLance,    kKnight,    kSilver,    kGold,   kRook, kBishop,
-                               kProPawn, kProLance, kProKnight, kProSilver, kDragon, kHorse};
-  for (int b = 0; b < 81; ++b) {
-    std::uint8_t dc = p.board[b];
-    if (!dc || sideOf(dc) != kDefender) continue;
-    int dk = kindOf(dc);
-    for (int a = 0; a < 81; ++a) {
-      if (p.board[a] || !pieceAttacks(p, dk, kDefender, a, b)) continue;
-      Move reply;
-      reply.from = std::uint8_t(a);
-      reply.to = std::uint8_t(b);
+  static const PieceType xkinds[] = {shogi::Pawn,      shogi::Lance,  shogi::Knight,  shogi::Silver,   shogi::Gold,
+                                     shogi::Rook,      shogi::Bishop, shogi::ProPawn, shogi::ProLance, shogi::ProKnight,
+                                     shogi::ProSilver, shogi::Dragon, shogi::Horse};
+  for (Square b : boardSquares()) {
+    const Piece dc = p.pieceAt(b);
+    if (dc.empty() || dc.color != White) continue;
+    for (Square a : boardSquares()) {
+      if (!empty(p, a) || !p.reaches(a, dc, b)) continue;
+      const Move reply = Move::boardMove(a, b, false);
       // (1) The defender took an attacker piece X on b.
-      for (int xk : xkinds) {
+      for (PieceType xk : xkinds) {
         Position q = p;
-        if (!q.hand[kDefender][baseKind(xk)]) continue;
-        q.hand[kDefender][baseKind(xk)]--;
-        q.board[b] = 0;
-        q.put(a, dk, kDefender);
+        if (!takeSupply(q, xk)) continue;
+        q.remove(b);
+        q.put(a, dc);
         arrivals(q, xk, b, reply);
       }
       // (2) The king stepped out of a check to b.
-      if (dk != kKing) continue;
-      for (int t = 0; t < 81; ++t) {
-        std::uint8_t yc = p.board[t];
-        if (!yc || sideOf(yc) != kAttacker) continue;
-        int yk = kindOf(yc);
+      if (dc.type != shogi::King) continue;
+      for (Square t : boardSquares()) {
+        const Piece yc = p.pieceAt(t);
+        if (yc.empty() || yc.color != Black) continue;
         Position q = p;
-        q.board[b] = 0;
-        q.put(a, kKing, kDefender);
-        q.board[t] = 0;
-        arrivals(q, yk, t, reply);
+        q.remove(b);
+        q.put(a, dc);
+        q.remove(t);
+        arrivals(q, yc.type, t, reply);
       }
     }
   }
@@ -474,7 +470,7 @@ class Worker {
     e.accepted = v.accepted;
     e.progress = int(v.defender.size());
     if (v.accepted) e.main = v.lines[0];
-    int pieces = p.pieceCount();
+    int pieces = pieceCount(p);
     if (v.reject == Reject::Timeout || v.reject == Reject::IllegalPosition) {
       if (v.reject == Reject::Timeout) sh_.timeouts++;
       e.score = -1e9;
@@ -495,24 +491,11 @@ class Worker {
     while (changed) {
       changed = false;
       std::vector<Position> red;
-      for (int s = 0; s < 81; ++s) {
-        std::uint8_t c = cur.board[s];
-        if (!c || kindOf(c) == kKing) continue;
-        Position q = cur;
-        removeAt(q, s);
-        q.rehash();
-        red.push_back(q);
-      }
-      for (int k = 1; k <= 7; ++k)
-        if (cur.hand[kAttacker][k]) {
-          Position q = cur;
-          q.hand[kAttacker][k]--;
-          q.hand[kDefender][k]++;
-          q.rehash();
-          red.push_back(q);
-        }
+      for (Square s : pieceSquares(cur, false)) red.push_back(withoutPiece(cur, s));
+      for (PieceType k : kHandOrder)
+        if (cur.handCount(Black, k)) red.push_back(withoutHandPiece(cur, k));
       for (auto& q : red) {
-        if (!q.legalProblem()) continue;
+        if (!legal(q)) continue;
         Eval r = evaluate(q, e.L, budget(e.L), e.L);
         if (r.accepted && r.L == e.L && r.main == e.main) {
           cur = q;
@@ -541,7 +524,7 @@ class Worker {
       if (!sh_.shapes.insert(key).second) return;
     }
     if (opt_.confirm && !opt_.confirm(p, v.length, v.lines[0])) {
-      if (opt_.verbose) std::fprintf(stderr, "[%d] solver disagrees: %s\n", id_, p.sfen().c_str());
+      if (opt_.verbose) std::fprintf(stderr, "[%d] solver disagrees: %s\n", id_, p.toSfenWithHands().c_str());
       return;
     }
     char name[64];
@@ -551,7 +534,7 @@ class Worker {
     WorkSource w = fromVerdict(p, v, std::to_string(opt_.seed) + "/" + std::to_string(id_) + " " + how);
     writeFileAtomic(path.string(), formatWork(w));
     int n = ++sh_.written;
-    std::fprintf(stderr, "[%d] #%d L%d %s %s\n", id_, n, v.length, how, p.sfen().c_str());
+    std::fprintf(stderr, "[%d] #%d L%d %s %s\n", id_, n, v.length, how, p.toSfenWithHands().c_str());
     if (n >= opt_.count) sh_.stop = true;
     std::lock_guard<std::mutex> g(sh_.mu);
     sh_.add(v.length, p, std::move(shape));
@@ -693,29 +676,14 @@ int compose(const ComposeOptions& opt) {
       std::string text;
       WorkSource w;
       if (!readFile(ent.path().string(), text) || !parseWork(text, w)) continue;
-      Position p;
-      if (!p.fromSfen(w.sfen)) continue;
+      std::optional<Position> p = shogi::fromSfen(w.sfen, nullptr);
       std::vector<Move> line;
-      Position q = p;
-      std::string usi;
-      std::istringstream in(w.lines[0]);
-      bool ok = true;
-      int i = 0;
-      while (in >> usi) {
-        Move m;
-        if (!q.parseUsi(usi, m)) {
-          ok = false;
-          break;
-        }
-        line.push_back(m);
-        q.play(m, i++ % 2 ? kDefender : kAttacker);
-      }
-      if (!ok) continue;
-      sh.shapes.insert(shapeKey(p, line));
+      if (!p || !parseLine(*p, w.lines[0], line)) continue;
+      sh.shapes.insert(shapeKey(*p, line));
       bool isExtend = std::find(extendDirs.begin(), extendDirs.end(), dir) != extendDirs.end();
-      auto shape = lineShape(p, line);
+      auto shape = lineShape(*p, line);
       if (isExtend && w.progressCnt >= std::max(5, opt.targetLength - 4) && repeatedSteps(shape) < 3)
-        sh.add(w.progressCnt, p, std::move(shape));
+        sh.add(w.progressCnt, *p, std::move(shape));
     }
   }
   if (opt.verbose) std::fprintf(stderr, "%zu works to extend in %d families\n", sh.pool.size(), sh.families);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "composer/Rules.h"
-
 namespace velmora::composer {
 
 namespace {
@@ -46,12 +44,12 @@ bool Search::tick() {
   return true;
 }
 
-bool Search::mateWithin(tsume::Position& p, int d) { return attack(p, d, false); }
-bool Search::defenderLoses(tsume::Position& p, int r) { return defend(p, r, false); }
-bool Search::mateWithinEmpty(tsume::Position& p, int d) { return attack(p, d, true); }
-bool Search::defenderLosesEmpty(tsume::Position& p, int r) { return defend(p, r, true); }
+bool Search::mateWithin(Position& p, int d) { return attack(p, d, false); }
+bool Search::defenderLoses(Position& p, int r) { return defend(p, r, false); }
+bool Search::mateWithinEmpty(Position& p, int d) { return attack(p, d, true); }
+bool Search::defenderLosesEmpty(Position& p, int r) { return defend(p, r, true); }
 
-bool Search::attack(tsume::Position& p, int d, bool empty) {
+bool Search::attack(Position& p, int d, bool empty) {
   if (d < 1) return false;
   if (!tick()) return false;
   std::uint64_t key = p.key() ^ (empty ? kSaltEmpty : 0);
@@ -61,18 +59,18 @@ bool Search::attack(tsume::Position& p, int d, bool empty) {
     if (e.disproven >= d) return false;
   }
   Frame frame(*this);
-  tsume::MoveList& moves = frame.a();
+  MoveList& moves = frame.a();
   checks(p, moves);
   if (d >= 3 && moves.size() > 1) {
     // Fewest replies first: narrow checks prove quickly.
-    std::vector<std::pair<int, tsume::Move>>& order = frame.order();
+    std::vector<std::pair<int, Move>>& order = frame.order();
     order.clear();
-    tsume::MoveList& ev = frame.b();
-    for (tsume::Move m : moves) {
+    MoveList& ev = frame.b();
+    for (Move m : moves) {
       p.apply(m);
       p.generateEvasions(ev);  // only counted: their order does not matter
       int score = int(ev.size()) * 4;
-      for (tsume::Move e : ev) score -= e.isDrop() ? 3 : 0;  // drops are mostly futile
+      for (Move e : ev) score -= e.isDrop() ? 3 : 0;  // drops are mostly futile
       p.undo();
       order.emplace_back(score, m);
     }
@@ -82,7 +80,7 @@ bool Search::attack(tsume::Position& p, int d, bool empty) {
     for (std::size_t i = 0; i < moves.size(); ++i) moves[i] = order[i].second;
   }
   bool win = false;
-  for (tsume::Move m : moves) {
+  for (Move m : moves) {
     p.apply(m);
     bool ok = defend(p, d - 1, empty);
     p.undo();
@@ -100,22 +98,22 @@ bool Search::attack(tsume::Position& p, int d, bool empty) {
   return win;
 }
 
-bool Search::futileAfter(tsume::Position& p, tsume::Move e, int r) {
+bool Search::futileAfter(Position& p, Move e, int r) {
   if (futileDepth_ >= kMaxFutileNesting) return false;
-  tsume::PieceType kind = e.dropped();
+  PieceType kind = e.dropped();
   Frame frame(*this);
-  tsume::MoveList& caps = frame.a();
+  MoveList& caps = frame.a();
   checks(p, caps);
   bool futile = false;
-  for (tsume::Move c : caps) {
+  for (Move c : caps) {
     if (c.toIndex() != e.toIndex()) continue;
     p.apply(c);
     // Mate without the taken piece: it goes back to the defender.
-    p.transferHand(kind, tsume::Black);
+    p.transferHand(kind, shogi::Black);
     ++futileDepth_;
     bool ok = defend(p, r, false);
     --futileDepth_;
-    p.transferHand(kind, tsume::White);
+    p.transferHand(kind, shogi::White);
     p.undo();
     if (aborted_) return false;
     if (ok) {
@@ -126,7 +124,7 @@ bool Search::futileAfter(tsume::Position& p, tsume::Move e, int r) {
   return futile;
 }
 
-bool Search::defend(tsume::Position& p, int r, bool empty) {
+bool Search::defend(Position& p, int r, bool empty) {
   if (r < 0) return false;
   if (!tick()) return false;
   std::uint64_t key = p.key() ^ kSaltDefend ^ (empty ? kSaltEmpty : 0);
@@ -136,15 +134,15 @@ bool Search::defend(tsume::Position& p, int r, bool empty) {
     if (e.disproven >= r) return false;
   }
   Frame frame(*this);
-  tsume::MoveList& ev = frame.a();
+  MoveList& ev = frame.a();
   evasions(p, ev);  // board replies first (king moves and captures refute most often), drops last
-  bool lose = ev.empty() ? (!empty || handTotal(p, tsume::Black) == 0) : true;
-  for (tsume::Move m : ev) {
+  bool lose = ev.empty() ? (!empty || handTotal(p, shogi::Black) == 0) : true;
+  for (Move m : ev) {
     p.apply(m);
     // A futile drop ends the line here, so under `empty` the hand must already be empty.
     // Futility is tried first: the position after taking the piece back out of the
     // attacker's hand is the same for every kind dropped on that square.
-    bool mated = m.isDrop() && (!empty || handTotal(p, tsume::Black) == 0) && futileAfter(p, m, r);
+    bool mated = m.isDrop() && (!empty || handTotal(p, shogi::Black) == 0) && futileAfter(p, m, r);
     if (!mated && !aborted_) mated = r >= 2 && attack(p, r - 1, empty);
     p.undo();
     if (aborted_) return false;
@@ -161,7 +159,7 @@ bool Search::defend(tsume::Position& p, int r, bool empty) {
   return lose;
 }
 
-int Search::exactLength(tsume::Position& p, int maxD) {
+int Search::exactLength(Position& p, int maxD) {
   for (int d = 1; d <= maxD; d += 2) {
     if (mateWithin(p, d)) return d;
     if (aborted_) return -2;
@@ -169,7 +167,7 @@ int Search::exactLength(tsume::Position& p, int maxD) {
   return -1;
 }
 
-int Search::exactLengthNear(tsume::Position& p, int guess, int maxD) {
+int Search::exactLengthNear(Position& p, int guess, int maxD) {
   if (guess < 3 || guess > maxD) return exactLength(p, maxD);
   guess |= 1;
   if (mateWithin(p, guess)) {

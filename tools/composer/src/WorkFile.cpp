@@ -8,13 +8,13 @@ namespace velmora::composer {
 
 WorkSource fromVerdict(const Position& p, const Verdict& v, const std::string& seed) {
   WorkSource w;
-  w.sfen = p.sfen();
+  w.sfen = p.toSfenWithHands();
   w.progressCnt = v.length;
-  for (const auto& l : v.lines) w.lines.push_back(lineUsi(p, l));
+  for (const auto& l : v.lines) w.lines.push_back(lineUsi(l));
   w.answer = answerText(v.lines);
   for (const WrongMove& m : v.wrong) {
-    std::string s = "move=" + p.usi(m.move) + " ; code=" + Position::moveCode(m.move);
-    if (!m.refutation.empty()) s += " ; refute=" + p.usi(m.refutation[0]);
+    std::string s = "move=" + shogi::toUsi(m.move) + " ; code=" + shogi::moveCode(m.move);
+    if (!m.refutation.empty()) s += " ; refute=" + shogi::toUsi(m.refutation[0]);
     s += " ; why=" + m.why;
     if (!m.arrows.empty()) {
       s += " ; arrows=";

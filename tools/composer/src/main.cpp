@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "composer/Checker.h"
 #include "composer/Composer.h"
-#include "composer/Rules.h"
 #include "composer/WorkFile.h"
 #include "tsume/tsume.h"
 
@@ -23,16 +23,13 @@ namespace {
 
 // Independent confirmation of the length by the df-pn solver.
 bool confirmWithSolver(const Position& p, int L, const std::vector<Move>& main) {
-  auto pos = rulesPosition(p);
-  if (!pos) return false;
   tsume::SolveOptions o;
   o.nodeLimit = 20'000'000;
   // The full solve, as velmora-tsume and the content report run it: it must settle our length
   // and find our first move as the only one that keeps it.
-  auto sr = tsume::solve(*pos, o);
+  auto sr = tsume::solve(p, o);
   return sr.status == tsume::Status::Mate && sr.lengthExact && sr.length == L && int(sr.mainLine.size()) == L &&
-         sr.firstMovesKeepingLength.size() == 1 &&
-         tsume::toUsi(sr.firstMovesKeepingLength.front()) == p.usi(main.front());
+         sr.firstMovesKeepingLength.size() == 1 && sr.firstMovesKeepingLength.front() == main.front();
 }
 
 int usage() {
@@ -93,11 +90,13 @@ int main(int argc, char** argv) {
       return usage();
   }
   if (!checkSfen.empty()) {
-    Position p;
-    if (!p.fromSfen(checkSfen)) {
-      std::fprintf(stderr, "bad SFEN\n");
+    std::string why;
+    std::optional<Position> parsed = shogi::fromSfen(checkSfen, &why);
+    if (!parsed) {
+      std::fprintf(stderr, "bad SFEN: %s\n", why.c_str());
       return 2;
     }
+    const Position& p = *parsed;
     CheckOptions o;
     o.maxLength = maxLength;
     Verdict v = check(p, o);
@@ -106,8 +105,6 @@ int main(int argc, char** argv) {
     for (auto& r : v.reasons) std::printf("reason: %s\n", r.c_str());
     std::printf("length: %d\n", v.length);
     for (auto& d : v.defender) {
-      Position q = p;
-      (void)q;
       std::printf("defender ply %d: %d same-length, %d shorter, %d futile\n", d.ply + 1, int(d.sameLength.size()),
                   int(d.shorter.size()), int(d.futile.size()));
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "composer/Position.h"
+#include "composer/Diagram.h"
 
 namespace velmora::composer {
 
@@ -71,9 +71,15 @@ Verdict check(const Position& p, const CheckOptions& opt = {});
 // Same, using the caller's search (its table is invalidated first).
 Verdict check(const Position& p, const CheckOptions& opt, Search& s);
 
-// Text forms of lines.
-std::string lineUsi(const Position& start, const std::vector<Move>& line);
+// Text forms of lines: USI moves joined by spaces (read back by parseLine, which takes only
+// legal moves and fails on anything else or an empty line), and the app's answer text.
+std::string lineUsi(const std::vector<Move>& line);
+bool parseLine(const Position& start, const std::string& usiLine, std::vector<Move>& out);
 std::string answerText(const std::vector<std::vector<Move>>& lines);
+
+// Plays the attacker's `check` on p and lists the defender's replies; false when `check` is not
+// a legal checking move there.
+bool repliesTo(const Position& p, Move check, std::vector<Move>& replies);
 
 // Normalised main-line key for near-duplicate tests: every move relative to the
 // king's square, files folded so a mirrored work gives the same key.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "composer/Checker.h"
-#include "composer/Position.h"
+#include "composer/Diagram.h"
 
 namespace velmora::composer {
 

@@ -3,7 +3,7 @@
 // checks, the defender resists longest, and a drop interposition that the
 // attacker can simply take (and then mate without the taken piece, within the
 // same number of moves) is futile and does not count. The rules (checks, replies,
-// making moves) are the solver's; the search itself is the composer's own, an
+// making moves) are the shared core's; the search itself is the composer's own, an
 // independent second opinion on the solver's df-pn.
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tsume/tsume.h"
+#include "composer/Diagram.h"
 
 namespace velmora::composer {
 
@@ -20,19 +20,19 @@ class Search {
   explicit Search(std::uint64_t nodeLimit, int ttBits = 20);
 
   // Attacker to move: can the attacker mate within d plies (d odd)?
-  bool mateWithin(tsume::Position& p, int d);
+  bool mateWithin(Position& p, int d);
   // Defender to move, in check: is every resistance mated within r more plies?
-  bool defenderLoses(tsume::Position& p, int r);
+  bool defenderLoses(Position& p, int r);
   // As above, but the mate must leave the attacker's hand empty.
-  bool mateWithinEmpty(tsume::Position& p, int d);
-  bool defenderLosesEmpty(tsume::Position& p, int r);
+  bool mateWithinEmpty(Position& p, int d);
+  bool defenderLosesEmpty(Position& p, int r);
   // Is the drop interposition `e` (already played on p) futile at budget r?
-  bool futileAfter(tsume::Position& p, tsume::Move e, int r);
+  bool futileAfter(Position& p, Move e, int r);
 
   // Smallest odd d <= maxD with a mate; -1 when none, -2 on running out of nodes.
-  int exactLength(tsume::Position& p, int maxD);
+  int exactLength(Position& p, int maxD);
   // The same, searching outward from a guess (few searches when the guess is close).
-  int exactLengthNear(tsume::Position& p, int guess, int maxD);
+  int exactLengthNear(Position& p, int guess, int maxD);
 
   void reset(std::uint64_t nodeLimit);  // new budget; the table is invalidated
   std::uint64_t nodes() const { return nodes_; }
@@ -48,13 +48,13 @@ class Search {
   };
   Entry& slot(std::uint64_t key);
   bool tick();
-  bool attack(tsume::Position& p, int d, bool empty);
-  bool defend(tsume::Position& p, int r, bool empty);
+  bool attack(Position& p, int d, bool empty);
+  bool defend(Position& p, int r, bool empty);
 
   // Move lists per recursion level, kept to avoid allocating at every node.
   struct Buffers {
-    tsume::MoveList a, b;
-    std::vector<std::pair<int, tsume::Move>> order;
+    MoveList a, b;
+    std::vector<std::pair<int, Move>> order;
   };
   std::deque<Buffers> buffers_;  // deque: growing it keeps outer levels' references valid
   int level_ = 0;
@@ -66,9 +66,9 @@ class Search {
     }
     ~Frame() { --s.level_; }
     Buffers& buf() { return s.buffers_[std::size_t(s.level_ - 1)]; }
-    tsume::MoveList& a() { return buf().a; }
-    tsume::MoveList& b() { return buf().b; }
-    std::vector<std::pair<int, tsume::Move>>& order() { return buf().order; }
+    MoveList& a() { return buf().a; }
+    MoveList& b() { return buf().b; }
+    std::vector<std::pair<int, Move>>& order() { return buf().order; }
   };
   std::vector<Entry> table_;
   std::uint64_t mask_;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "composer/Checker.h"
-#include "composer/Position.h"
 
 namespace velmora::composer {
 

@@ -189,6 +189,11 @@ class Position {
   // the defender's hand required to hold exactly the pieces left over), or empty.
   std::string problemError() const;
 
+  // Composing diagrams: whether piece p standing on `from` (whatever stands there now) attacks
+  // `to`, the squares between empty; and the SFEN with the defender's hand written out too.
+  bool reaches(Square from, Piece p, Square to) const;
+  std::string toSfenWithHands() const;
+
  private:
   friend struct PositionAccess;
   struct Undo {

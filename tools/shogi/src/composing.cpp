@@ -1,0 +1,36 @@
+// What composing a diagram asks beyond the rules: the reach of a piece placed anywhere, and the
+// diagram's text with both hands.
+#include <string>
+
+#include "shogi/shogi.h"
+#include "shogi/tables.h"
+
+namespace shogi {
+
+using namespace detail;
+
+bool Position::reaches(Square from, Piece p, Square to) const {
+  const Tables& t = tables();
+  const int a = squareIndex(from.file, from.rank), b = squareIndex(to.file, to.rank);
+  if (p.type == Knight) {
+    const int fwd = p.color == Black ? -kBoardWidth : kBoardWidth;
+    return b == a + 2 * fwd - 1 || b == a + 2 * fwd + 1;
+  }
+  const int d = t.align[a][b];
+  if (d < 0) return false;
+  const uint8_t code = makeCode(p.type, p.color);
+  if (b == a + kDirs[d]) return (t.step[code] | t.slide[code]) >> d & 1;
+  if (!(t.slide[code] >> d & 1)) return false;
+  for (int s = a + kDirs[d]; s != b; s += kDirs[d])
+    if (board_[s] != kEmpty) return false;
+  return true;
+}
+
+std::string Position::toSfenWithHands() const {
+  if (!tsume_) return toSfen();
+  Position both = *this;
+  both.tsume_ = false;
+  return both.toSfen();
+}
+
+}  // namespace shogi
