@@ -103,8 +103,8 @@ TEST(WorkFile, MalformedFilesAreRefusedWithTheLine) {
   // Each is accepted once mended.
   Work w;
   std::string error;
-  EXPECT_TRUE(parseWork(head + "line: G*1b\nanswer: 05120_\nwrong1: move=G*2a ; code=05210 ; arrows=11211\n", w,
-                        &error, Check::Strict))
+  EXPECT_TRUE(parseWork(head + "line: G*1b\nanswer: 05120_\nwrong1: move=G*2a ; code=05210 ; arrows=11211\n", w, &error,
+                        Check::Strict))
       << error;
   EXPECT_EQ(lineCodes(*shogi::fromSfen(w.sfen, nullptr), "G*1b"), (std::vector<std::string>{"05120"}));
 }
