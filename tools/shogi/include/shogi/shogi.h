@@ -189,6 +189,11 @@ class Position {
   // the defender's hand required to hold exactly the pieces left over), or empty.
   std::string problemError() const;
 
+  // One piece's reach, for the content tools' notation and line reading: the piece on `from`
+  // could move to `to` by its movement, nothing standing between (what stands on `to` is not
+  // asked; false for an empty `from`).
+  bool reaches(Square from, Square to) const;
+
  private:
   friend struct PositionAccess;
   struct Undo {
