@@ -89,6 +89,16 @@ bool isOute(const MainBoard& board) {
   return false;
 }
 
+void takeUpKoma(MainBoard& board, int x, int y) {
+  if (KomaMc* k = board.getKoma(x, y)) k->moveSenteKomadai();
+}
+
+void placeKoma(MainBoard& board, KomaMc& selectionKoma, int x, int y) {
+  if (board.isExistGoteKoma(x, y)) takeUpKoma(board, x, y);
+  selectionKoma.place(x, y);
+  board.recountMochigoma();
+}
+
 void doSenteKomatori(MainBoard& board, const std::string& gyokukataAnsHand) {
   const int x = code::digit(gyokukataAnsHand, 2);
   const int y = code::digit(gyokukataAnsHand, 3);

@@ -179,10 +179,8 @@ void AnswerMgr::placeKoma(int x, int y) {
   tmpCsv = getNowCsv();
   if (shogibanMc) shogibanMc->formatMs();
   saveSelection(x, y);
-  if (isExistGoteKoma(x, y)) takeUpKoma(x, y);
-  selectionKoma->place(x, y);
+  AnswerRules::placeKoma(board(), *selectionKoma, x, y);
   if (SelectionMc* cursor = controls().selection) cursor->setLocationXy(x, y);
-  tellMochigoma();
   if (!isKomanari(x, y)) {
     placeKomaAfter();
   } else if (selectionKoma->isNotProgress(code::square(x, y) + "00")) {
@@ -202,9 +200,7 @@ void AnswerMgr::saveSelection(int x, int y) {
   selectionY = y;
 }
 
-void AnswerMgr::takeUpKoma(int x, int y) {
-  if (KomaMc* k = getKoma(x, y)) k->moveSenteKomadai();
-}
+void AnswerMgr::takeUpKoma(int x, int y) { AnswerRules::takeUpKoma(board(), x, y); }
 
 bool AnswerMgr::isKomanari(int x, int y) const {
   (void)x;

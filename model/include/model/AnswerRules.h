@@ -44,6 +44,11 @@ bool isFinish(const std::vector<std::string>& line, int progress);
 bool isOuteByKoma(const MainBoard& board, const KomaMc& koma);
 bool isOute(const MainBoard& board);
 
+// The attacker's move of the selected piece to (x, y): a defender piece there goes to the
+// attacker's hand, the piece is placed, and the hands are counted again. Promotion follows apart.
+void takeUpKoma(MainBoard& board, int x, int y);
+void placeKoma(MainBoard& board, KomaMc& selectionKoma, int x, int y);
+
 // A defender reply that lands on an attacker piece sends it to the defender's hand.
 void doSenteKomatori(MainBoard& board, const std::string& gyokukataAnsHand);
 // Plays a defender reply: the capture, then the defender's piece found on the square the code

@@ -185,11 +185,8 @@ bool AppBoard::play(const std::string& moveCode, int side, std::string* error) {
   KomaMc* koma = selectable(*m);
   if (!koma) return fail("no attacker piece to move for " + moveCode);
   if (board_->isExistSenteKoma(x, y)) return fail("target square held by the attacker in " + moveCode);
-  // The board screen's placeKoma, then its promotion.
-  if (board_->isExistGoteKoma(x, y))
-    if (KomaMc* taken = board_->getKoma(x, y)) taken->moveSenteKomadai();
-  koma->place(x, y);
-  board_->recountMochigoma();
+  // As the board screen places the piece, then promotes it when asked to.
+  AnswerRules::placeKoma(*board_, *koma, x, y);
   if (m->promote()) koma->naru();
   return true;
 }
