@@ -14,6 +14,9 @@
 #include "contentgen/Source.h"
 #include "contentgen/Tables.h"
 #include "model/AnswerCut.h"
+#include "model/Codes.h"
+#include "model/KomaMc.h"
+#include "model/MainBoard.h"
 #include "oracle/SimpleAnalyzer.h"
 
 using namespace velmora;
@@ -87,6 +90,31 @@ TEST(BuiltInContent, TheProofWalksTheLinesTheAppCuts) {
   const auto problems = proveAppRoads(w, *solver, stats);
   ASSERT_FALSE(problems.empty());
   EXPECT_NE(problems.front().find("judged solving but does not mate"), std::string::npos) << problems.front();
+}
+
+// The notation and the reading of a line ask the core how far a piece reaches; the app's board
+// asks its own movement rules. On every position the commentary shows, the two agree for every
+// piece on the board and every square.
+TEST(BuiltInContent, TheCoreReachesWhereTheAppsMovementRulesReach) {
+  AppBoard app;
+  long long asked = 0;
+  for (int i = 0; i < WorkData::kWorkCnt; ++i)
+    for (const std::string& csv : builtInWork(i).descriptionCsv) {
+      ASSERT_TRUE(app.load(csv));
+      const Position pos = app.position();
+      for (const KomaMc* k : app.board().pieces()) {
+        if (k->xybn.size() != 4 || code::isInHand(k->xybn)) continue;
+        const Square from{code::fileOf(k->xybn), code::rankOf(k->xybn)};
+        for (int f = 1; f <= 9; ++f)
+          for (int r = 1; r <= 9; ++r) {
+            if (Square{f, r} == from) continue;
+            ++asked;
+            ASSERT_EQ(pos.reaches(from, Square{f, r}), k->isMovable(f, r))
+                << "work " << i + 1 << " km" << k->komaNumber << " " << k->xybn << " to " << f << r;
+          }
+      }
+    }
+  EXPECT_GT(asked, 100000);
 }
 
 TEST(BuiltInContent, TablesEqualWhatTheWorksSourceGenerates) {
