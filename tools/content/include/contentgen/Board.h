@@ -35,11 +35,6 @@ inline int target(const Move& m) { return m.to().file * 10 + m.to().rank; }
 // The same move with the promotion flag set as given.
 inline Move withPromotion(const Move& m, bool promote) { return Move::boardMove(m.from(), m.to(), promote); }
 inline int dropKind(const Move& m) { return shogi::kindDigit(m.dropped()); }
-// Plays a move of the side to move, as written (no legality asked).
-inline Position after(Position pos, const Move& m) {
-  pos.apply(m);
-  return pos;
-}
 // The defender's king square as (file, rank).
 inline std::optional<std::pair<int, int>> defenderKing(const Position& pos) {
   const Square k = pos.kingSquare(shogi::White);
