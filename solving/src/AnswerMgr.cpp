@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "model/AnswerCut.h"
+#include "model/AnswerRules.h"
 #include "model/Codes.h"
 #include "model/KomaMc.h"
 #include "model/MainBoard.h"
@@ -162,30 +163,24 @@ bool AnswerMgr::promptShown() const {
 
 bool AnswerMgr::isSelection(const std::string& xybn) const { return tebanFlg && isSentekoma(xybn) && !promptShown(); }
 
-bool AnswerMgr::isSentekoma(const std::string& xybn) { return code::charAt(xybn, 2) == VelmoraConst::TEBAN_SENTE; }
+bool AnswerMgr::isSentekoma(const std::string& xybn) { return AnswerRules::isSentekoma(xybn); }
 
 bool AnswerMgr::isPlaceKoma(int x, int y) const {
   if (!komaSelectionFlg) return false;
-  if (code::squareKey(selectionXybn) == code::square(x, y)) return false;
-  if (!isBanjo(x, y)) return false;
-  if (isExistSenteKoma(x, y)) return false;
-  if (isFromKomadai() && isExistGoteKoma(x, y)) return false;
-  if (!selectionKoma || !selectionKoma->isMovable(x, y)) return false;
+  if (!AnswerRules::isPlaceKoma(board(), selectionXybn, selectionKoma, x, y)) return false;
   return !promptShown();
 }
 
-bool AnswerMgr::isBanjo(int x, int y) { return x > 0 && x < 10 && y > 0 && y < 10; }
+bool AnswerMgr::isBanjo(int x, int y) { return AnswerRules::isBanjo(x, y); }
 
-bool AnswerMgr::isFromKomadai() const { return !selectionXybn.empty() && selectionXybn[0] == '0'; }
+bool AnswerMgr::isFromKomadai() const { return AnswerRules::isFromKomadai(selectionXybn); }
 
 void AnswerMgr::placeKoma(int x, int y) {
   tmpCsv = getNowCsv();
   if (shogibanMc) shogibanMc->formatMs();
   saveSelection(x, y);
-  if (isExistGoteKoma(x, y)) takeUpKoma(x, y);
-  selectionKoma->place(x, y);
+  AnswerRules::placeKoma(board(), *selectionKoma, x, y);
   if (SelectionMc* cursor = controls().selection) cursor->setLocationXy(x, y);
-  tellMochigoma();
   if (!isKomanari(x, y)) {
     placeKomaAfter();
   } else if (selectionKoma->isNotProgress(code::square(x, y) + "00")) {
@@ -205,15 +200,11 @@ void AnswerMgr::saveSelection(int x, int y) {
   selectionY = y;
 }
 
-void AnswerMgr::takeUpKoma(int x, int y) {
-  if (KomaMc* k = getKoma(x, y)) k->moveSenteKomadai();
-}
+void AnswerMgr::takeUpKoma(int x, int y) { AnswerRules::takeUpKoma(board(), x, y); }
 
 bool AnswerMgr::isKomanari(int x, int y) const {
   (void)x;
-  const bool zone = y <= 3 || code::rankOf(selectionXybn) <= 3;
-  return zone && VelmoraUtil::isNarikomaKind(selectionKomaKindNumber) && !isFromKomadai() &&
-         code::promotionOf(selectionXybn) == VelmoraConst::FUNARI;
+  return AnswerRules::isKomanari(selectionXybn, selectionKomaKindNumber, y);
 }
 
 void AnswerMgr::nari() {
@@ -241,18 +232,7 @@ void AnswerMgr::placeKomaAfter() {
 }
 
 std::string AnswerMgr::getAnsInfo(int x, int y) const {
-  std::string s;
-  s.reserve(8);
-  if (isFromKomadai()) {
-    s.push_back('0');
-    s.append(d(selectionKomaKindNumber));
-  } else {
-    s.append(code::squareKey(selectionXybn));
-  }
-  s.append(d(x));
-  s.append(d(y));
-  s.append(d(naruFlg ? VelmoraConst::ANS_NARI : VelmoraConst::ANS_FUNARI));
-  return s;
+  return AnswerRules::getAnsInfo(selectionXybn, selectionKomaKindNumber, x, y, naruFlg);
 }
 
 void AnswerMgr::backKoma() {
@@ -294,31 +274,12 @@ void AnswerMgr::judgeAnswer() {
 }
 
 int AnswerMgr::getHandCollect() const {
-  const int p = progress - 1;
-  if (p < 0) return 0;
-  const auto at = static_cast<std::size_t>(p);
-  const int lines = std::min<int>(answerKindCnt, static_cast<int>(answerHand.size()));
-  if (arrayFlg && *arrayFlg == VelmoraConst::FLG_ON && nowAnsKind > 0) {
-    for (int i = 0; i < lines; ++i) {
-      const auto& line = answerHand[static_cast<std::size_t>(i)];
-      if (at >= line.size() || at >= ansproHands.size()) continue;
-      bool same = true;
-      for (std::size_t k = 0; k <= at && same; ++k) same = line[k] == ansproHands[k];
-      if (same) return i + 1;
-    }
-    return 0;
-  }
-  for (int i = 0; i < lines; ++i) {
-    const auto& line = answerHand[static_cast<std::size_t>(i)];
-    if (at >= line.size()) break;
-    if (line[at] == ansInfo) return i + 1;
-  }
-  return 0;
+  const bool wholeLine = arrayFlg && *arrayFlg == VelmoraConst::FLG_ON && nowAnsKind > 0;
+  return AnswerRules::getHandCollect(answerHand, answerKindCnt, progress, ansInfo, wholeLine, ansproHands);
 }
 
 bool AnswerMgr::isFinish() const {
-  const auto& line = answerHand.at(static_cast<std::size_t>(nowAnsKind - 1));
-  return static_cast<std::size_t>(progress + 1) >= line.size();
+  return AnswerRules::isFinish(answerHand.at(static_cast<std::size_t>(nowAnsKind - 1)), progress);
 }
 
 void AnswerMgr::doGyokukata() {
@@ -341,21 +302,15 @@ void AnswerMgr::moveGyokukataKoma() {
   const std::string reply =
       answerHand.at(static_cast<std::size_t>(nowAnsKind - 1)).at(static_cast<std::size_t>(progress - 1));
   ansproHands.push_back(reply);
-  KomaMc* koma = getKomaGyokukata(code::digit(reply, 0), code::digit(reply, 1));
-  doSenteKomatori(reply);
-  if (!koma) throw std::runtime_error("no defender piece for the reply " + reply);
-  koma->move(reply, false);
+  if (!AnswerRules::moveGyokukataKoma(board(), reply))
+    throw std::runtime_error("no defender piece for the reply " + reply);
   if (SelectionMc* cursor = controls().selection) cursor->setLocationXy(code::digit(reply, 2), code::digit(reply, 3));
   selectionXybn = "";
   writeGoteCsv();
 }
 
 void AnswerMgr::doSenteKomatori(const std::string& gyokukataAnsHand) {
-  const int x = code::digit(gyokukataAnsHand, 2);
-  const int y = code::digit(gyokukataAnsHand, 3);
-  if (!isExistSenteKoma(x, y)) return;
-  if (KomaMc* k = getKoma(x, y)) k->moveKomadai(false);
-  tellMochigoma();
+  AnswerRules::doSenteKomatori(board(), gyokukataAnsHand);
 }
 
 void AnswerMgr::doCollectAfter() {
@@ -375,24 +330,14 @@ void AnswerMgr::doCollectAfter() {
   if (workId < VelmoraConst::WORK_CNT && workId % 10 == 0) main_.displayAneAd();
 }
 
-bool AnswerMgr::isOute() const {
-  for (int n = 1; n <= MainBoard::kKomaCount; ++n)
-    if (isOuteByKomaNumber(n)) return true;
-  return false;
-}
+bool AnswerMgr::isOute() const { return AnswerRules::isOute(board()); }
 
 bool AnswerMgr::isOuteByKomaNumber(int komaNumber) const {
   const KomaMc* k = getKomaByKomaNumber(komaNumber);
   return k && isOuteByKoma(*k);
 }
 
-bool AnswerMgr::isOuteByKoma(const KomaMc& koma) const {
-  if (code::charAt(koma.xybn, 2) != VelmoraConst::TEBAN_SENTE) return false;
-  if (code::fileOf(koma.xybn) == VelmoraConst::FLG_OFF) return false;
-  const KomaMc* king = getKomaByKomaNumber(39);
-  if (!king) return false;
-  return koma.isMovable(code::fileOf(king->xybn), code::rankOf(king->xybn));
-}
+bool AnswerMgr::isOuteByKoma(const KomaMc& koma) const { return AnswerRules::isOuteByKoma(board(), koma); }
 
 std::string AnswerMgr::getAnsProHandString() const {
   std::string s;

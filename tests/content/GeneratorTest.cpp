@@ -6,16 +6,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "contentgen/AppReplay.h"
+#include "contentgen/AppBoard.h"
 #include "contentgen/Commentary.h"
 #include "contentgen/Json.h"
 #include "contentgen/Notation.h"
-#include "contentgen/Pieces.h"
 #include "contentgen/Proof.h"
 #include "contentgen/Source.h"
 #include "contentgen/Tables.h"
+#include "oracle/SimpleAnalyzer.h"
 
 using namespace velmora::contentgen;
+using velmora::oracle::makeSimpleAnalyzer;
 
 namespace {
 
@@ -29,13 +30,21 @@ SourceWork fixture(const std::string& name) {
   return w;
 }
 
+// Any diagram, legal as a problem or not, either side to move.
 Position sfen(const std::string& s) {
-  auto p = Position::fromSfen(s);
-  EXPECT_TRUE(p.has_value()) << s;
+  std::string error;
+  auto p = Position::fromSfenGeneral(s, &error);
+  EXPECT_TRUE(p.has_value()) << s << ": " << error;
   return p.value_or(Position{});
 }
 
-Move code(const std::string& c) { return parseMoveCode(c).value_or(Move{}); }
+Move code(const std::string& c) { return moveOf(c); }
+
+// The app's board laid out from a position, its numbering as the generator writes it.
+bool layOut(AppBoard& board, const Position& pos, const std::array<int, 9>& drops, std::string* error) {
+  std::string csv;
+  return startCsv(pos, drops, csv, error) && board.load(csv, error);
+}
 
 }  // namespace
 
@@ -46,17 +55,20 @@ TEST(ContentCodes, UsiAndMoveCodesConvertBothWays) {
   } cases[] = {{"7g7f", "77760"}, {"2c2b+", "23221"}, {"G*5b", "05520"}, {"P*1i", "01190"},
                {"R*2b", "06220"}, {"B*9a", "07910"},  {"1b2a", "12210"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(usiToCode(c.usi), c.code) << c.usi;
-    EXPECT_EQ(codeToUsi(c.code), c.usi) << c.code;
+    const auto m = shogi::fromMoveCode(c.code);
+    ASSERT_TRUE(m.has_value()) << c.code;
+    EXPECT_EQ(shogi::toUsi(*m), c.usi) << c.code;
+    EXPECT_EQ(shogi::moveCode(*m), c.code) << c.code;
   }
-  for (const char* bad : {"7g7", "K*5e", "0a1b", "7g7f=", "x*5e"}) EXPECT_EQ(usiToCode(bad), "") << bad;
+  for (const char* bad : {"7776", "08550", "00550", "77762", "x7760", "07551"})
+    EXPECT_FALSE(shogi::fromMoveCode(bad).has_value()) << bad;
 }
 
 TEST(ContentCodes, NumberingFollowsKindsAndMarksDroppedDefenderPieces) {
   const SourceWork w = fixture("w02.work");
-  PieceCodes codes;
+  AppBoard codes;
   std::string error;
-  ASSERT_TRUE(codes.assign(w.start, defenderDropNeeds(w.start, w.lines), &error)) << error;
+  ASSERT_TRUE(layOut(codes, w.start, defenderDropNeeds(w.start, w.lines), &error)) << error;
   // The defender drops one pawn in the line: km1 carries the pawn's kind digit.
   EXPECT_EQ(codes.code(1), "0111");
   for (int n = 2; n <= 18; ++n) EXPECT_EQ(codes.code(n), "0011") << n;
@@ -74,10 +86,10 @@ TEST(ContentCodes, NumberingFollowsKindsAndMarksDroppedDefenderPieces) {
 }
 
 TEST(ContentCodes, CapturesGoToTheCapturersHandWithTheKindDigit) {
-  PieceCodes codes;
+  AppBoard codes;
   std::string error;
   Position p = sfen("9/7k1/7+b1/9/9/9/9/9/7R1 b - 1");
-  ASSERT_TRUE(codes.assign(p, {}, &error)) << error;
+  ASSERT_TRUE(layOut(codes, p, {}, &error)) << error;
   ASSERT_TRUE(codes.play("29231", kAttacker, &error)) << error;  // the rook takes the horse, promotes
   EXPECT_EQ(codes.code(37), "0701");                             // unpromoted, kind digit 7, attacker's hand
   EXPECT_EQ(codes.code(35), "2302");
@@ -88,13 +100,18 @@ TEST(ContentCodes, CapturesGoToTheCapturersHandWithTheKindDigit) {
   EXPECT_FALSE(codes.play("05550", kDefender, &error));
 }
 
+TEST(ContentCodes, TheSfenWithHandsWritesTheImpliedDefenderHand) {
+  EXPECT_EQ(fixture("w02.work").start.toSfenWithHands(), "9/8k/6B2/9/9/9/9/9/9 b Rrb4g4s4n4l18p 1");
+  EXPECT_EQ(sfen("9/7k1/9/9/9/9/9/9/9 b RG2P 1").toSfenWithHands(), "9/7k1/9/9/9/9/9/9/9 b RG2P 1");
+}
+
 TEST(ContentCodes, NumberingRefusesImpossiblePositions) {
-  PieceCodes codes;
-  std::string error;
-  EXPECT_FALSE(codes.assign(sfen("9/9/9/9/9/9/9/9/9 b G 1"), {}, &error));                      // no king
-  EXPECT_FALSE(codes.assign(sfen("8k/9/9/9/9/9/9/9/K8 b - 1"), {}, &error));                    // attacker king
-  EXPECT_FALSE(codes.assign(sfen("8k/9/9/9/9/9/9/9/9 b 3R 1"), {}, &error));                    // three rooks
-  EXPECT_FALSE(codes.assign(sfen("8k/9/9/9/9/9/9/9/9 b R 1"), {0, 0, 0, 0, 0, 0, 2}, &error));  // two rooks dropped
+  std::string csv, error;
+  EXPECT_FALSE(startCsv(sfen("9/9/9/9/9/9/9/9/9 b G 1"), {}, csv, &error));                      // no king
+  EXPECT_FALSE(startCsv(sfen("8k/9/9/9/9/9/9/9/K8 b - 1"), {}, csv, &error));                    // attacker king
+  EXPECT_FALSE(startCsv(sfen("8k/9/9/9/9/9/9/9/RR7 b R 1"), {}, csv, &error));                   // three rooks
+  EXPECT_FALSE(startCsv(sfen("8k/9/9/9/9/9/9/9/9 b R 1"), {0, 0, 0, 0, 0, 0, 2}, csv, &error));  // two rooks dropped
+  EXPECT_TRUE(startCsv(sfen("8k/9/9/9/9/9/9/9/R8 b R 1"), {}, csv, &error)) << error;
 }
 
 TEST(ContentNotation, MovesReadAsInAShogiBook) {
@@ -265,9 +282,9 @@ TEST(ContentReplay, AppCutsAndMatchesPerPly) {
 }
 
 TEST(ContentReplay, EnteringMovesFollowsTheBoardsRules) {
-  PieceCodes codes;
+  AppBoard codes;
   std::string error;
-  ASSERT_TRUE(codes.assign(sfen("9/7k1/9/7S1/9/9/9/7N1/9 b PG 1"), {}, &error)) << error;
+  ASSERT_TRUE(layOut(codes, sfen("9/7k1/9/7S1/9/9/9/7N1/9 b PG 1"), {}, &error)) << error;
   struct Case {
     const char* move;
     bool ok;
@@ -276,7 +293,7 @@ TEST(ContentReplay, EnteringMovesFollowsTheBoardsRules) {
                {"01110", false}, {"01120", true},  {"05110", true},   // pawn drop on rank 1 refused
                {"05240", false}, {"24340", false}};                   // occupied; unreachable
   for (const auto& c : cases) EXPECT_EQ(appCanEnter(codes, c.move, &error), c.ok) << c.move << " " << error;
-  ASSERT_TRUE(codes.assign(sfen("9/7k1/9/8N/9/9/9/9/9 b - 1"), {}, &error));
+  ASSERT_TRUE(layOut(codes, sfen("9/7k1/9/8N/9/9/9/9/9 b - 1"), {}, &error));
   EXPECT_FALSE(appCanEnter(codes, "14220", &error));  // knight to rank 2: the app promotes by force
   EXPECT_TRUE(appCanEnter(codes, "14221", &error));
 }

@@ -8,13 +8,20 @@
 #include <cstdio>
 #include <set>
 
+#include "contentgen/AppBoard.h"
 #include "contentgen/BuiltIn.h"
 #include "contentgen/Proof.h"
 #include "contentgen/Source.h"
 #include "contentgen/Tables.h"
+#include "model/AnswerCut.h"
+#include "model/Codes.h"
+#include "model/KomaMc.h"
+#include "model/MainBoard.h"
+#include "oracle/SimpleAnalyzer.h"
 
 using namespace velmora;
 using namespace velmora::contentgen;
+using velmora::oracle::makeSimpleAnalyzer;
 
 namespace {
 
@@ -53,6 +60,61 @@ TEST(BuiltInContent, TablesHaveTheFormsTheAppReads) {
     EXPECT_GE(w.work.progressCnt, previous) << "work " << i + 1 << " is shorter than the work before it";
     previous = w.work.progressCnt;
   }
+}
+
+// The proof reads the answer lines through the app's own cut, so no length written in a table,
+// however wrong, makes it walk other lines than the app's. A text without "@" is cut by
+// progressCnt; with 0 or less the app keeps it whole, and so does the proof.
+TEST(BuiltInContent, TheProofWalksTheLinesTheAppCuts) {
+  auto solver = makeTsumeAnalyzer(kNodeLimit);
+  const WorkTables single = builtInWork(3);  // one line, no "@"
+  ASSERT_EQ(single.work.answer.find('@'), std::string::npos);
+  for (int cnt : {-7, -1, 0, single.work.progressCnt, 1000}) {
+    WorkTables w = single;
+    w.work.progressCnt = cnt;
+    AnswerCut cut;
+    cut.answerCsv = w.work.answer;
+    cut.progressCnt = cnt;
+    cut.devideAnswerCsv();
+    ASSERT_EQ(appAnswerLines(w.work.answer, cnt), cut.answerHand) << cnt;
+    ASSERT_EQ(cut.answerKindCnt, 1) << cnt;
+    ProofStats stats;
+    const auto problems = proveAppRoads(w, *solver, stats);
+    EXPECT_TRUE(problems.empty()) << "progressCnt " << cnt << ":" << joined(problems);
+    EXPECT_EQ(stats.sequences, 1) << cnt;
+  }
+  // Cut by a length shorter than the line, the app plays two halves, and the proof walks those.
+  WorkTables w = single;
+  w.work.progressCnt = 3;
+  ProofStats stats;
+  const auto problems = proveAppRoads(w, *solver, stats);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problems.front().find("judged solving but does not mate"), std::string::npos) << problems.front();
+}
+
+// The notation and the reading of a line ask the core how far a piece reaches; the app's board
+// asks its own movement rules. On every position the commentary shows, the two agree for every
+// piece on the board and every square.
+TEST(BuiltInContent, TheCoreReachesWhereTheAppsMovementRulesReach) {
+  AppBoard app;
+  long long asked = 0;
+  for (int i = 0; i < WorkData::kWorkCnt; ++i)
+    for (const std::string& csv : builtInWork(i).descriptionCsv) {
+      ASSERT_TRUE(app.load(csv));
+      const Position pos = app.position();
+      for (const KomaMc* k : app.board().pieces()) {
+        if (k->xybn.size() != 4 || code::isInHand(k->xybn)) continue;
+        const Square from{code::fileOf(k->xybn), code::rankOf(k->xybn)};
+        for (int f = 1; f <= 9; ++f)
+          for (int r = 1; r <= 9; ++r) {
+            if (Square{f, r} == from) continue;
+            ++asked;
+            ASSERT_EQ(pos.reaches(from, Square{f, r}), k->isMovable(f, r))
+                << "work " << i + 1 << " km" << k->komaNumber << " " << k->xybn << " to " << f << r;
+          }
+      }
+    }
+  EXPECT_GT(asked, 100000);
 }
 
 TEST(BuiltInContent, TablesEqualWhatTheWorksSourceGenerates) {
@@ -141,7 +203,6 @@ INSTANTIATE_TEST_SUITE_P(BuiltInContent, EveryCorrectMate, ::testing::Range(0, W
 #include "composer/Checker.h"
 #include "composer/Composer.h"
 #include "contentgen/Notation.h"
-#include "contentgen/Pieces.h"
 #include "contentgen/Themes.h"
 
 // The composer's checker gives the full verdict: no dual before the last
@@ -154,10 +215,10 @@ TEST_P(TheComposersChecker, AcceptsTheWork) {
   if (kSanitized) GTEST_SKIP() << "the checker's full verdict runs in the release build";
   const int i = GetParam();
   const WorkTables w = builtInWork(i);
-  PieceCodes codes;
+  AppBoard codes;
   std::string error;
-  ASSERT_TRUE(codes.fromCsv(w.work.position, &error)) << error;
-  const std::string sfen = withFullDefenderHand(codes.position()).sfen();
+  ASSERT_TRUE(codes.load(w.work.position, &error)) << error;
+  const std::string sfen = withFullDefenderHand(codes.position()).toSfenWithHands();
   const std::optional<composer::Position> p = composer::Position::fromSfen(sfen, &error);
   ASSERT_TRUE(p) << "work " << i + 1 << ": " << sfen << ": " << error;
   const composer::Verdict v = composer::check(*p);
@@ -186,14 +247,14 @@ TEST(BuiltInContent, TitlesGiveNothingAwayAndFitTheLine) {
     const std::optional<composer::Position> start = composer::Position::fromSfen(works[size_t(i)].sfen, &error);
     ASSERT_TRUE(start) << at << ": " << error;
     std::string usi;
-    for (const std::string& code : works[size_t(i)].lines.front()) usi += codeToUsi(code) + " ";
+    for (const std::string& code : works[size_t(i)].lines.front()) usi += shogi::toUsi(moveOf(code)) + " ";
     std::vector<composer::Move> line;
     ASSERT_TRUE(composer::parseLine(*start, usi, line)) << at;
     EXPECT_EQ(composer::titleGivesAway(*start, line, title), "") << at;
 
     // The facts, from the content tools' own reading of the main line.
     Position pos = works[size_t(i)].start;
-    const bool handAtStart = pos.handCount(kAttacker) > 0;
+    const bool handAtStart = handTotal(pos, kAttacker) > 0;
     std::vector<std::pair<size_t, std::string>> sacs;  // ply of the move given up, the piece's name
     bool doubleCheck = false, discovered = false;
     std::vector<std::string> nonPromoted;
@@ -201,27 +262,28 @@ TEST(BuiltInContent, TitlesGiveNothingAwayAndFitTheLine) {
     Move last{};
     Piece lastPiece{};
     for (size_t k = 0; k < moves.size(); ++k) {
-      const Move m = *parseMoveCode(moves[k]);
+      const Move m = *shogi::fromMoveCode(moves[k]);
       if (k % 2 == 0) {
-        const Piece mover = m.isDrop() ? Piece{m.dropKind(), kAttacker, false} : pos.at(m.fromFile, m.fromRank);
-        if (isNonPromotion(pos, m, kAttacker)) nonPromoted.push_back(kindName(mover.kind, false));
+        const Piece mover =
+            m.isDrop() ? pieceOf(dropKind(m), kAttacker, false) : pieceAt(pos, m.from().file, m.from().rank);
+        if (isNonPromotion(pos, m, kAttacker)) nonPromoted.push_back(kindName(kindOf(mover), false));
         Position after = pos;
-        after.apply(m, kAttacker);
+        after.apply(m);
         const CheckKind c = m.isDrop() ? CheckKind::Direct : checkKind(after, m);
         doubleCheck |= c == CheckKind::Double;
         discovered |= c == CheckKind::Discovered;
         last = m;
-        lastPiece = m.promote ? Piece{mover.kind, kAttacker, true} : mover;
+        lastPiece = m.promote() ? pieceOf(kindOf(mover), kAttacker, true) : mover;
       } else {
-        const Move prev = *parseMoveCode(moves[k - 1]);
-        if (prev.toFile == m.toFile && prev.toRank == m.toRank) {
-          const Piece p = pos.at(m.toFile, m.toRank);
-          sacs.push_back({k - 1, p.kind == 6 && !p.promoted  ? "飛車"
-                                 : p.kind == 1 && p.promoted ? "と金"
-                                                             : kindName(p.kind, p.promoted)});
+        const Move prev = *shogi::fromMoveCode(moves[k - 1]);
+        if (prev.to().file == m.to().file && prev.to().rank == m.to().rank) {
+          const Piece p = pieceAt(pos, m.to().file, m.to().rank);
+          sacs.push_back({k - 1, kindOf(p) == 6 && !isPromoted(p)  ? "飛車"
+                                 : kindOf(p) == 1 && isPromoted(p) ? "と金"
+                                                                   : kindName(kindOf(p), isPromoted(p))});
         }
       }
-      pos.apply(m, k % 2 == 0 ? kAttacker : kDefender);
+      pos.apply(m);
     }
     auto has = [&](const std::string& part) { return title.find(part) != std::string::npos; };
     size_t run = sacs.empty() ? 0 : 1, best = run;
@@ -249,12 +311,12 @@ TEST(BuiltInContent, TitlesGiveNothingAwayAndFitTheLine) {
       for (const auto& n : nonPromoted) named |= has(n + "不成");
       EXPECT_TRUE(named) << at;
     }
-    auto k = pos.defenderKing();
+    auto k = defenderKing(pos);
     ASSERT_TRUE(k.has_value());
-    const bool gold = lastPiece.kind == 5;
-    if (has("頭金")) EXPECT_TRUE(gold && last.toFile == k->first && last.toRank == k->second + 1) << at;
-    if (has("腹金")) EXPECT_TRUE(gold && last.toRank == k->second && std::abs(last.toFile - k->first) == 1) << at;
-    if (has("尻金")) EXPECT_TRUE(gold && last.toFile == k->first && last.toRank == k->second - 1) << at;
+    const bool gold = kindOf(lastPiece) == 5;
+    if (has("頭金")) EXPECT_TRUE(gold && last.to().file == k->first && last.to().rank == k->second + 1) << at;
+    if (has("腹金")) EXPECT_TRUE(gold && last.to().rank == k->second && std::abs(last.to().file - k->first) == 1) << at;
+    if (has("尻金")) EXPECT_TRUE(gold && last.to().file == k->first && last.to().rank == k->second - 1) << at;
     if (has("持駒なし") || has("盤上の駒だけ")) EXPECT_FALSE(handAtStart) << at;
     if (has("持駒を使い切る")) EXPECT_TRUE(handAtStart) << at;
     if (has("手の") && !has("王手の")) {

@@ -8,9 +8,9 @@
 #include <regex>
 
 #include "contentgen/Analyzer.h"
+#include "contentgen/AppBoard.h"
 #include "contentgen/BuiltIn.h"
 #include "contentgen/Notation.h"
-#include "contentgen/Pieces.h"
 #include "contentgen/Themes.h"
 
 using namespace velmora;
@@ -22,7 +22,6 @@ constexpr unsigned long long kNodeLimit = 2'000'000;
 constexpr int kFar = 31;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-int target(const Move& m) { return m.toFile * 10 + m.toRank; }
 
 std::vector<std::string> mainLine(const WorkTables& w) {
   std::vector<std::string> moves;
@@ -50,18 +49,18 @@ int mateLength(Analyzer& a, int max) {
 void walkMainLine(int i, Analyzer& analyzer,
                   const std::function<void(size_t, const Position&, const Move&, int prevTo)>& visit) {
   const WorkTables w = builtInWork(i);
-  PieceCodes codes;
+  AppBoard codes;
   std::string why;
-  ASSERT_TRUE(codes.fromCsv(w.work.position, &why)) << why;
+  ASSERT_TRUE(codes.load(w.work.position, &why)) << why;
   Position pos = withFullDefenderHand(codes.position());
   ASSERT_TRUE(analyzer.reset(pos, &why)) << why;
   const auto line = mainLine(w);
   int prevTo = 0;
   for (size_t p = 0; p < line.size(); ++p) {
-    const Move m = *parseMoveCode(line[p]);
+    const Move m = *shogi::fromMoveCode(line[p]);
     visit(p, pos, m, prevTo);
     ASSERT_TRUE(analyzer.play(m));
-    pos.apply(m, p % 2 == 0 ? kAttacker : kDefender);
+    pos.apply(m);
     prevTo = target(m);
   }
 }
@@ -83,16 +82,16 @@ TEST(TextsAreTrue, WrongMoveExplanationsSayWhatFollowsTheRefutation) {
       if (w.missAnswerCsv[slot] == kEmptyMissAnswer) continue;
       const std::string& text = w.missHintCsv[slot];
       const std::string at = "work " + std::to_string(i + 1) + " slot " + std::to_string(slot) + ": " + text;
-      PieceCodes codes;
-      ASSERT_TRUE(codes.fromCsv(w.work.position, nullptr));
+      AppBoard codes;
+      ASSERT_TRUE(codes.load(w.work.position, nullptr));
       Position pos = withFullDefenderHand(codes.position());
       ASSERT_TRUE(analyzer->reset(pos, nullptr));
-      const Move m = *parseMoveCode(w.missAnswerCsv[slot]);
+      const Move m = *shogi::fromMoveCode(w.missAnswerCsv[slot]);
       ASSERT_EQ(text.rfind(moveNotation(pos, m, kAttacker, 0), 0), 0u) << at;
       ASSERT_TRUE(analyzer->play(m)) << at;
       // Whatever the words, the move does not mate within the work's length.
       EXPECT_EQ(analyzer->mateWithin(w.work.progressCnt - 1), Analyzer::Within::NoMate) << at;
-      pos.apply(m, kAttacker);
+      pos.apply(m);
       ++explained;
       std::smatch reply;
       if (!std::regex_search(text, reply, std::regex("(△.+?)(と|で)"))) {
@@ -101,8 +100,8 @@ TEST(TextsAreTrue, WrongMoveExplanationsSayWhatFollowsTheRefutation) {
       }
       const auto r = byNotation(pos, analyzer->legalMoves(), kDefender, target(m), reply[1].str());
       ASSERT_TRUE(r.has_value()) << at << ": no such reply";
-      const Piece taken = pos.at(r->toFile, r->toRank);
-      const bool king = !r->isDrop() && pos.at(r->fromFile, r->fromRank).kind == 8;
+      const Piece taken = pieceAt(pos, r->to().file, r->to().rank);
+      const bool king = !r->isDrop() && kindOf(pieceAt(pos, r->from().file, r->from().rank)) == 8;
       if (has(text, "と取られて")) EXPECT_EQ(target(*r), target(m)) << at;
       if (has(text, "を取られて")) EXPECT_FALSE(taken.empty()) << at;
       if (has(text, "逃げられて")) EXPECT_TRUE(king && taken.empty()) << at;
@@ -121,9 +120,9 @@ TEST(TextsAreTrue, WrongMoveExplanationsSayWhatFollowsTheRefutation) {
 TEST(TextsAreTrue, TheLastPageSaysTheHandWasUsedUpOnlyWhenThereWasOne) {
   for (int i = 0; i < WorkData::kWorkCnt; ++i) {
     const WorkTables w = builtInWork(i);
-    PieceCodes codes;
-    ASSERT_TRUE(codes.fromCsv(w.work.position, nullptr));
-    const bool hand = codes.position().handCount(kAttacker) > 0;
+    AppBoard codes;
+    ASSERT_TRUE(codes.load(w.work.position, nullptr));
+    const bool hand = handTotal(codes.position(), kAttacker) > 0;
     const std::string& last = w.descriptionData.back();
     EXPECT_EQ(has(last, "持駒を使い切って") || has(last, "最後の持駒を打って"), hand) << "work " << i + 1;
     if (has(last, "最後の持駒を打って")) EXPECT_EQ(mainLine(w).back().substr(0, 1), "0") << "work " << i + 1;
@@ -150,7 +149,7 @@ TEST(TextsAreTrue, TheLastPageNamesTheOtherMatesAndOnlyThose) {
         EXPECT_EQ(has(text, moveNotation(before, c, kAttacker, prevTo) +
                                 (has(text, moveNotation(before, c, kAttacker, prevTo) + "、") ? "、" : "でも")),
                   mates)
-            << "work " << i + 1 << ": " << text << " / " << c.code();
+            << "work " << i + 1 << ": " << text << " / " << shogi::moveCode(c);
       }
     });
   }
@@ -166,93 +165,96 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
       const std::string text = pageText(w, p);
       const std::string at = "work " + std::to_string(i + 1) + " page " + std::to_string(p + 2) + ": " + text;
       Position after = before;
-      after.apply(m, kAttacker);
+      after.apply(m);
       const CheckKind kind = m.isDrop() ? CheckKind::Direct : checkKind(after, m);
       EXPECT_EQ(has(text, "両王手"), kind == CheckKind::Double) << at;
       EXPECT_EQ(has(text, "開き王手"), kind == CheckKind::Discovered) << at;
-      const Move reply = *parseMoveCode(line[p + 1]);
+      const Move reply = *shogi::fromMoveCode(line[p + 1]);
       const bool sacrifice = target(reply) == target(m);
       EXPECT_EQ(has(text, "捨て"), sacrifice) << at;
       Position afterReply = after;
-      afterReply.apply(reply, kDefender);
-      const bool kingReplies = !reply.isDrop() && after.at(reply.fromFile, reply.fromRank).kind == 8;
-      const std::string replySquare = squareName(reply.toFile, reply.toRank);
+      afterReply.apply(reply);
+      const bool kingReplies = !reply.isDrop() && kindOf(pieceAt(after, reply.from().file, reply.from().rank)) == 8;
+      const std::string replySquare = squareName(reply.to().file, reply.to().rank);
       if (has(text, "へ呼びます"))
         EXPECT_TRUE(sacrifice && kingReplies && has(text, "玉を" + replySquare + "へ")) << at;
       if (has(text, "離れて王手")) {
-        auto k = after.defenderKing();
+        auto k = defenderKing(after);
         ASSERT_TRUE(k.has_value());
-        EXPECT_GE(std::max(std::abs(k->first - m.toFile), std::abs(k->second - m.toRank)), 2) << at;
+        EXPECT_GE(std::max(std::abs(k->first - m.to().file), std::abs(k->second - m.to().rank)), 2) << at;
       }
       if (has(text, "へ釣り出します"))
         EXPECT_TRUE(sacrifice && !kingReplies && has(text, replySquare + "へ釣り出")) << at;
       if (has(text, "を空けさせます")) {
-        const Move next = *parseMoveCode(line[p + 2]);
-        EXPECT_TRUE(sacrifice && next.toFile == reply.fromFile && next.toRank == reply.fromRank &&
-                    has(text, squareName(next.toFile, next.toRank) + "を空けさせ"))
+        const Move next = *shogi::fromMoveCode(line[p + 2]);
+        EXPECT_TRUE(sacrifice && next.to().file == reply.from().file && next.to().rank == reply.from().rank &&
+                    has(text, squareName(next.to().file, next.to().rank) + "を空けさせ"))
             << at;
       }
       if (has(text, "を空けます")) {
-        EXPECT_TRUE(sacrifice && !m.isDrop() && has(text, squareName(m.fromFile, m.fromRank) + "を空け")) << at;
+        EXPECT_TRUE(sacrifice && !m.isDrop() && has(text, squareName(m.from().file, m.from().rank) + "を空け")) << at;
         // A later long-range move or check of the attacker passes the square the piece left.
         bool passes = false;
         Position q = afterReply;
         for (size_t j = p + 2; j < line.size(); ++j) {
-          const Move n = *parseMoveCode(line[j]);
+          const Move n = *shogi::fromMoveCode(line[j]);
           const bool attacker = j % 2 == 0;
           Position next = q;
-          next.apply(n, attacker ? kAttacker : kDefender);
+          next.apply(n);
           auto onLine = [&](const Position& at2, int ff, int fr, int tf, int tr) {
-            if (!at2.reaches(ff, fr, tf, tr)) return false;
+            if (!at2.reaches(Square{ff, fr}, Square{tf, tr})) return false;
             if (ff != tf && fr != tr && std::abs(tf - ff) != std::abs(tr - fr)) return false;  // a knight's jump
             const int df = (tf > ff) - (tf < ff), dr = (tr > fr) - (tr < fr);
             for (int f = ff + df, r = fr + dr; f != tf || r != tr; f += df, r += dr)
-              if (f == m.fromFile && r == m.fromRank) return true;
+              if (f == m.from().file && r == m.from().rank) return true;
             return false;
           };
-          if (attacker && !n.isDrop()) passes |= onLine(q, n.fromFile, n.fromRank, n.toFile, n.toRank);
+          if (attacker && !n.isDrop()) passes |= onLine(q, n.from().file, n.from().rank, n.to().file, n.to().rank);
           if (attacker)
-            if (auto k = next.defenderKing())
+            if (auto k = defenderKing(next))
               for (int f = 1; f <= 9; ++f)
                 for (int r = 1; r <= 9; ++r)
-                  if (!next.at(f, r).empty() && next.at(f, r).side == kAttacker)
+                  if (!pieceAt(next, f, r).empty() && sideOf(pieceAt(next, f, r)) == kAttacker)
                     passes |= onLine(next, f, r, k->first, k->second);
           q = next;
         }
         EXPECT_TRUE(passes) << at;
       }
       if (has(text, "へ追います"))
-        EXPECT_TRUE(kingReplies && after.at(reply.toFile, reply.toRank).empty() &&
+        EXPECT_TRUE(kingReplies && pieceAt(after, reply.to().file, reply.to().rank).empty() &&
                     has(text, "玉を" + replySquare + "へ"))
             << at;
       if (has(text, "逃げ道を塞ぎます")) {
-        auto k = afterReply.defenderKing();
+        auto k = defenderKing(afterReply);
         ASSERT_TRUE(k.has_value());
         EXPECT_TRUE(sacrifice && !kingReplies &&
-                    std::max(std::abs(k->first - reply.toFile), std::abs(k->second - reply.toRank)) == 1)
+                    std::max(std::abs(k->first - reply.to().file), std::abs(k->second - reply.to().rank)) == 1)
             << at;
       }
       std::smatch guard;
       if (std::regex_search(text, guard, std::regex("の(.+?)への利きをそらします"))) {
         ASSERT_GT(p + 2, 0u);
-        const Move next = *parseMoveCode(line[p + 2]);
-        EXPECT_EQ(guard[1].str(), squareName(next.toFile, next.toRank)) << at;
-        EXPECT_FALSE(next.toFile == reply.fromFile && next.toRank == reply.fromRank) << at;
-        EXPECT_TRUE(after.reaches(reply.fromFile, reply.fromRank, next.toFile, next.toRank)) << at;
-        EXPECT_FALSE(afterReply.reaches(reply.toFile, reply.toRank, next.toFile, next.toRank)) << at;
+        const Move next = *shogi::fromMoveCode(line[p + 2]);
+        EXPECT_EQ(guard[1].str(), squareName(next.to().file, next.to().rank)) << at;
+        EXPECT_FALSE(next.to().file == reply.from().file && next.to().rank == reply.from().rank) << at;
+        EXPECT_TRUE(after.reaches(Square{reply.from().file, reply.from().rank}, Square{next.to().file, next.to().rank}))
+            << at;
+        EXPECT_FALSE(
+            afterReply.reaches(Square{reply.to().file, reply.to().rank}, Square{next.to().file, next.to().rank}))
+            << at;
       }
       // Why the piece does not promote: no check, or a refutation proven by the solver.
       EXPECT_EQ(has(text, "成ると"), isNonPromotion(before, m, kAttacker)) << at;
       if (has(text, "成ると")) {
         Move promoted = m;
-        promoted.promote = true;
+        promoted = withPromotion(promoted, true);
         const bool legal = analyzer->play(promoted);
         const bool checks = legal && analyzer->defenderInCheck();
         if (has(text, "王手になりません")) EXPECT_FALSE(checks) << at;
         std::smatch r;
         if (checks && std::regex_search(text, r, std::regex("成ると(△.+?)で"))) {
           Position p2 = before;
-          p2.apply(promoted, kAttacker);
+          p2.apply(promoted);
           const auto refute = byNotation(p2, analyzer->legalMoves(), kDefender, target(m), r[1].str());
           ASSERT_TRUE(refute.has_value()) << at;
           ASSERT_TRUE(analyzer->play(*refute));
@@ -288,7 +290,7 @@ TEST(TextsAreTrue, DefenderPagesNameEveryRealReplyWithTheMateTheSolverProves) {
         real = true;
         // Named alone ("△１二玉なら"), in a list ("△１二玉か"), or as a drop on its square.
         const std::string n = moveNotation(before, a, kDefender, prevTo);
-        const std::string sq = squareName(a.toFile, a.toRank);
+        const std::string sq = squareName(a.to().file, a.to().rank);
         size_t pos = std::string::npos;
         for (const char* after : {"なら", "には", "か", "、"})
           if (pos == std::string::npos) pos = text.find(n + after);
@@ -298,7 +300,7 @@ TEST(TextsAreTrue, DefenderPagesNameEveryRealReplyWithTheMateTheSolverProves) {
           const std::regex list("△" + sq + "への(.+?)合");
           std::string::const_iterator from = text.begin();
           while (pos == std::string::npos && std::regex_search(from, text.end(), kinds, list)) {
-            if (has("・" + kinds[1].str() + "・", "・" + kindName(a.dropKind(), false) + "・"))
+            if (has("・" + kinds[1].str() + "・", "・" + kindName(dropKind(a), false) + "・"))
               pos = size_t(kinds[0].first - text.begin());
             from = kinds[0].second;
           }
@@ -323,7 +325,7 @@ TEST(TextsAreTrue, DefenderPagesNameEveryRealReplyWithTheMateTheSolverProves) {
         ASSERT_TRUE(analyzer->play(a));
         EXPECT_EQ(mateLength(*analyzer, kFar), plies) << at << ": " << n;
         Position alt = before;
-        alt.apply(a, kDefender);
+        alt.apply(a);
         const auto c = byNotation(alt, analyzer->legalMoves(), kAttacker, target(a), mate[1].str());
         EXPECT_TRUE(c.has_value()) << at << ": " << mate[1].str();
         if (c) {
@@ -337,14 +339,14 @@ TEST(TextsAreTrue, DefenderPagesNameEveryRealReplyWithTheMateTheSolverProves) {
       EXPECT_EQ(has(text, "ほかの応手も詰みます"), unnamed) << at;
       EXPECT_EQ(has(text, "無駄合い"), !futile.empty()) << at;
       EXPECT_EQ(has(text, "一手です") || has(text, "しかありません"), !real) << at;
-      const bool king = !m.isDrop() && before.at(m.fromFile, m.fromRank).kind == 8;
-      if (has(text, "玉は上がる")) EXPECT_TRUE(king && m.toRank > m.fromRank) << at;
-      if (has(text, "玉は引く")) EXPECT_TRUE(king && m.toRank < m.fromRank) << at;
-      if (has(text, "玉は横へ")) EXPECT_TRUE(king && m.toRank == m.fromRank) << at;
-      if (has(text, "端へ")) EXPECT_TRUE(king && (m.toFile == 1 || m.toFile == 9)) << at;
+      const bool king = !m.isDrop() && kindOf(pieceAt(before, m.from().file, m.from().rank)) == 8;
+      if (has(text, "玉は上がる")) EXPECT_TRUE(king && m.to().rank > m.from().rank) << at;
+      if (has(text, "玉は引く")) EXPECT_TRUE(king && m.to().rank < m.from().rank) << at;
+      if (has(text, "玉は横へ")) EXPECT_TRUE(king && m.to().rank == m.from().rank) << at;
+      if (has(text, "端へ")) EXPECT_TRUE(king && (m.to().file == 1 || m.to().file == 9)) << at;
       if (has(text, "隅へ"))
-        EXPECT_TRUE(king && (m.toFile == 1 || m.toFile == 9) && (m.toRank == 1 || m.toRank == 9)) << at;
-      if (has(text, "取る一手")) EXPECT_FALSE(before.at(m.toFile, m.toRank).empty()) << at;
+        EXPECT_TRUE(king && (m.to().file == 1 || m.to().file == 9) && (m.to().rank == 1 || m.to().rank == 9)) << at;
+      if (has(text, "取る一手")) EXPECT_FALSE(pieceAt(before, m.to().file, m.to().rank).empty()) << at;
     });
   }
   EXPECT_GT(named, 100);

@@ -36,14 +36,15 @@ bool Analyzer::futileReplies(int depth, std::unordered_map<std::string, bool>& s
   if (replies.empty()) return true;
   if (depth <= 0) return false;
   for (const Move& r : replies) {
-    if (!r.isDrop() && (pieceAt(r.fromFile, r.fromRank).kind == 8 || !pieceAt(r.toFile, r.toRank).empty()))
+    if (!r.isDrop() &&
+        (pieceAt(r.from().file, r.from().rank).type == shogi::King || !pieceAt(r.to().file, r.to().rank).empty()))
       return false;  // a king move or a capture is a real defence
     if (!play(r)) return false;
     // An interposition leaves the king in place and captures nothing: after
     // it the attacker must be able to take the piece on its square and mate.
     bool futile = false;
     for (const Move& c : legalMoves()) {
-      if (c.isDrop() || c.toFile != r.toFile || c.toRank != r.toRank) continue;
+      if (c.isDrop() || c.to() != r.to()) continue;
       if (!play(c)) continue;
       futile = futileOnly(depth - 1, seen);
       undo();

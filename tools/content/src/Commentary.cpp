@@ -14,8 +14,6 @@ constexpr const char* kBreak = "\r";
 // How far the solver is asked about a line that the work does not play.
 constexpr int kFarPlies = 31;
 
-int target(const Move& m) { return m.toFile * 10 + m.toRank; }
-
 // Adds sentences in order while the text stays within the page limit and the viewer's box.
 class TextBuilder {
  public:
@@ -34,19 +32,24 @@ class TextBuilder {
 std::string kindOfPieceName(int kind) { return kindName(kind, false); }
 
 // A piece's name in running text: the promoted pawn is と金 there.
-std::string proseName(const Piece& p) { return p.kind == 1 && p.promoted ? "と金" : kindName(p.kind, p.promoted); }
+std::string proseName(const Piece& p) {
+  return kindOf(p) == 1 && isPromoted(p) ? "と金" : kindName(kindOf(p), isPromoted(p));
+}
 
 bool isInterposition(const Position& pos, const Move& m) {
   if (m.isDrop()) return true;
-  const Piece& p = pos.at(m.fromFile, m.fromRank);
-  return p.kind != 8 && pos.at(m.toFile, m.toRank).empty();
+  const Piece& p = pieceAt(pos, m.from().file, m.from().rank);
+  return kindOf(p) != 8 && pieceAt(pos, m.to().file, m.to().rank).empty();
 }
 
-bool isKingMove(const Position& pos, const Move& m) { return !m.isDrop() && pos.at(m.fromFile, m.fromRank).kind == 8; }
+bool isKingMove(const Position& pos, const Move& m) {
+  return !m.isDrop() && kindOf(pieceAt(pos, m.from().file, m.from().rank)) == 8;
+}
 
 // Moves in code order, so the texts do not depend on a generator's order.
 std::vector<Move> sorted(std::vector<Move> moves) {
-  std::sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.code() < b.code(); });
+  std::sort(moves.begin(), moves.end(),
+            [](const Move& a, const Move& b) { return shogi::moveCode(a) < shogi::moveCode(b); });
   return moves;
 }
 
@@ -81,12 +84,12 @@ std::optional<Move> firstMateMove(Analyzer& analyzer, int plies) {
 }
 
 int kingDistance(const Position& pos, int file, int rank) {
-  auto k = pos.defenderKing();
+  auto k = defenderKing(pos);
   if (!k) return 99;
   return std::max(std::abs(k->first - file), std::abs(k->second - rank));
 }
 
-bool isSlider(const Piece& p) { return p.kind == 2 && !p.promoted ? true : (p.kind == 6 || p.kind == 7); }
+bool isSlider(const Piece& p) { return kindOf(p) == 2 && !isPromoted(p) ? true : (kindOf(p) == 6 || kindOf(p) == 7); }
 
 // Whether square (f, r) lies strictly between two squares on one line.
 bool strictlyBetween(int f, int r, int af, int ar, int bf, int br) {
@@ -106,23 +109,25 @@ std::vector<bool> clearingMoves(const Position& start, const std::vector<Move>& 
   Position p = start;
   for (size_t i = 0; i < moves.size(); ++i) {
     before.push_back(p);
-    p.apply(moves[i], i % 2 == 0 ? kAttacker : kDefender);
+    p.apply(moves[i]);
   }
   for (size_t i = 0; i < moves.size(); i += 2) {
     const Move& m = moves[i];
     if (m.isDrop()) continue;
     for (size_t j = i + 2; j < moves.size() && !out[i]; j += 2) {
       const Move& later = moves[j];
-      if (!later.isDrop() && isSlider(before[j].at(later.fromFile, later.fromRank)) &&
-          strictlyBetween(m.fromFile, m.fromRank, later.fromFile, later.fromRank, later.toFile, later.toRank))
+      if (!later.isDrop() && isSlider(pieceAt(before[j], later.from().file, later.from().rank)) &&
+          strictlyBetween(m.from().file, m.from().rank, later.from().file, later.from().rank, later.to().file,
+                          later.to().rank))
         out[i] = true;
       Position after = j + 1 < before.size() ? before[j + 1] : p;
-      auto k = after.defenderKing();
+      auto k = defenderKing(after);
       for (int f = 1; f <= 9 && k && !out[i]; ++f)
         for (int r = 1; r <= 9 && !out[i]; ++r) {
-          const Piece& c = after.at(f, r);
-          if (!c.empty() && c.side == kAttacker && isSlider(c) && after.reaches(f, r, k->first, k->second) &&
-              strictlyBetween(m.fromFile, m.fromRank, f, r, k->first, k->second))
+          const Piece& c = pieceAt(after, f, r);
+          if (!c.empty() && sideOf(c) == kAttacker && isSlider(c) &&
+              after.reaches(Square{f, r}, Square{k->first, k->second}) &&
+              strictlyBetween(m.from().file, m.from().rank, f, r, k->first, k->second))
             out[i] = true;
         }
     }
@@ -135,39 +140,38 @@ std::vector<bool> clearingMoves(const Position& start, const std::vector<Move>& 
 // taker is drawn to. The sentence names the taker.
 std::string sacrificeGain(const Position& before, const Move& m, const Move& reply, const Move* next, bool clears) {
   Position afterMove = before;
-  afterMove.apply(m, kAttacker);
-  const Piece taker = afterMove.at(reply.fromFile, reply.fromRank);
-  if (taker.kind == 8)
-    return "玉を" + squareName(reply.toFile, reply.toRank) +
-           (clears ? "へ呼び、" + squareName(m.fromFile, m.fromRank) + "を空けます。" : "へ呼びます。");
+  afterMove.apply(m);
+  const Piece taker = pieceAt(afterMove, reply.from().file, reply.from().rank);
+  if (kindOf(taker) == 8)
+    return "玉を" + squareName(reply.to().file, reply.to().rank) +
+           (clears ? "へ呼び、" + squareName(m.from().file, m.from().rank) + "を空けます。" : "へ呼びます。");
   Position afterReply = afterMove;
-  afterReply.apply(reply, kDefender);
+  afterReply.apply(reply);
   const std::string name = proseName(taker);
-  if (kingDistance(afterMove, reply.fromFile, reply.fromRank) >= 2 &&
-      kingDistance(afterReply, reply.toFile, reply.toRank) == 1)
+  if (kingDistance(afterMove, reply.from().file, reply.from().rank) >= 2 &&
+      kingDistance(afterReply, reply.to().file, reply.to().rank) == 1)
     return name + "に取らせて玉の逃げ道を塞ぎます。";
-  if (next && next->toFile == reply.fromFile && next->toRank == reply.fromRank)
-    return name + "を釣り出し、" + squareName(next->toFile, next->toRank) + "を空けさせます。";
-  if (next && !(next->toFile == reply.toFile && next->toRank == reply.toRank) &&
-      afterMove.reaches(reply.fromFile, reply.fromRank, next->toFile, next->toRank) &&
-      !afterReply.reaches(reply.toFile, reply.toRank, next->toFile, next->toRank))
-    return name + "の" + squareName(next->toFile, next->toRank) + "への利きをそらします。";
-  if (clears) return squareName(m.fromFile, m.fromRank) + "を空けます。";
-  return name + "を" + squareName(reply.toFile, reply.toRank) + "へ釣り出します。";
+  if (next && next->to().file == reply.from().file && next->to().rank == reply.from().rank)
+    return name + "を釣り出し、" + squareName(next->to().file, next->to().rank) + "を空けさせます。";
+  if (next && !(next->to().file == reply.to().file && next->to().rank == reply.to().rank) &&
+      afterMove.reaches(Square{reply.from().file, reply.from().rank}, Square{next->to().file, next->to().rank}) &&
+      !afterReply.reaches(Square{reply.to().file, reply.to().rank}, Square{next->to().file, next->to().rank}))
+    return name + "の" + squareName(next->to().file, next->to().rank) + "への利きをそらします。";
+  if (clears) return squareName(m.from().file, m.from().rank) + "を空けます。";
+  return name + "を" + squareName(reply.to().file, reply.to().rank) + "へ釣り出します。";
 }
 
 // Why promoting does not do: no check, or the defender's reply after which it mates no longer
 // in time (or not at all). Before the call the analyzer stands before m; it is left there.
 std::string whyNotPromote(const Position& before, const Move& m, Analyzer& analyzer, int pliesLeft) {
-  Move promoted = m;
-  promoted.promote = true;
+  const Move promoted = withPromotion(m, true);
   if (!analyzer.play(promoted)) return "成ると王手になりません。";
   std::string s;
   if (!analyzer.defenderInCheck()) {
     s = "成ると王手になりません。";
   } else {
     Position afterPromotion = before;
-    afterPromotion.apply(promoted, kAttacker);
+    afterPromotion.apply(promoted);
     // The refutation: a reply after which no mate fits; the king's steps and captures first.
     std::vector<Move> replies = sorted(analyzer.legalMoves());
     std::stable_sort(replies.begin(), replies.end(), [&](const Move& a, const Move& b) {
@@ -194,16 +198,18 @@ std::string whyNotPromote(const Position& before, const Move& m, Analyzer& analy
 // Before the call the analyzer stands before m; it is left there.
 std::string attackerSentence(const Position& before, const Move& m, const Move* reply, const Move* next, bool clears,
                              const Position& after, Analyzer& analyzer, int pliesLeft) {
-  const Piece mover = m.isDrop() ? Piece{m.dropKind(), kAttacker, false} : before.at(m.fromFile, m.fromRank);
-  const Piece victim = before.at(m.toFile, m.toRank);
+  const Piece mover =
+      m.isDrop() ? pieceOf(dropKind(m), kAttacker, false) : pieceAt(before, m.from().file, m.from().rank);
+  const Piece victim = pieceAt(before, m.to().file, m.to().rank);
   const std::string name = proseName(mover);
   const bool sacrifice = reply && target(*reply) == target(m);
   std::string s;
   if (sacrifice) {
     const std::string gain = sacrificeGain(before, m, *reply, next, clears);
-    s = name + (m.promote ? "を成り捨て、" : "を捨て、") + gain;
-  } else if (m.isDrop() && reply && isKingMove(after, *reply) && after.at(reply->toFile, reply->toRank).empty()) {
-    s = name + "を打ち、玉を" + squareName(reply->toFile, reply->toRank) + "へ追います。";
+    s = name + (m.promote() ? "を成り捨て、" : "を捨て、") + gain;
+  } else if (m.isDrop() && reply && isKingMove(after, *reply) &&
+             pieceAt(after, reply->to().file, reply->to().rank).empty()) {
+    s = name + "を打ち、玉を" + squareName(reply->to().file, reply->to().rank) + "へ追います。";
   } else if (m.isDrop()) {
     s = name + "を打って王手。";
   } else if (!victim.empty()) {
@@ -216,12 +222,12 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
     else if (c == CheckKind::Discovered)
       s += "開き王手です。";
   }
-  if (!m.isDrop() && m.promote && !sacrifice && (mover.kind == 6 || mover.kind == 7))
-    s += std::string("成って") + kindName(mover.kind, true) + "を作ります。";
+  if (!m.isDrop() && m.promote() && !sacrifice && (kindOf(mover) == 6 || kindOf(mover) == 7))
+    s += std::string("成って") + kindName(kindOf(mover), true) + "を作ります。";
   if (isNonPromotion(before, m, kAttacker)) s += whyNotPromote(before, m, analyzer, pliesLeft);
-  if (s.empty() && reply && isKingMove(after, *reply) && after.at(reply->toFile, reply->toRank).empty())
-    s = "玉を" + squareName(reply->toFile, reply->toRank) + "へ追います。";
-  if (s.empty() && kingDistance(after, m.toFile, m.toRank) >= 2) s = name + "で離れて王手をかけます。";
+  if (s.empty() && reply && isKingMove(after, *reply) && pieceAt(after, reply->to().file, reply->to().rank).empty())
+    s = "玉を" + squareName(reply->to().file, reply->to().rank) + "へ追います。";
+  if (s.empty() && kingDistance(after, m.to().file, m.to().rank) >= 2) s = name + "で離れて王手をかけます。";
   if (s.empty()) s = "王手を続けます。";
   return s;
 }
@@ -229,16 +235,16 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
 // The defender's only reply, told by what it does. kingBefore is the king's square two plies
 // ago (file*10+rank).
 std::string onlyReply(const Position& before, const Move& m, int kingBefore) {
-  const bool capture = !before.at(m.toFile, m.toRank).empty();
+  const bool capture = !pieceAt(before, m.to().file, m.to().rank).empty();
   if (!isKingMove(before, m)) return capture ? "取る一手です。" : "合駒するしかありません。";
   if (capture) return "玉で取る一手です。";
   if (target(m) == kingBefore) return "玉は元の位置へ戻るしかありません。";
-  const bool edge = m.toFile == 1 || m.toFile == 9;
-  if (edge && (m.toRank == 1 || m.toRank == 9)) return "玉は隅へ逃げるしかありません。";
-  if (edge && m.fromFile != m.toFile) return "玉は端へ逃げるしかありません。";
+  const bool edge = m.to().file == 1 || m.to().file == 9;
+  if (edge && (m.to().rank == 1 || m.to().rank == 9)) return "玉は隅へ逃げるしかありません。";
+  if (edge && m.from().file != m.to().file) return "玉は端へ逃げるしかありません。";
   // The defender's forward is toward rank 9.
-  if (m.toRank > m.fromRank) return "玉は上がるしかありません。";
-  if (m.toRank < m.fromRank) return "玉は引くしかありません。";
+  if (m.to().rank > m.from().rank) return "玉は上がるしかありません。";
+  if (m.to().rank < m.from().rank) return "玉は引くしかありません。";
   return "玉は横へ逃げる一手です。";
 }
 
@@ -268,20 +274,21 @@ bool defenderSentences(const Position& before, const Move& m, int left, int prev
     OtherReply o{a, moveNotation(before, a, kDefender, prevTo), mateLength(analyzer, left), ""};
     if (o.length > 0) {
       Position alt = before;
-      alt.apply(a, kDefender);
+      alt.apply(a);
       if (auto c = firstMateMove(analyzer, o.length)) o.mateNotation = moveNotation(alt, *c, kAttacker, target(a));
     }
     analyzer.undo();
     if (o.length <= 0 || o.mateNotation.empty()) {
       if (error)
-        *error = "the defender's reply " + a.code() + " is not proven to be mated within " + std::to_string(left);
+        *error =
+            "the defender's reply " + shogi::moveCode(a) + " is not proven to be mated within " + std::to_string(left);
       return false;
     }
     others.push_back(o);
   }
   // King steps first, then captures, then the rest; shorter mates first within each.
   auto rank = [&](const OtherReply& o) {
-    return isKingMove(before, o.move) ? 0 : before.at(o.move.toFile, o.move.toRank).empty() ? 2 : 1;
+    return isKingMove(before, o.move) ? 0 : pieceAt(before, o.move.to().file, o.move.to().rank).empty() ? 2 : 1;
   };
   std::stable_sort(others.begin(), others.end(), [&](const OtherReply& a, const OtherReply& b) {
     return std::make_pair(rank(a), a.length) < std::make_pair(rank(b), b.length);
@@ -310,11 +317,11 @@ bool defenderSentences(const Position& before, const Move& m, int left, int prev
     for (const OtherReply& o : others) dropsThere += o.move.isDrop() && target(o.move) == target(lead);
     std::string who;
     if (oneSquare && dropsThere == group.size()) {
-      who = squareName(lead.toFile, lead.toRank) + "の合駒";
+      who = squareName(lead.to().file, lead.to().rank) + "の合駒";
     } else if (oneSquare) {
       std::string kinds;
-      for (size_t g : group) kinds += (kinds.empty() ? "" : "・") + kindName(others[g].move.dropKind(), false);
-      who = "△" + squareName(lead.toFile, lead.toRank) + "への" + kinds + "合";
+      for (size_t g : group) kinds += (kinds.empty() ? "" : "・") + kindName(dropKind(others[g].move), false);
+      who = "△" + squareName(lead.to().file, lead.to().rank) + "への" + kinds + "合";
     } else {
       if (group.size() > 3) group.resize(3);
       for (size_t g = 0; g < group.size(); ++g)
@@ -353,9 +360,9 @@ std::string firstHint(const SourceWork& src, const Position& pos, const std::vec
     Position q = pos;
     for (size_t i = 0; i < moves.size(); ++i) {
       if (i > 0 && i % 2 == 0) laterNonPromotion |= isNonPromotion(q, moves[i], kAttacker);
-      q.apply(moves[i], i % 2 == 0 ? kAttacker : kDefender);
+      q.apply(moves[i]);
     }
-    auto k = q.defenderKing();
+    auto k = defenderKing(q);
     if (k && (k->first == 1 || k->first == 9)) hints.push_back("玉は盤の端で詰みます。");
   }
   if (laterNonPromotion) hints.push_back("途中で成らない手が出てきます。");
@@ -367,7 +374,7 @@ std::string firstHint(const SourceWork& src, const Position& pos, const std::vec
   Position p = pos;
   for (size_t i = 0; i < moves.size(); ++i) {
     if (i % 2 == 1 && isKingMove(p, moves[i])) ++kingMoves;
-    p.apply(moves[i], i % 2 == 0 ? kAttacker : kDefender);
+    p.apply(moves[i]);
   }
   if (kingMoves >= 3) hints.push_back("逃げる玉をどこで捕まえるか。");
   if (hints.empty()) hints.push_back("玉の逃げ道を先回りして塞ぎましょう。");
@@ -395,7 +402,7 @@ std::string handText(const Position& pos) {
   static constexpr int order[] = {6, 7, 5, 4, 3, 2, 1};
   std::string s;
   for (int k : order) {
-    int n = pos.hand(kAttacker, k);
+    int n = handOf(pos, kAttacker, k);
     if (n <= 0) continue;
     s += kindOfPieceName(k);
     if (n > 1) s += kanjiNumber(n);
@@ -404,22 +411,21 @@ std::string handText(const Position& pos) {
 }
 
 std::string wrongMoveHint(const SourceWork& src, const WrongMove& w, Analyzer& analyzer) {
-  auto m = parseMoveCode(w.code);
+  auto m = shogi::fromMoveCode(w.code);
   if (!m) return "その手では詰みません。";
   Position pos = withFullDefenderHand(src.start);
   const std::string wrong = moveNotation(pos, *m, kAttacker, 0);
   const std::string notInTime = wrong + "では" + fullWidthNumber(src.progressCnt) + "手で詰みません。";
-  std::optional<Move> r;
-  if (!w.refute.empty()) r = parseMoveCode(usiToCode(w.refute[0]));
   std::string why;
-  if (!r || !analyzer.reset(pos, &why) || !analyzer.play(*m)) return notInTime;
-  pos.apply(*m, kAttacker);
-  if (!analyzer.play(*r)) return notInTime;
+  if (w.refute.empty() || !analyzer.reset(pos, &why) || !analyzer.play(*m)) return notInTime;
+  pos.apply(*m);
+  const std::optional<Move> r = shogi::fromUsi(pos, w.refute[0]);
+  if (!r || !analyzer.play(*r)) return notInTime;
   // Does the attacker mate at all after the refutation? Only then "詰みません" is true.
   const int ever = mateLength(analyzer, kFarPlies);
   if (ever < 0) return notInTime;
   const std::string reply = moveNotation(pos, *r, kDefender, target(*m));
-  const Piece taken = pos.at(r->toFile, r->toRank);
+  const Piece taken = pieceAt(pos, r->to().file, r->to().rank);
   std::string s;
   if (ever > 0)
     s = wrong + "は" + reply + "で手数が延びます。";
@@ -437,7 +443,7 @@ std::string wrongMoveHint(const SourceWork& src, const WrongMove& w, Analyzer& a
   return s;
 }
 
-bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& analyzer,
+bool buildCommentary(const SourceWork& src, const std::string& startCsv, Analyzer& analyzer,
                      std::vector<CommentaryPage>& pages, std::string* error, bool texts) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -448,16 +454,17 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
   const int plies = int(line.size());
   std::vector<Move> moves;
   for (const auto& c : line) {
-    auto m = parseMoveCode(c);
+    auto m = shogi::fromMoveCode(c);
     if (!m) return fail("bad move code " + c);
     moves.push_back(*m);
   }
 
-  PieceCodes codes = start;
-  Position pos = withFullDefenderHand(src.start);
+  AppBoard codes;
   std::string why;
+  if (!codes.load(startCsv, &why)) return fail(why);
+  Position pos = withFullDefenderHand(src.start);
   if (!analyzer.reset(pos, &why)) return fail(why);
-  const bool startsWithHand = pos.handCount(kAttacker) > 0;
+  const bool startsWithHand = handTotal(pos, kAttacker) > 0;
   const std::vector<bool> clears = clearingMoves(pos, moves);
 
   {
@@ -472,7 +479,7 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
     const Move& m = moves[i];
     const Position before = pos;
     if (side == kAttacker) {
-      auto k = pos.defenderKing();
+      auto k = defenderKing(pos);
       kingBefore = k ? k->first * 10 + k->second : 0;
     }
     const std::string notation = moveNotation(before, m, side, prevTo);
@@ -486,13 +493,13 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
       for (size_t l = 1; l < src.lines.size(); ++l) {
         const auto& alt = src.lines[l];
         if (alt.size() != line.size() || !std::equal(line.begin(), line.end() - 1, alt.begin())) continue;
-        if (auto a = parseMoveCode(alt.back()))
+        if (auto a = shogi::fromMoveCode(alt.back()))
           others += (others.empty() ? "" : "、") + moveNotation(before, *a, kAttacker, prevTo);
       }
       if (!others.empty()) t.add(std::string(kBreak) + others + "でも詰みます。");
     } else if (side == kAttacker) {
       Position after = before;
-      after.apply(m, side);
+      after.apply(m);
       const Move* next = i + 2 < plies ? &moves[i + 2] : nullptr;
       t.add(std::string(kBreak) +
             attackerSentence(before, m, &moves[i + 1], next, clears[size_t(i)], after, analyzer, plies - i));
@@ -501,13 +508,13 @@ bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& a
         return fail("ply " + std::to_string(i + 1) + ": " + why);
     }
     if (!analyzer.play(m)) return fail("ply " + std::to_string(i + 1) + " of the main line is not legal");
-    pos.apply(m, side);
+    pos.apply(m);
     if (!codes.play(line[i], side, &why)) return fail("ply " + std::to_string(i + 1) + ": " + why);
     if (i == plies - 1)
-      t.add(std::string(kBreak) + (!startsWithHand || pos.handCount(kAttacker) != 0 ? "詰みました。"
+      t.add(std::string(kBreak) + (!startsWithHand || handTotal(pos, kAttacker) != 0 ? "詰みました。"
                                    : m.isDrop() ? "最後の持駒を打って詰みました。"
                                                 : "持駒を使い切って詰みました。"));
-    pages.push_back({codes.csv(), t.text(), std::to_string(m.toFile) + std::to_string(m.toRank)});
+    pages.push_back({codes.csv(), t.text(), std::to_string(m.to().file) + std::to_string(m.to().rank)});
     prevTo = target(m);
   }
   return true;

@@ -28,31 +28,34 @@ struct Candidate {
 };
 
 std::string disambiguation(const Position& pos, const Move& m, int side) {
-  const Piece& mover = pos.at(m.fromFile, m.fromRank);
+  const Square from = m.from(), to = m.to();
+  const Piece mover = pos.pieceAt(from);
   std::vector<Candidate> all;
   for (int f = 1; f <= 9; ++f)
     for (int r = 1; r <= 9; ++r) {
-      const Piece& p = pos.at(f, r);
-      if (p.empty() || p.side != side || p.kind != mover.kind || p.promoted != mover.promoted) continue;
-      if (!(f == m.fromFile && r == m.fromRank) && !pos.reaches(f, r, m.toFile, m.toRank)) continue;
-      all.push_back({f, r, direction(r, m.toRank, side)});
+      const Piece p = pieceAt(pos, f, r);
+      if (p.empty() || sideOf(p) != side || p.type != mover.type) continue;
+      if (!(Square{f, r} == from) && !pos.reaches(Square{f, r}, to)) continue;
+      all.push_back({f, r, direction(r, to.rank, side)});
     }
   if (all.size() < 2) return "";
-  const int myDir = direction(m.fromRank, m.toRank, side);
+  const int myDir = direction(from.rank, to.rank, side);
   std::vector<Candidate> same;
   for (const auto& c : all)
     if (c.dir == myDir) same.push_back(c);
   if (same.size() == 1) return directionMark(myDir);
 
-  const bool bigPiece = mover.promoted && (mover.kind == 6 || mover.kind == 7);
-  const bool goldLike = mover.kind == 5 || mover.kind == 4 || (mover.promoted && mover.kind <= 4);
-  if (!bigPiece && goldLike && myDir > 0 && m.fromFile == m.toFile) return "直";
+  const int kind = kindOf(mover);
+  const bool promoted = isPromoted(mover);
+  const bool bigPiece = promoted && (kind == 6 || kind == 7);
+  const bool goldLike = kind == 5 || kind == 4 || (promoted && kind <= 4);
+  if (!bigPiece && goldLike && myDir > 0 && from.file == to.file) return "直";
 
   auto extreme = [&](const std::vector<Candidate>& group, const char*& mark) {
-    const int mine = leftness(m.fromFile, side);
+    const int mine = leftness(from.file, side);
     bool most = true, least = true;
     for (const auto& c : group) {
-      if (c.file == m.fromFile && c.rank == m.fromRank) continue;
+      if (c.file == from.file && c.rank == from.rank) continue;
       if (leftness(c.file, side) >= mine) most = false;
       if (leftness(c.file, side) <= mine) least = false;
     }
@@ -91,26 +94,27 @@ std::string kindName(int kind, bool promoted) {
 
 std::string moveNotation(const Position& before, const Move& m, int side, int prevTo) {
   std::string s = side == kAttacker ? "▲" : "△";
-  const bool same = prevTo == m.toFile * 10 + m.toRank;
-  s += same ? std::string("同") : squareName(m.toFile, m.toRank);
+  const Square to = m.to();
+  const bool same = prevTo == target(m);
+  s += same ? std::string("同") : squareName(to.file, to.rank);
   if (m.isDrop()) {
-    s += kindName(m.dropKind(), false);
+    s += kindName(dropKind(m), false);
     // 打 only where a piece of that kind on the board could go there too.
     for (int f = 1; f <= 9; ++f)
       for (int r = 1; r <= 9; ++r) {
-        const Piece& p = before.at(f, r);
-        if (!p.empty() && p.side == side && p.kind == m.dropKind() && !p.promoted &&
-            before.reaches(f, r, m.toFile, m.toRank))
+        const Piece p = pieceAt(before, f, r);
+        if (!p.empty() && sideOf(p) == side && p.type == m.dropped() && before.reaches(Square{f, r}, to))
           return s + "打";
       }
     return s;
   }
-  const Piece& mover = before.at(m.fromFile, m.fromRank);
-  s += kindName(mover.kind, mover.promoted);
+  const Piece mover = before.pieceAt(m.from());
+  s += kindName(kindOf(mover), isPromoted(mover));
   s += disambiguation(before, m, side);
-  if (m.promote) {
+  if (m.promote()) {
     s += "成";
-  } else if (!mover.promoted && canPromoteKind(mover.kind) && (inZone(m.fromRank, side) || inZone(m.toRank, side))) {
+  } else if (!isPromoted(mover) && shogi::canPromote(mover.type) &&
+             (inZone(m.from().rank, side) || inZone(to.rank, side))) {
     s += "不成";
   }
   return s;

@@ -3,9 +3,7 @@
 #include <functional>
 #include <sstream>
 
-#include "contentgen/AppReplay.h"
-#include "contentgen/Pieces.h"
-#include "contentgen/Source.h"
+#include "contentgen/AppBoard.h"
 
 namespace velmora::contentgen {
 
@@ -25,9 +23,9 @@ std::string seqText(const std::vector<std::string>& seq) {
 }
 
 // Resets the analyzer to the work's start; false with a problem noted.
-bool start(const WorkTables& w, Analyzer& analyzer, PieceCodes& codes, std::vector<std::string>& problems) {
+bool start(const WorkTables& w, Analyzer& analyzer, AppBoard& codes, std::vector<std::string>& problems) {
   std::string why;
-  if (!codes.fromCsv(w.work.position, &why) || !analyzer.reset(codes.position(), &why)) {
+  if (!codes.load(w.work.position, &why) || !analyzer.reset(codes.position(), &why)) {
     problems.push_back("starting position: " + why);
     return false;
   }
@@ -38,7 +36,7 @@ bool start(const WorkTables& w, Analyzer& analyzer, PieceCodes& codes, std::vect
 
 std::vector<std::string> proveLines(const WorkTables& w, Analyzer& analyzer, ProofStats& stats) {
   std::vector<std::string> problems;
-  PieceCodes startCodes;
+  AppBoard startCodes;
   if (!start(w, analyzer, startCodes, problems)) return problems;
   const auto lines = movesOf(w);
 
@@ -59,14 +57,14 @@ std::vector<std::string> proveLines(const WorkTables& w, Analyzer& analyzer, Pro
     Position pos = startCodes.position();
     size_t played = 0;
     for (size_t i = 0; i < line.size(); ++i) {
-      auto m = parseMoveCode(line[i]);
+      auto m = shogi::fromMoveCode(line[i]);
       const int side = i % 2 == 0 ? kAttacker : kDefender;
       if (!m || !analyzer.play(*m)) {
         problems.push_back(name + " ply " + std::to_string(i + 1) + " " + line[i] + " is not legal");
         break;
       }
       ++played;
-      pos.apply(*m, side);
+      pos.apply(*m);
       if (side == kAttacker && !analyzer.defenderInCheck())
         problems.push_back(name + " ply " + std::to_string(i + 1) + " " + line[i] + " gives no check");
     }
@@ -74,7 +72,7 @@ std::vector<std::string> proveLines(const WorkTables& w, Analyzer& analyzer, Pro
       if (line.size() % 2 == 0) problems.push_back(name + " does not end with an attacker move");
       if (!analyzer.isMateByConvention()) problems.push_back(name + " does not end in mate");
       // Other mating last moves may leave a piece in hand: still mate, so still answers.
-      if (li == 0 && pos.handCount(kAttacker) != 0) problems.push_back(name + " leaves pieces in the attacker's hand");
+      if (li == 0 && handTotal(pos, kAttacker) != 0) problems.push_back(name + " leaves pieces in the attacker's hand");
     }
     for (size_t i = 0; i < played; ++i) analyzer.undo();
   }
@@ -86,7 +84,7 @@ std::vector<std::string> proveLines(const WorkTables& w, Analyzer& analyzer, Pro
     size_t played = 0;
     for (size_t page = 0; page < w.descriptionCsv.size(); ++page) {
       if (page > 0) {
-        auto m = parseMoveCode(lines[0][page - 1]);
+        auto m = shogi::fromMoveCode(lines[0][page - 1]);
         if (!m || !analyzer.play(*m)) break;
         ++played;
         const std::string square = lines[0][page - 1].substr(2, 2);
@@ -94,19 +92,19 @@ std::vector<std::string> proveLines(const WorkTables& w, Analyzer& analyzer, Pro
           problems.push_back("commentary page " + std::to_string(page + 1) + " marks " + w.descriptionSelection[page] +
                              ", the move went to " + square);
       }
-      PieceCodes shown;
+      AppBoard shown;
       std::string why;
-      if (!shown.fromCsv(w.descriptionCsv[page], &why)) {
+      if (!shown.load(w.descriptionCsv[page], &why)) {
         problems.push_back("commentary page " + std::to_string(page + 1) + ": " + why);
         continue;
       }
       const Position p = shown.position();
       bool same = true;
       for (int f = 1; f <= 9; ++f)
-        for (int r = 1; r <= 9; ++r) same = same && p.at(f, r) == analyzer.pieceAt(f, r);
+        for (int r = 1; r <= 9; ++r) same = same && pieceAt(p, f, r) == analyzer.pieceAt(f, r);
       Position real = startCodes.position();
-      for (size_t i = 0; i < page; ++i) real.apply(*parseMoveCode(lines[0][i]), i % 2 == 0 ? kAttacker : kDefender);
-      for (int k = 1; k <= 7; ++k) same = same && p.hand(kAttacker, k) == real.hand(kAttacker, k);
+      for (size_t i = 0; i < page; ++i) real.apply(*shogi::fromMoveCode(lines[0][i]));
+      for (int k = 1; k <= 7; ++k) same = same && handOf(p, kAttacker, k) == handOf(real, kAttacker, k);
       if (!same)
         problems.push_back("commentary page " + std::to_string(page + 1) +
                            " does not show the position of the main line");
@@ -133,13 +131,16 @@ std::vector<std::string> proveLines(const WorkTables& w, Analyzer& analyzer, Pro
 
 std::vector<std::string> proveAppRoads(const WorkTables& w, Analyzer& analyzer, ProofStats& stats) {
   std::vector<std::string> problems;
-  PieceCodes startCodes;
+  AppBoard startCodes;
   if (!start(w, analyzer, startCodes, problems)) return problems;
   const auto lines = appAnswerLines(w.work.answer, w.work.progressCnt);
   constexpr size_t kProblemCap = 20;
 
   std::vector<std::string> seq;
-  std::function<void(const PieceCodes&, size_t)> walk = [&](const PieceCodes& codes, size_t p) {
+  // One board of the app, laid out afresh from the position text of each node.
+  const std::string startCsv = startCodes.csv();
+  AppBoard& next = startCodes;
+  std::function<void(const std::string&, size_t)> walk = [&](const std::string& csv, size_t p) {
     if (problems.size() >= kProblemCap) return;
     const auto accepted = acceptedAt(lines, p);
     if (accepted.empty()) {
@@ -152,9 +153,9 @@ std::vector<std::string> proveAppRoads(const WorkTables& w, Analyzer& analyzer, 
                              (seq.size() > 1 ? seqText({seq.begin(), seq.end() - 1}) : std::string("the start")) +
                              ", accepted " + acc.move;
       std::string why;
-      auto m = parseMoveCode(acc.move);
-      PieceCodes next = codes;
-      if (!appCanEnter(codes, acc.move, &why)) {
+      auto m = shogi::fromMoveCode(acc.move);
+      next.load(csv);
+      if (!appCanEnter(next, acc.move, &why)) {
         problems.push_back(at + " cannot be entered: " + why);
       } else if (!m || !analyzer.play(*m)) {
         problems.push_back(at + " is not legal");
@@ -167,7 +168,7 @@ std::vector<std::string> proveAppRoads(const WorkTables& w, Analyzer& analyzer, 
           if (!analyzer.isMateByConvention()) problems.push_back(at + " is judged solving but does not mate");
         } else {
           const std::string& replyCode = lines[size_t(acc.line)][p + 1];
-          auto reply = parseMoveCode(replyCode);
+          auto reply = shogi::fromMoveCode(replyCode);
           if (!reply || !analyzer.play(*reply)) {
             problems.push_back(at + ": the reply " + replyCode + " is not legal");
           } else if (!next.play(replyCode, kDefender, &why)) {
@@ -175,7 +176,7 @@ std::vector<std::string> proveAppRoads(const WorkTables& w, Analyzer& analyzer, 
             analyzer.undo();
           } else {
             seq.push_back(replyCode);
-            walk(next, p + 2);
+            walk(next.csv(), p + 2);
             seq.pop_back();
             analyzer.undo();
           }
@@ -185,7 +186,7 @@ std::vector<std::string> proveAppRoads(const WorkTables& w, Analyzer& analyzer, 
       seq.pop_back();
     }
   };
-  walk(startCodes, 0);
+  walk(startCsv, 0);
 
   // Explained wrong sequences: reachable through accepted moves, legal,
   // checking, and judged wrong at their last move.
@@ -200,11 +201,12 @@ std::vector<std::string> proveAppRoads(const WorkTables& w, Analyzer& analyzer, 
       problems.push_back(name + " does not end with an attacker move");
       continue;
     }
-    PieceCodes codes = startCodes;
+    AppBoard& codes = startCodes;
+    codes.load(startCsv);
     size_t played = 0;
     for (size_t i = 0; i < moves.size(); ++i) {
       const bool attacker = i % 2 == 0, last = i + 1 == moves.size();
-      auto m = parseMoveCode(moves[i]);
+      auto m = shogi::fromMoveCode(moves[i]);
       std::string why;
       if (attacker) {
         const int match = appMatch(lines, i, moves[i]);
@@ -241,7 +243,7 @@ std::vector<std::string> proveAppRoads(const WorkTables& w, Analyzer& analyzer, 
 
 std::vector<std::string> proveEveryMateAccepted(const WorkTables& w, Analyzer& analyzer, ProofStats& stats) {
   std::vector<std::string> problems;
-  PieceCodes startCodes;
+  AppBoard startCodes;
   if (!start(w, analyzer, startCodes, problems)) return problems;
   const auto lines = appAnswerLines(w.work.answer, w.work.progressCnt);
   constexpr size_t kProblemCap = 20;
@@ -255,7 +257,7 @@ std::vector<std::string> proveEveryMateAccepted(const WorkTables& w, Analyzer& a
     if (left <= 0) return;
     const std::string at = seq.empty() ? std::string("at the start") : "after " + seqText(seq);
     for (const Move& c : analyzer.checks()) {
-      const std::string code = c.code();
+      const std::string code = shogi::moveCode(c);
       if (appMatch(lines, p, code) >= 0) continue;
       if (!analyzer.play(c)) continue;
       const Analyzer::Within verdict = analyzer.mateWithin(left - 1);
@@ -263,7 +265,7 @@ std::vector<std::string> proveEveryMateAccepted(const WorkTables& w, Analyzer& a
       const bool plainMate = left == 1 && analyzer.isMateByPlainRule();
       analyzer.undo();
       ++stats.refused;
-      const std::string name = code + " (" + codeToUsi(code) + ")";
+      const std::string name = code + " (" + shogi::toUsi(c) + ")";
       if (verdict == Analyzer::Within::Mate || plainMate)
         problems.push_back(at + ", " + name +
                            (left == 1 ? " mates" : " mates within " + std::to_string(left) + " plies") +
@@ -274,8 +276,8 @@ std::vector<std::string> proveEveryMateAccepted(const WorkTables& w, Analyzer& a
     }
     for (const auto& acc : acceptedAt(lines, p)) {
       if (appIsFinish(lines, acc.line, p)) continue;
-      auto m = parseMoveCode(acc.move);
-      auto reply = parseMoveCode(lines[size_t(acc.line)][p + 1]);
+      auto m = shogi::fromMoveCode(acc.move);
+      auto reply = shogi::fromMoveCode(lines[size_t(acc.line)][p + 1]);
       if (!m || !analyzer.play(*m)) continue;  // the road proof reports it
       if (reply && analyzer.play(*reply)) {
         seq.push_back(acc.move);

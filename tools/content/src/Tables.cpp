@@ -5,8 +5,8 @@
 #include <regex>
 
 #include "contentgen/Analyzer.h"
+#include "contentgen/AppBoard.h"
 #include "contentgen/Commentary.h"
-#include "contentgen/Pieces.h"
 
 namespace velmora::contentgen {
 
@@ -52,14 +52,8 @@ bool isPositionCsv(const std::string& csv) {
 }  // namespace
 
 Position withFullDefenderHand(Position pos) {
-  std::array<int, 9> used{};
-  for (int f = 1; f <= 9; ++f)
-    for (int r = 1; r <= 9; ++r)
-      if (!pos.at(f, r).empty()) used[pos.at(f, r).kind] += 1;
-  for (int k = 1; k <= 7; ++k) {
-    used[k] += pos.hand(kAttacker, k);
-    pos.hand(kDefender, k) = std::max(0, kKindTotal[k] - used[k]);
-  }
+  // A position with more of a kind than the forty is left as it is; the solver refuses it.
+  pos.fillDefenderHand();
   return pos;
 }
 
@@ -69,9 +63,8 @@ bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::
     return false;
   };
   out = WorkTables{};
-  PieceCodes codes;
-  std::string why;
-  if (!codes.assign(src.start, defenderDropNeeds(src.start, src.lines), &why)) return fail(why);
+  std::string csv, why;
+  if (!startCsv(src.start, defenderDropNeeds(src.start, src.lines), csv, &why)) return fail(why);
 
   size_t shortest = src.lines.front().size();
   for (const auto& l : src.lines) shortest = std::min(shortest, l.size());
@@ -80,13 +73,13 @@ bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::
                 std::to_string(shortest) + ")");
 
   out.work.title = src.title;
-  out.work.position = codes.csv();
+  out.work.position = csv;
   out.work.answer = answerText(src.lines);
   out.work.progressCnt = src.progressCnt;
   out.work.level = src.level;
 
   std::vector<CommentaryPage> pages;
-  if (!buildCommentary(src, codes, analyzer, pages, &why, texts)) return fail(why);
+  if (!buildCommentary(src, csv, analyzer, pages, &why, texts)) return fail(why);
   for (const auto& p : pages) {
     out.descriptionCsv.push_back(p.csv);
     out.descriptionData.push_back(p.text);

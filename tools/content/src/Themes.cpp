@@ -5,26 +5,26 @@
 namespace velmora::contentgen {
 
 bool isDiscoveredCheck(const Position& after, const Move& m) {
-  auto k = after.defenderKing();
-  if (!k) return false;
+  const Square k = after.kingSquare(shogi::White);
+  if (!k.valid()) return false;
   for (int f = 1; f <= 9; ++f)
     for (int r = 1; r <= 9; ++r) {
-      if (f == m.toFile && r == m.toRank) continue;
-      const Piece& p = after.at(f, r);
-      if (!p.empty() && p.side == kAttacker && after.reaches(f, r, k->first, k->second)) return true;
+      if (Square{f, r} == m.to()) continue;
+      const Piece p = pieceAt(after, f, r);
+      if (!p.empty() && sideOf(p) == kAttacker && after.reaches(Square{f, r}, k)) return true;
     }
   return false;
 }
 
 CheckKind checkKind(const Position& after, const Move& m) {
-  auto k = after.defenderKing();
-  if (!k) return CheckKind::None;
+  const Square k = after.kingSquare(shogi::White);
+  if (!k.valid()) return CheckKind::None;
   bool moved = false, other = false;
   for (int f = 1; f <= 9; ++f)
     for (int r = 1; r <= 9; ++r) {
-      const Piece& p = after.at(f, r);
-      if (p.empty() || p.side != kAttacker || !after.reaches(f, r, k->first, k->second)) continue;
-      (f == m.toFile && r == m.toRank ? moved : other) = true;
+      const Piece p = pieceAt(after, f, r);
+      if (p.empty() || sideOf(p) != kAttacker || !after.reaches(Square{f, r}, k)) continue;
+      (Square{f, r} == m.to() ? moved : other) = true;
     }
   if (moved && other) return CheckKind::Double;
   if (other) return CheckKind::Discovered;
@@ -32,11 +32,11 @@ CheckKind checkKind(const Position& after, const Move& m) {
 }
 
 bool isNonPromotion(const Position& before, const Move& m, int side) {
-  if (m.isDrop() || m.promote) return false;
-  const Piece& p = before.at(m.fromFile, m.fromRank);
-  if (p.empty() || p.promoted || !canPromoteKind(p.kind)) return false;
+  if (m.isDrop() || m.promote()) return false;
+  const Piece p = before.pieceAt(m.from());
+  if (p.empty() || isPromoted(p) || !shogi::canPromote(p.type)) return false;
   auto zone = [&](int rank) { return side == kAttacker ? rank <= 3 : rank >= 7; };
-  return zone(m.fromRank) || zone(m.toRank);
+  return zone(m.from().rank) || zone(m.to().rank);
 }
 
 std::vector<std::string> lineThemes(const Position& start, const std::vector<std::string>& line) {
@@ -47,21 +47,21 @@ std::vector<std::string> lineThemes(const Position& start, const std::vector<std
   Position pos = start;
   int lastTarget = -1;
   for (size_t i = 0; i < line.size(); ++i) {
-    auto m = parseMoveCode(line[i]);
+    const auto m = shogi::fromMoveCode(line[i]);
     if (!m) break;
     const int side = i % 2 == 0 ? kAttacker : kDefender;
-    const int to = m->toFile * 10 + m->toRank;
+    const int to = target(*m);
     if (side == kAttacker) {
       if (m->isDrop()) tag("drop");
       if (isNonPromotion(pos, *m, side)) tag("non-promotion");
-      if (m->promote) tag("promotion");
-      if (!pos.at(m->toFile, m->toRank).empty()) tag("capture");
+      if (m->promote()) tag("promotion");
+      if (!pos.pieceAt(m->to()).empty()) tag("capture");
     } else {
       if (to == lastTarget) tag("sacrifice");
-      const bool king = !m->isDrop() && pos.at(m->fromFile, m->fromRank).kind == 8;
-      if (!king && pos.at(m->toFile, m->toRank).empty()) tag("interposition");
+      const bool king = !m->isDrop() && pos.pieceAt(m->from()).type == shogi::King;
+      if (!king && pos.pieceAt(m->to()).empty()) tag("interposition");
     }
-    pos.apply(*m, side);
+    pos.apply(*m);
     if (side == kAttacker) {
       const CheckKind c = checkKind(pos, *m);
       if (c == CheckKind::Discovered) tag("discovered");

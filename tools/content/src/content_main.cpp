@@ -10,9 +10,9 @@
 #include <string>
 
 #include "contentgen/Analyzer.h"
+#include "contentgen/AppBoard.h"
 #include "contentgen/BuiltIn.h"
 #include "contentgen/Json.h"
-#include "contentgen/Pieces.h"
 #include "contentgen/Themes.h"
 
 using namespace velmora;
@@ -39,24 +39,26 @@ int report() {
   int status = 0;
   for (int i = 0; i < WorkData::kWorkCnt; ++i) {
     const WorkRecord& r = WorkData::work[i];
-    PieceCodes codes;
+    AppBoard codes;
     std::string error;
-    if (!codes.fromCsv(r.position, &error)) {
+    if (!codes.load(r.position, &error)) {
       std::cout << "work " << i + 1 << ": " << error << "\n";
       status = 1;
       continue;
     }
     const Position start = codes.position();
     const auto lines = splitLines(r.answer);
-    std::string sfen = start.sfen(kAttacker, false);
-    auto pos = tsume::Position::fromSfen(sfen, &error);
+    auto pos = shogi::fromSfen(shogi::toSfen(withFullDefenderHand(start)), &error);
     tsume::SolveResult solved;
     if (pos) solved = tsume::solve(*pos);
     std::string themes;
     for (const auto& t : lineThemes(start, moves(lines.front()))) themes += (themes.empty() ? "" : ",") + t;
-    std::cout << "work " << (i + 1) << " length " << r.progressCnt << " lines " << lines.size() << " board "
-              << start.boardCount() << " hand " << start.handCount(kAttacker) << " level " << r.level << " nodes "
-              << solved.nodes << " ms " << int(solved.seconds * 1000 + 0.5) << " solved "
+    int board = 0;
+    for (int f = 1; f <= 9; ++f)
+      for (int k = 1; k <= 9; ++k) board += !pieceAt(start, f, k).empty();
+    std::cout << "work " << (i + 1) << " length " << r.progressCnt << " lines " << lines.size() << " board " << board
+              << " hand " << handTotal(start, kAttacker) << " level " << r.level << " nodes " << solved.nodes << " ms "
+              << int(solved.seconds * 1000 + 0.5) << " solved "
               << (solved.status == tsume::Status::Mate ? std::to_string(solved.length) : std::string("-")) << " themes "
               << (themes.empty() ? "-" : themes) << " title " << r.title << "\n";
   }

@@ -1,5 +1,5 @@
-// What composing a diagram asks beyond the rules: the reach of a piece placed anywhere, and the
-// diagram's text with both hands.
+// What the tools ask beyond the rules: the reach of one piece, and the diagram's text with both
+// hands.
 #include <string>
 
 #include "shogi/shogi.h"
@@ -24,6 +24,12 @@ bool Position::reaches(Square from, Piece p, Square to) const {
   for (int s = a + kDirs[d]; s != b; s += kDirs[d])
     if (board_[s] != kEmpty) return false;
   return true;
+}
+
+bool Position::reaches(Square from, Square to) const {
+  if (!from.valid() || !to.valid() || from == to) return false;
+  const Piece p = pieceAt(from);
+  return !p.empty() && reaches(from, p, to);
 }
 
 std::string Position::toSfenWithHands() const {

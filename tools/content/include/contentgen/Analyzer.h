@@ -1,15 +1,15 @@
 #pragma once
 // What the content tools ask of a shogi solver, as a cursor walking from a
 // work's starting position: play and take back moves, list legal moves, ask
-// for the shortest mate. TsumeAnalyzer wraps our solver library;
-// SimpleAnalyzer is a plain, slow, independent one for small depths.
+// for the shortest mate. TsumeAnalyzer wraps our solver library; the tests add a plain,
+// slow one written apart, for a second opinion.
 
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "contentgen/Position.h"
+#include "contentgen/Board.h"
 
 namespace velmora::contentgen {
 
@@ -81,7 +81,6 @@ class Analyzer {
 // not in the attacker's hand (kings excepted).
 Position withFullDefenderHand(Position pos);
 
-std::unique_ptr<Analyzer> makeSimpleAnalyzer();
 // nodeLimit bounds each solve; a solve that reaches it reports aborted.
 std::unique_ptr<Analyzer> makeTsumeAnalyzer(unsigned long long nodeLimit);
 

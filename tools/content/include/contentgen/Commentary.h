@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "contentgen/Analyzer.h"
-#include "contentgen/Pieces.h"
+#include "contentgen/AppBoard.h"
 #include "contentgen/Source.h"
 
 namespace velmora::contentgen {
@@ -28,9 +28,10 @@ inline constexpr size_t kPageLines = 9;
 // its box.
 bool pageTextFits(const std::string& text);
 
-// Without texts only the positions and squares are built (and the texts hold
-// the move notation alone); the solver is then not asked.
-bool buildCommentary(const SourceWork& src, const PieceCodes& start, Analyzer& analyzer,
+// startCsv is the starting position as the app lays it out; the pages' positions are the app's
+// board after each ply. Without texts only the positions and squares are built (and the texts
+// hold the move notation alone); the solver is then not asked.
+bool buildCommentary(const SourceWork& src, const std::string& startCsv, Analyzer& analyzer,
                      std::vector<CommentaryPage>& pages, std::string* error, bool texts = true);
 
 // The explanation of a wrong first move when the source gives none, worded from what the

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "contentgen/Position.h"
+#include "contentgen/Board.h"
 
 namespace velmora::contentgen {
 

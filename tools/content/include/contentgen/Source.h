@@ -1,21 +1,16 @@
 #pragma once
-// Reading the readable works source (content/works/wNN.work).
+// The works source (content/works/wNN.work) as the content tools use it, read by the one .work
+// reader (tools/works) with the built-in check.
 
 #include <string>
 #include <vector>
 
-#include "contentgen/Position.h"
+#include "contentgen/Board.h"
+#include "works/WorkFile.h"
 
 namespace velmora::contentgen {
 
-struct WrongMove {
-  std::string move;                 // USI
-  std::string code;                 // xyxyn
-  std::vector<std::string> refute;  // USI moves
-  std::string why;                  // escape, capture, longer, stalemate-drop
-  std::string arrows;               // arrow codes joined by "@"
-  std::string hint;                 // may be empty: then the generator writes one
-};
+using works::WrongMove;  // wrong[slot].move is empty for an empty slot
 
 struct SourceWork {
   std::string file;  // where it came from, for messages
@@ -33,12 +28,7 @@ struct SourceWork {
   long long timeMs = 0;
 };
 
-// USI move ("7g7f", "2c2b+", "G*5b") to a move code; empty when malformed.
-std::string usiToCode(const std::string& usi);
-// Move code to USI.
-std::string codeToUsi(const std::string& code);
-
-// Parses one .work text. Returns false and sets error (with the line number)
+// Parses one .work text with the built-in check. Returns false and sets error ("file:line: why")
 // on a malformed file; unknown keys are ignored.
 bool parseWork(const std::string& text, const std::string& file, SourceWork& out, std::string* error);
 

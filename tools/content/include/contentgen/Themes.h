@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "contentgen/Position.h"
+#include "contentgen/Board.h"
 
 namespace velmora::contentgen {
 

@@ -189,9 +189,12 @@ class Position {
   // the defender's hand required to hold exactly the pieces left over), or empty.
   std::string problemError() const;
 
-  // Composing diagrams: whether piece p standing on `from` (whatever stands there now) attacks
-  // `to`, the squares between empty; and the SFEN with the defender's hand written out too.
+  // One piece's reach: whether piece p standing on `from` (whatever stands there now) could move
+  // to `to` by its movement, the squares between empty (what stands on `to` is not asked). The
+  // second form asks it of the piece on `from`, false for an empty square.
   bool reaches(Square from, Piece p, Square to) const;
+  bool reaches(Square from, Square to) const;
+  // The SFEN with the defender's hand written out too, as the .work files store a diagram.
   std::string toSfenWithHands() const;
 
  private:
