@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 namespace velmora::contentgen {
 
@@ -59,15 +57,13 @@ bool readWorks(const std::string& dir, std::vector<SourceWork>& out, std::string
   }
   std::sort(files.begin(), files.end());
   for (const auto& p : files) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    if (!f) {
+    std::string text;
+    if (!works::readFile(p.string(), text)) {
       if (error) *error = p.string() + ": cannot read";
       return false;
     }
     SourceWork w;
-    if (!parseWork(ss.str(), p.filename().string(), w, error)) return false;
+    if (!parseWork(text, p.filename().string(), w, error)) return false;
     const int fileId = std::stoi(p.filename().string().substr(1, 2));
     if (w.id != fileId) {
       if (error) *error = p.filename().string() + ": id " + std::to_string(w.id) + " does not match the file name";

@@ -67,4 +67,10 @@ std::optional<std::vector<std::string>> lineCodes(const shogi::Position& start, 
 // The app's answer text of lines of move codes: each code followed by "_", lines joined by "@".
 std::string answerText(const std::vector<std::vector<std::string>>& lines);
 
+// A whole file as bytes; false when it cannot be read.
+bool readFile(const std::string& path, std::string& out);
+// Writes through a temporary file beside `path` and renames it into place, so a reader never
+// sees half a file.
+bool writeFileAtomic(const std::string& path, const std::string& text);
+
 }  // namespace velmora::works
