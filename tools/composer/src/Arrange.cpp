@@ -200,38 +200,8 @@ int utf8Length(const std::string& s) {
 
 // Names as a shogi player writes them in a move ("２二銀") and says them ("飛車捨て").
 std::string kindName(PieceType t) {
-  switch (t) {
-    case shogi::Pawn:
-      return "歩";
-    case shogi::Lance:
-      return "香";
-    case shogi::Knight:
-      return "桂";
-    case shogi::Silver:
-      return "銀";
-    case shogi::Gold:
-      return "金";
-    case shogi::Rook:
-      return "飛";
-    case shogi::Bishop:
-      return "角";
-    case shogi::King:
-      return "玉";
-    case shogi::ProPawn:
-      return "と";
-    case shogi::ProLance:
-      return "成香";
-    case shogi::ProKnight:
-      return "成桂";
-    case shogi::ProSilver:
-      return "成銀";
-    case shogi::Dragon:
-      return "龍";
-    case shogi::Horse:
-      return "馬";
-    default:
-      return "?";
-  }
+  const char* name = shogi::japaneseName(t);
+  return *name ? name : "?";
 }
 std::string moveName(PieceType t) { return kindName(t); }
 std::string spokenName(PieceType t) {

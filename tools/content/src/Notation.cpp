@@ -86,10 +86,8 @@ std::string kanjiNumber(int n) {
 std::string squareName(int file, int rank) { return std::string(kFullDigits[file]) + kKanjiDigits[rank]; }
 
 std::string kindName(int kind, bool promoted) {
-  static const char* const plain[] = {"", "歩", "香", "桂", "銀", "金", "飛", "角", "玉"};
-  static const char* const raised[] = {"", "と", "成香", "成桂", "成銀", "金", "龍", "馬", "玉"};
-  if (kind < 1 || kind > 8) return "";
-  return promoted ? raised[kind] : plain[kind];
+  const shogi::PieceType t = shogi::fromKindDigit(kind);
+  return shogi::japaneseName(promoted ? shogi::promoted(t) : t);
 }
 
 std::string moveNotation(const Position& before, const Move& m, int side, int prevTo) {

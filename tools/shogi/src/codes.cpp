@@ -51,4 +51,10 @@ std::optional<Move> fromMoveCode(std::string_view code) {
   return Move::boardMove(from, to, digit(4) == 1);
 }
 
+const char* japaneseName(PieceType t) {
+  static const char* const kNames[kPieceTypeCount] = {"",   "歩", "香",   "桂",   "銀",   "金", "角", "飛",
+                                                      "玉", "と", "成香", "成桂", "成銀", "馬", "龍"};
+  return t >= NoPieceType && t < kPieceTypeCount ? kNames[t] : "";
+}
+
 }  // namespace shogi

@@ -276,4 +276,7 @@ std::string moveCode(Move m);
 // never promoting); nullopt otherwise. Nothing is asked of a position.
 std::optional<Move> fromMoveCode(std::string_view code);
 
+// The name a shogi book prints for a piece in a move ("歩", "成香", "龍"); "" for NoPieceType.
+const char* japaneseName(PieceType t);
+
 }  // namespace shogi
