@@ -295,17 +295,27 @@ TEST(BuiltInContent, TitlesGiveNothingAwayAndFitTheLine) {
     if (has("捨て")) {
       ++sacrificeTitles;
       EXPECT_FALSE(sacs.empty()) << at << ": nothing is given up";
-      if (has("連続")) EXPECT_GE(best, 2u) << at;
-      if (has("連発")) EXPECT_TRUE(has("捨て駒" + counts[std::min<size_t>(best, 9)] + "連発")) << at;
-      if (has("度の捨て駒")) EXPECT_TRUE(has(counts[std::min<size_t>(sacs.size(), 9)] + "度の")) << at;
+      if (has("連続")) {
+        EXPECT_GE(best, 2u) << at;
+      }
+      if (has("連発")) {
+        EXPECT_TRUE(has("捨て駒" + counts[std::min<size_t>(best, 9)] + "連発")) << at;
+      }
+      if (has("度の捨て駒")) {
+        EXPECT_TRUE(has(counts[std::min<size_t>(sacs.size(), 9)] + "度の")) << at;
+      }
       if (!has("連発") && !has("度の捨て駒") && !has("大駒")) {
         bool named = false;
         for (const auto& [ply, name] : sacs) named |= has(name);
         EXPECT_TRUE(named) << at << ": no such piece is given up";
       }
     }
-    if (has("両王手")) EXPECT_TRUE(doubleCheck) << at;
-    if (has("開き王手")) EXPECT_TRUE(discovered) << at;
+    if (has("両王手")) {
+      EXPECT_TRUE(doubleCheck) << at;
+    }
+    if (has("開き王手")) {
+      EXPECT_TRUE(discovered) << at;
+    }
     if (has("不成")) {
       bool named = false;
       for (const auto& n : nonPromoted) named |= has(n + "不成");
@@ -314,11 +324,21 @@ TEST(BuiltInContent, TitlesGiveNothingAwayAndFitTheLine) {
     auto k = defenderKing(pos);
     ASSERT_TRUE(k.has_value());
     const bool gold = kindOf(lastPiece) == 5;
-    if (has("頭金")) EXPECT_TRUE(gold && last.to().file == k->first && last.to().rank == k->second + 1) << at;
-    if (has("腹金")) EXPECT_TRUE(gold && last.to().rank == k->second && std::abs(last.to().file - k->first) == 1) << at;
-    if (has("尻金")) EXPECT_TRUE(gold && last.to().file == k->first && last.to().rank == k->second - 1) << at;
-    if (has("持駒なし") || has("盤上の駒だけ")) EXPECT_FALSE(handAtStart) << at;
-    if (has("持駒を使い切る")) EXPECT_TRUE(handAtStart) << at;
+    if (has("頭金")) {
+      EXPECT_TRUE(gold && last.to().file == k->first && last.to().rank == k->second + 1) << at;
+    }
+    if (has("腹金")) {
+      EXPECT_TRUE(gold && last.to().rank == k->second && std::abs(last.to().file - k->first) == 1) << at;
+    }
+    if (has("尻金")) {
+      EXPECT_TRUE(gold && last.to().file == k->first && last.to().rank == k->second - 1) << at;
+    }
+    if (has("持駒なし") || has("盤上の駒だけ")) {
+      EXPECT_FALSE(handAtStart) << at;
+    }
+    if (has("持駒を使い切る")) {
+      EXPECT_TRUE(handAtStart) << at;
+    }
     if (has("手の") && !has("王手の")) {
       const size_t n = moves.size();
       const std::string plies =

@@ -157,3 +157,24 @@ TEST(AppCodes, EveryLegalMoveSurvivesItsMoveCode) {
   for (const char* bad : {"", "2322", "232210", "2a221", "23222", "23021", "00520", "08520", "05521", "06020"})
     EXPECT_FALSE(fromMoveCode(bad)) << '"' << bad << '"';
 }
+
+TEST(CoreRules, APieceMayPromoteIntoWithinAndOutOfItsOwnZone) {
+  auto p = Position::fromSfenGeneral("4k4/2S6/9/4P4/6+R2/9/4p4/9/4K3b b - 1", nullptr);
+  ASSERT_TRUE(p);
+  struct Case {
+    Move m;
+    bool may;
+  } cases[] = {
+      {Move::boardMove({5, 4}, {5, 3}, false), true},   // into the zone
+      {Move::boardMove({7, 2}, {6, 1}, false), true},   // within it
+      {Move::boardMove({7, 2}, {6, 3}, false), true},   // ...and the silver out of it below
+      {Move::boardMove({3, 5}, {3, 1}, false), false},  // a dragon is promoted already
+      {Move::boardMove({5, 7}, {5, 8}, false), true},   // the defender's zone is ranks 7 to 9
+      {Move::boardMove({1, 9}, {5, 5}, false), true},   // out of the defender's zone
+      {Move::boardMove({5, 9}, {5, 8}, false), false},  // a king never promotes
+      {Move::drop(Gold, {5, 2}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(p->mayPromote(c.m), c.may) << toUsi(c.m);
+  for (PieceType t : {Lance, Bishop, Rook, Horse, Dragon}) EXPECT_TRUE(slides(t)) << t;
+  for (PieceType t : {Pawn, Knight, Silver, Gold, King, ProLance}) EXPECT_FALSE(slides(t)) << t;
+}

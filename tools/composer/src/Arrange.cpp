@@ -214,9 +214,7 @@ std::string countName(std::size_t n) {
   return n < 10 ? nums[n] : std::to_string(n);
 }
 
-bool isSlider(PieceType t) {
-  return t == shogi::Rook || t == shogi::Bishop || t == shogi::Lance || t == shogi::Dragon || t == shogi::Horse;
-}
+bool isSlider(PieceType t) { return shogi::slides(t); }
 
 int distance(Square a, Square b) { return std::max(std::abs(a.file - b.file), std::abs(a.rank - b.rank)); }
 
@@ -294,8 +292,7 @@ LineStory tell(const Position& start, const std::vector<Move>& line) {
     if (i % 2 == 0) {
       PieceType k = m.isDrop() ? m.dropped() : p.pieceAt(m.from()).type;
       if (i == 0) st.firstKind = k;
-      if (!m.isDrop() && !m.promote() && shogi::canPromote(k) && (m.from().rank <= 3 || m.to().rank <= 3) &&
-          !st.nonPromoKind) {
+      if (!m.promote() && p.mayPromote(m) && !st.nonPromoKind) {
         st.nonPromoKind = k;
         st.nonPromoSq = m.to();
       }
@@ -617,8 +614,7 @@ std::string titleGivesAway(const Position& start, const std::vector<Move>& line,
   }
   if (m.isDrop() && has("打")) return "says the first move is a drop";
   if (m.promote() && has("成")) return "says the first move promotes";
-  if (!m.isDrop() && !m.promote() && shogi::canPromote(kind) && (m.from().rank <= 3 || m.to().rank <= 3) &&
-      (has("不成") || has("成らず")))
+  if (!m.promote() && start.mayPromote(m) && (has("不成") || has("成らず")))
     return "says the first move does not promote";
   if (line.size() > 1 && line[1].to() == m.to() && has("捨て")) return "says the first move is a sacrifice";
   if (!start.pieceAt(m.to()).empty() && has("取")) return "says the first move captures";

@@ -170,13 +170,11 @@ void themesOf(const Position& root, const std::vector<Move>& line, Verdict& v) {
     if (attacker) {
       drop |= m.isDrop();
       if (!m.isDrop()) {
-        PieceType k = p.pieceAt(m.from()).type;
-        int from = m.from().rank, to = m.to().rank;
         cap |= taking;
         pro |= m.promote();
         // Any piece that could have promoted and did not, the minor ones too. (A move that would
         // leave a piece unable to move is not legal unpromoted, so never in a line.)
-        if (!m.promote() && shogi::canPromote(k) && (from <= 3 || to <= 3)) nonpro = true;
+        if (!m.promote() && p.mayPromote(m)) nonpro = true;
       }
     } else {
       if (taking) sac = true;

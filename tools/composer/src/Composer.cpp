@@ -157,7 +157,9 @@ std::vector<std::pair<Square, PieceType>> attackerOrigins(const Position& q, Pie
   for (Square u : boardSquares()) {
     if (!empty(q, u) || u == to) continue;
     for (PieceType before : {kind, shogi::unpromoted(kind)}) {
-      if (before != kind && !(isPromoted(kind) && (u.rank <= 3 || to.rank <= 3))) continue;
+      if (before != kind &&
+          !(isPromoted(kind) && (shogi::inPromotionZone(Black, u.rank) || shogi::inPromotionZone(Black, to.rank))))
+        continue;
       if (q.reaches(u, {before, Black}, to)) from.push_back({u, before});
     }
   }

@@ -89,7 +89,7 @@ int kingDistance(const Position& pos, int file, int rank) {
   return std::max(std::abs(k->first - file), std::abs(k->second - rank));
 }
 
-bool isSlider(const Piece& p) { return kindOf(p) == 2 && !isPromoted(p) ? true : (kindOf(p) == 6 || kindOf(p) == 7); }
+bool isSlider(const Piece& p) { return shogi::slides(p.type); }
 
 // Whether square (f, r) lies strictly between two squares on one line.
 bool strictlyBetween(int f, int r, int af, int ar, int bf, int br) {

@@ -9,8 +9,6 @@ namespace {
 const char* const kFullDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
 const char* const kKanjiDigits[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
 
-bool inZone(int rank, int side) { return side == kAttacker ? rank <= 3 : rank >= 7; }
-
 // 1 forward, -1 backward, 0 sideways, from the mover's own view.
 int direction(int fromRank, int toRank, int side) {
   const int dy = toRank - fromRank;
@@ -111,8 +109,7 @@ std::string moveNotation(const Position& before, const Move& m, int side, int pr
   s += disambiguation(before, m, side);
   if (m.promote()) {
     s += "成";
-  } else if (!isPromoted(mover) && shogi::canPromote(mover.type) &&
-             (inZone(m.from().rank, side) || inZone(to.rank, side))) {
+  } else if (before.mayPromote(m)) {
     s += "不成";
   }
   return s;

@@ -32,11 +32,7 @@ CheckKind checkKind(const Position& after, const Move& m) {
 }
 
 bool isNonPromotion(const Position& before, const Move& m, int side) {
-  if (m.isDrop() || m.promote()) return false;
-  const Piece p = before.pieceAt(m.from());
-  if (p.empty() || isPromoted(p) || !shogi::canPromote(p.type)) return false;
-  auto zone = [&](int rank) { return side == kAttacker ? rank <= 3 : rank >= 7; };
-  return zone(m.from().rank) || zone(m.to().rank);
+  return !m.promote() && before.mayPromote(m) && before.pieceAt(m.from()).color == side;
 }
 
 std::vector<std::string> lineThemes(const Position& start, const std::vector<std::string>& line) {

@@ -13,6 +13,7 @@
 namespace shogi {
 
 bool canPromote(PieceType t) { return (t >= Pawn && t <= Silver) || t == Bishop || t == Rook; }
+bool slides(PieceType t) { return t == Lance || t == Bishop || t == Rook || t == Horse || t == Dragon; }
 PieceType promoted(PieceType t) {
   if (t >= Pawn && t <= Silver) return PieceType(t + 8);
   if (t == Bishop) return Horse;
@@ -831,6 +832,13 @@ bool Position::isLegal(Move m) const {
   if (pawnDropMate(m)) return false;
   if (tsume_ && side_ == Black && !givesCheck(m)) return false;
   return true;
+}
+
+bool Position::mayPromote(Move m) const {
+  if (m.isDrop()) return false;
+  const Piece p = pieceAt(m.from());
+  if (p.empty() || !canPromote(p.type)) return false;
+  return inPromotionZone(p.color, m.from().rank) || inPromotionZone(p.color, m.to().rank);
 }
 
 uint64_t perft(Position& p, int depth) {

@@ -39,7 +39,10 @@ enum PieceType {
 inline constexpr int kPieceTypeCount = 15;  // index 0 unused
 inline constexpr int kHandKinds = 8;        // Pawn..Rook, index 0 unused
 
-bool canPromote(PieceType t);       // Pawn..Silver, Bishop, Rook
+bool canPromote(PieceType t);  // Pawn..Silver, Bishop, Rook
+bool slides(PieceType t);      // moves any distance along a line: lance, bishop, rook, horse, dragon
+// The far three ranks, where c's pieces may promote.
+inline constexpr bool inPromotionZone(Color c, int rank) { return c == Black ? rank <= 3 : rank >= 7; }
 PieceType promoted(PieceType t);    // Pawn -> ProPawn ... Rook -> Dragon; others unchanged
 PieceType unpromoted(PieceType t);  // ProPawn -> Pawn ...; others unchanged
 
@@ -138,7 +141,10 @@ class Position {
   int handCount(Color c, PieceType t) const { return hand_[c][t]; }
   Square kingSquare(Color c) const;  // {0,0} when that side has no king
 
-  bool inCheck(Color c) const;  // c's king is attacked (false without a king)
+  bool inCheck(Color c) const;
+  // Board move m of the piece on its origin could promote: an unpromoted piece of a kind that
+  // promotes, moving into, within or out of its side's zone (whether it does is m.promote()).
+  bool mayPromote(Move m) const;  // c's king is attacked (false without a king)
   // Legal under the rules; in tsume mode an attacker move must also give check.
   bool isLegal(Move m) const;
 
