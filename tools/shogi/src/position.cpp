@@ -31,11 +31,6 @@ Move Move::boardMove(Square from, Square to, bool promote) {
   return make(squareIndex(from.file, from.rank), squareIndex(to.file, to.rank), promote);
 }
 Move Move::drop(PieceType t, Square to) { return makeDrop(t, squareIndex(to.file, to.rank)); }
-Square Move::from() const {
-  if (isDrop()) return {0, 0};
-  return {fileOf(fromIndex()), rankOf(fromIndex())};
-}
-Square Move::to() const { return {fileOf(toIndex()), rankOf(toIndex())}; }
 
 using namespace detail;
 

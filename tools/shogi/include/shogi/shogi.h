@@ -123,6 +123,13 @@ inline constexpr int squareIndex(int file, int rank) { return (rank + 1) * kBoar
 inline constexpr int fileOf(int idx) { return idx % kBoardWidth; }
 inline constexpr int rankOf(int idx) { return idx / kBoardWidth - 1; }
 
+// Inline: the composer's move orders ask them of every move they sort.
+inline Square Move::from() const {
+  if (isDrop()) return {0, 0};
+  return {fileOf(fromIndex()), rankOf(fromIndex())};
+}
+inline Square Move::to() const { return {fileOf(toIndex()), rankOf(toIndex())}; }
+
 class Position {
  public:
   Position();  // empty board, nothing in hand, Black to move, tsume mode
