@@ -1,14 +1,11 @@
 // The app: the stage widget in a window, the Qt services, the main screen.
 
-#include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -16,42 +13,11 @@
 
 #include "AppRoot.h"
 #include "rt/Stage.h"
+#include "vqt/QuitOnSignals.h"
 #include "vqt/Services.h"
 #include "vqt/StageWidget.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The web engine's own code frees with a mismatched size: not ours to fix.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-#if defined(VELMORA_LSAN_SUPPRESSIONS)
-// Leaks are looked for, except in the libraries the file names.
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VELMORA_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
-#endif
-#endif
-
-namespace {
-
-// SIGTERM and SIGINT end the event loop like the close button, so the app
-// quits through its normal path (and a sanitizer build checks for leaks).
-int quitPipe[2] = {-1, -1};
-void onQuitSignal(int) {
-  const char c = 1;
-  [[maybe_unused]] const ssize_t n = ::write(quitPipe[1], &c, 1);
-}
-void quitOnSignals(QCoreApplication& app) {
-  if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-  struct sigaction sa = {};
-  sa.sa_handler = onQuitSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-}
-
-}  // namespace
+#include "rt/SanitizerDefaults.h"
 
 #ifndef VELMORA_VERSION
 #define VELMORA_VERSION "unknown"
@@ -117,7 +83,7 @@ int main(int argc, char** argv) {
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  quitOnSignals(app);
+  vqt::quitOnSignals(app);
   // These two fix the folders of the saved progress and the settings.
   QCoreApplication::setOrganizationName(QStringLiteral("pellucane"));
   QCoreApplication::setApplicationName(QStringLiteral("velmora"));

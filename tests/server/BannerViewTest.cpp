@@ -136,14 +136,7 @@ TEST(BannerView, TheLinkedPagesAndTheReportsFitAPhoneWidth) {
   }
 }
 
-// The engine's own sized deletes trip the sanitizer; they are not ours. What
-// it keeps to the end is in the leak suppressions.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-#if defined(VELMORA_LSAN_SUPPRESSIONS)
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VELMORA_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
-#endif
+#include "rt/SanitizerDefaults.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,49 +7,18 @@
 // first line on stdout is "velmora-services listening on http://HOST:PORT/",
 // so a script can read the port from it.
 
-#include <sys/socket.h>
-#include <unistd.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <csignal>
 #include <cstdio>
 
 #include "server/ReportStore.h"
 #include "server/Service.h"
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-  const char c = 1;
-  [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
-}
-
-// SIGTERM and SIGINT end the event loop, so the database is closed cleanly.
-void quitOnSignals(QCoreApplication& app) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
-    char c;
-    [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &c, 1);
-    app.quit();
-  });
-  struct sigaction sa {};
-  sa.sa_handler = onSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-}
-
-}  // namespace
+#include "vqt/QuitOnSignals.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -116,6 +85,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "velmora-services: listening beyond this machine; /reports is readable by anyone who can reach it\n");
 
-  quitOnSignals(app);
+  vqt::quitOnSignals(app);
   return app.exec();
 }
