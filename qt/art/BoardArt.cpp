@@ -25,9 +25,9 @@ struct Lcg {
   }
 };
 
-// Wood with straight grain, rendered once into an image of `w` x `h` stage
-// units at `res` pixels per unit.
-QImage woodImage(double w, double h, double res, QColor light, QColor dark, std::uint32_t seed, int lines) {
+}  // namespace
+
+QImage woodImage(double w, double h, double res, QColor light, QColor dark, unsigned seed, int lines) {
   QImage img(static_cast<int>(std::ceil(w * res)), static_cast<int>(std::ceil(h * res)),
              QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
@@ -62,6 +62,8 @@ QImage woodImage(double w, double h, double res, QColor light, QColor dark, std:
   p.fillRect(QRectF(0, 0, w, h), sheen);
   return img;
 }
+
+namespace {
 
 const QImage& boardWood() {
   static const QImage img =

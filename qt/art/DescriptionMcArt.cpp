@@ -42,39 +42,18 @@ constexpr double kBodyBottom = kGridTop + kGridH + 4;
 const char16_t* const kFileLabels[9] = {u"１", u"２", u"３", u"４", u"５", u"６", u"７", u"８", u"９"};
 const char16_t* const kRankLabels[9] = {u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九"};
 
-// The board in the colours of the main board: light wood with a fine grain,
-// thin inner lines, a heavier outline, star points, coordinates in the
+// The board in the main board's wood: thin inner lines, a heavier outline, star points, coordinates in the
 // margins at a size that can be read next to the page text.
 void drawBoardPicture(QPainter& p) {
   const QRectF body(kBodyLeft, kBodyTop, kBodyRight - kBodyLeft, kBodyBottom - kBodyTop);
   dropShadow(p, body, 5, 110);
-  QLinearGradient base(body.topLeft(), body.bottomRight());
-  base.setColorAt(0, QColor(236, 196, 120));
-  base.setColorAt(0.55, QColor(222, 182, 108));
-  base.setColorAt(1, QColor(204, 150, 76));
-  p.setPen(Qt::NoPen);
-  p.setBrush(base);
-  p.drawRoundedRect(body, 4, 4);
-  // Grain: a fixed set of gently waving lines.
+  // The main board's wood (drawn once: the whole picture is cached), cut to the body's corners.
   p.save();
   QPainterPath clipPath;
   clipPath.addRoundedRect(body, 4, 4);
   p.setClipPath(clipPath, Qt::IntersectClip);
-  std::uint32_t seed = 3141;
-  auto rnd = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
-  };
-  for (int i = 0; i < 110; ++i) {
-    const double x0 = body.left() + rnd() * body.width();
-    const double amp = 0.5 + rnd() * 2.0, freq = 0.004 + rnd() * 0.012, phase = rnd() * 6.283;
-    QPainterPath grain;
-    grain.moveTo(x0, body.top());
-    for (double y = body.top(); y <= body.bottom() + 6; y += 6)
-      grain.lineTo(x0 + amp * std::sin(y * freq * 6.283 + phase), y);
-    p.setPen(QPen(QColor(150, 96, 40, 10 + static_cast<int>(rnd() * 30)), 0.3 + rnd() * 1.4));
-    p.drawPath(grain);
-  }
+  p.drawImage(body,
+              woodImage(body.width(), body.height(), 2.0, QColor(236, 196, 120), QColor(204, 150, 76), 3141, 110));
   p.restore();
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(QColor(255, 236, 190, 120), 1.0));

@@ -35,8 +35,13 @@ inline constexpr double squareTop(int rank) { return kGridTop + (rank - 1) * kSq
 }  // namespace vqt::board
 
 class QPainter;
+class QImage;
+class QColor;
 
 namespace vqt {
+// Wood with a straight grain, `w` x `h` stage units at `res` pixels per unit, from `light` at the
+// top left to `dark` at the bottom right; `seed` and `lines` fix the grain. Render it once and keep it.
+QImage woodImage(double w, double h, double res, QColor light, QColor dark, unsigned seed, int lines);
 // The same pictures for artwork that draws the board itself (the painter in
 // main-screen units, origin at the stage's top-left).
 void paintBan(QPainter& p);
