@@ -32,11 +32,6 @@ bool Position::reaches(Square from, Square to) const {
   return !p.empty() && reaches(from, p, to);
 }
 
-std::string Position::toSfenWithHands() const {
-  if (!tsume_) return toSfen();
-  Position both = *this;
-  both.tsume_ = false;
-  return both.toSfen();
-}
+std::string Position::toSfenWithHands() const { return sfenText(true); }
 
 }  // namespace shogi

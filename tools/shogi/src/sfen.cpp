@@ -286,7 +286,9 @@ std::optional<Position> Position::fromSfenGeneral(std::string_view sfen, std::st
   return p;
 }
 
-std::string Position::toSfen() const {
+std::string Position::toSfen() const { return sfenText(!tsume_); }
+
+std::string Position::sfenText(bool defenderHand) const {
   std::string s;
   for (int r = 1; r <= 9; ++r) {
     int empty = 0;
@@ -313,7 +315,7 @@ std::string Position::toSfen() const {
   std::string h;
   const PieceType order[] = {Rook, Bishop, Gold, Silver, Knight, Lance, Pawn};
   for (int c = 0; c < 2; ++c) {
-    if (c == White && tsume_) break;
+    if (c == White && !defenderHand) break;
     for (PieceType t : order) {
       int n = hand_[c][t];
       if (!n) continue;

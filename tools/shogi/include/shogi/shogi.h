@@ -219,7 +219,9 @@ class Position {
     uint64_t boardKey, handKey, boardSum;
   };
   bool parseBoard(std::string_view field, std::string* error);
-  std::string placementError() const;  // pieces that can never move, two pawns on a file, check
+  std::string placementError() const;
+  std::string sfenText(bool defenderHand)
+      const;  // toSfen, the defender's hand written or not  // pieces that can never move, two pawns on a file, check
   void nextKeys(Move m, uint64_t& board, uint64_t& full) const;  // keysAfter(), inlined
   bool pseudoLegal(Move m) const;
   bool leavesKingSafe(Move m) const;
