@@ -24,13 +24,13 @@ std::optional<std::string> asCount(const std::string& s) {
   return digits;
 }
 
-bool isSessionKey(const std::string& s) {
+}  // namespace
+
+bool VelmoraUtil::isSessionKey(const std::string& s) {
   if (s.size() != static_cast<std::size_t>(kSessionKeyLength)) return false;
   const std::string chars = kSessionKeyChars;
   return std::all_of(s.begin(), s.end(), [&](char c) { return chars.find(c) != std::string::npos; });
 }
-
-}  // namespace
 
 std::string VelmoraUtil::sessionKeyStoreName() {
   return "trevallo_velmora4_sessionkey" + std::to_string(VelmoraConst::SO_VERSION);

@@ -376,8 +376,9 @@ TEST_F(Shell, RulesPagesShowOnlyTheButtonsThatLeadToAPage) {
       EXPECT_GE(to, 2) << f << " " << n;
       EXPECT_LE(to, 10) << f << " " << n;
       EXPECT_NE(to, f) << f << " " << n;
-      if (std::string(n) == "btn_rule_next" || std::string(n) == "btn_rule_page_back_mc")
+      if (std::string(n) == "btn_rule_next" || std::string(n) == "btn_rule_page_back_mc") {
         EXPECT_EQ(sectionOf[to], sectionOf[f]) << f << " " << n;
+      }
     }
   }
 }

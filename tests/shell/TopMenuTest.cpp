@@ -101,6 +101,8 @@ TEST_F(Shell, BlogLinkOpensOnlyWebAddresses) {
     v->onBtnAuthor();
     tap(*v->authorMc()->child("btn_link_ameblo_mc"));
     EXPECT_EQ(t.links.opened.size(), c.opens ? 1u : 0u) << c.setting;
-    if (c.opens && !t.links.opened.empty()) EXPECT_EQ(t.links.opened[0], c.setting);
+    if (c.opens && !t.links.opened.empty()) {
+      EXPECT_EQ(t.links.opened[0], c.setting);
+    }
   }
 }

@@ -38,6 +38,8 @@ inline constexpr const char* kGraduationFlgProperty = "graduation_flg";
 // The 62 characters a report key is drawn from, and its length.
 inline constexpr const char* kSessionKeyChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 inline constexpr int kSessionKeyLength = 20;
+// A text of exactly that many of those characters.
+bool isSessionKey(const std::string& s);
 
 // A saved text taken as a number: the value of its decimal digits, 0 for
 // anything else. Saved reads only ever answer digits, so this never fails.

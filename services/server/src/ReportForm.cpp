@@ -19,14 +19,6 @@ int hexValue(char c) {
 
 bool digitIn(QChar c, char lo, char hi) { return c >= QLatin1Char(lo) && c <= QLatin1Char(hi); }
 
-bool isSessionKey(QStringView s) {
-  if (s.size() != VelmoraUtil::kSessionKeyLength) return false;
-  const QLatin1StringView chars(VelmoraUtil::kSessionKeyChars);
-  for (QChar c : s)
-    if (c.unicode() > 0x7f || !chars.contains(c)) return false;
-  return true;
-}
-
 // A work number as the app writes it: decimal, no leading zero, 1 to WORK_CNT.
 std::optional<int> workNumber(QStringView s) {
   if (s.isEmpty() || s.size() > 2 || s[0] == QLatin1Char('0')) return std::nullopt;
@@ -107,7 +99,8 @@ ReportParse parseReport(const QByteArray& body) {
     *slot = *text;
   }
   if (!key || !game || !value) return {std::nullopt, QStringLiteral("a field is missing")};
-  if (!isSessionKey(*key)) return {std::nullopt, QStringLiteral("session_key is not a report key")};
+  if (!VelmoraUtil::isSessionKey(key->toStdString()))
+    return {std::nullopt, QStringLiteral("session_key is not a report key")};
   if (*game != QString::number(VelmoraConst::GAME_ID)) return {std::nullopt, QStringLiteral("unknown game_id")};
   const qsizetype colon = value->indexOf(QLatin1Char(':'));
   if (colon < 0) return {std::nullopt, QStringLiteral("value is not work:line")};

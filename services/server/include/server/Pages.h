@@ -7,14 +7,16 @@
 #include <QList>
 #include <QString>
 
+#include "model/VelmoraConst.h"
 #include "server/ReportStore.h"
 
 namespace velmora::server {
 
-inline constexpr const char* kBannerPath = "/trelkan/advertises/display_sorvik1";
+// The paths the app asks for.
+inline constexpr const char* kBannerPath = VelmoraConst::URL_AD_BANNER_PATH;
 inline constexpr const char* kWorksPagePath = "/trelkan/pages/works";
 inline constexpr const char* kAuthorPagePath = "/trelkan/pages/author";
-inline constexpr const char* kReportPath = "/check/collections/data";
+inline constexpr const char* kReportPath = VelmoraConst::URL_DATA_COLLECTION;
 inline constexpr const char* kReportsPagePath = "/reports";
 inline constexpr const char* kReportsJsonPath = "/reports.json";
 
