@@ -68,7 +68,7 @@ TEST_F(AppDamaged, TheAppStartsAndOnlyTheDamagedValueReadsZero) {
        [](const QString& path) { return QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner); }},
       // Ninth, so that it stands in the answer count's place: a link to a
       // valid file is no store of ours either.
-      {"symlink to a saved file", OneFile,
+      {"symlink to saved file", OneFile,
        [](const QString& path) {
          const QString elsewhere = QFileInfo(path).absolutePath() + "/../linked-store.ini";
          return writeBytesTo(elsewhere,
