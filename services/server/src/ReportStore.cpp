@@ -119,6 +119,14 @@ void answer(Pending& p, StoreOutcome outcome) {
       Qt::QueuedConnection);
 }
 
+// Dropping the statements of a lost PostgreSQL connection makes the driver
+// warn once for each of them; the one outage line says it all.
+QtMessageHandler forwardMessage = nullptr;
+void quietLostStatements(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("Unable to free statement"))) return;
+  if (forwardMessage) forwardMessage(type, context, message);
+}
+
 }  // namespace
 
 bool parseStoreAddress(const QString& pathOrUrl, StoreAddress* out, QString* error) {
@@ -188,7 +196,9 @@ bool ReportStore::Impl::connect(const QString& name, QString* error) {
     db.setPort(address.port);
     db.setUserName(address.user);
     db.setDatabaseName(address.database);
-    db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=velmora-services"));
+    // The notices of "IF NOT EXISTS" are not worth a line on stderr.
+    db.setConnectOptions(
+        QStringLiteral("connect_timeout=5;application_name=velmora-services;options='-c client_min_messages=warning'"));
   } else {
     db.setDatabaseName(address.path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
@@ -286,6 +296,10 @@ bool ReportStore::open(const QString& pathOrUrl, QString* error) {
   if (d_->running) return fail(QStringLiteral("already open"));
   if (!parseStoreAddress(pathOrUrl, &d_->address, &why)) return fail(why);
   const bool pg = d_->address.kind == StoreAddress::Kind::Postgres;
+  if (pg) {
+    static std::once_flag installed;
+    std::call_once(installed, [] { forwardMessage = qInstallMessageHandler(quietLostStatements); });
+  }
   if (!QSqlDatabase::isDriverAvailable(pg ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE")))
     return fail(pg ? QStringLiteral("the Qt PostgreSQL driver is not installed (Debian: libqt6sql6-psql)")
                    : QStringLiteral("the Qt SQLite driver is not installed (Debian: libqt6sql6-sqlite)"));
@@ -371,7 +385,11 @@ void ReportStore::Impl::writeLoop() {
     }
     return true;
   };
-  bool broken = false;  // the connection failed: make it again before the next group
+  // After a failed group a PostgreSQL connection may be gone: it is made
+  // again before the next. A SQLite one stays usable, and closing it would
+  // checkpoint and drop the journal, which is not what a full disk needs.
+  const bool pg = address.kind == StoreAddress::Kind::Postgres;
+  bool broken = false;
   bool outage = false;  // storing has failed since it last worked: logged once
   QString why;
   if (!prepare(&why)) broken = true;
@@ -386,13 +404,13 @@ void ReportStore::Impl::writeLoop() {
     }
     if (!db.transaction()) {
       *error = db.lastError().text();
-      broken = true;
+      broken = pg;
       return false;
     }
     auto failed = [&](const QSqlQuery& q) {
       *error = sqlError(q);
       db.rollback();
-      broken = true;
+      broken = pg;
       return false;
     };
     // What the group adds to each line and each work. In key order, so that
@@ -448,7 +466,7 @@ void ReportStore::Impl::writeLoop() {
     if (!db.commit()) {
       *error = db.lastError().text();
       db.rollback();
-      broken = true;
+      broken = pg;
       return false;
     }
     return true;
@@ -489,10 +507,8 @@ void ReportStore::close() {
   std::lock_guard lock(d_->m);
   d_->running = false;
   std::lock_guard readersLock(d_->readersMutex);
-  for (const auto& [thread, name] : d_->readers) {
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
-  }
+  // Each closes as it goes; a reader's thread may have ended.
+  for (const auto& [thread, name] : d_->readers) QSqlDatabase::removeDatabase(name);
   d_->readers.clear();
 }
 
