@@ -330,8 +330,8 @@ TEST_P(OnEachBackend, ReportsShowAPostedLine) {
   const QString html = QString::fromUtf8(page.body);
   EXPECT_TRUE(html.contains(QString::fromUtf8("第4問　") + velmora::server::workTitle(4)));
   const qsizetype first =
-      html.indexOf(QString::fromUtf8("<span>▲９四歩打</span> <span>△同玉(93)</span> <span>▲８五馬(41)</span>"));
-  const qsizetype second = html.indexOf(QString::fromUtf8("<div class=\"moves\"><span>▲８五馬(41)</span></div>"));
+      html.indexOf(QString::fromUtf8("<span>▲９四歩</span> <span>△同玉</span> <span>▲８五馬</span>"));
+  const qsizetype second = html.indexOf(QString::fromUtf8("<div class=\"moves\"><span>▲８五馬</span></div>"));
   ASSERT_GE(first, 0) << html.toStdString();
   EXPECT_GT(second, first);  // the line reported most often comes first
   EXPECT_TRUE(
