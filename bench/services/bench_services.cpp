@@ -7,7 +7,12 @@
 // database is then filled to N reports (through the service) and the latency
 // of GET /reports.json is measured.
 //
-//   bench_services [--clients 1,8,32,64] [--seconds S] [--db ADDRESS] [--seed N[,N...]] [--json-gets K]
+// --lines L: the reports fall on L distinct wrong lines per work (default
+// 6,561, the most: nearly every report a line of its own, the costliest case
+// for the counts).
+//
+//   bench_services [--clients 1,8,32,64] [--seconds S] [--db ADDRESS] [--lines L] [--seed N[,N...]]
+//                  [--json-gets K]
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -73,11 +78,14 @@ int exchange(int fd, const std::string& req, std::string& buf) {
   }
 }
 
-// A distinct well-formed report for each n (328,050 lines over the 50 works).
+// Distinct wrong lines per work the reports fall on (at most 6,561).
+long linesPerWork = 6561;
+
+// A well-formed report for each n, the lines taken in turn.
 std::string reportRequest(int client, long n) {
   char key[32];
   std::snprintf(key, sizeof key, "Bench%04dxxxxxxxxxxx", client % 10000);
-  const long sq = n / 50 % 6561;
+  const long sq = n / 50 % linesPerWork;
   char value[64];
   std::snprintf(value, sizeof value, "%ld%%3A%ld%ld%ld%ld0_52510_61520", n % 50 + 1, sq % 9 + 1, sq / 9 % 9 + 1,
                 sq / 81 % 9 + 1, sq / 729 % 9 + 1);
@@ -171,12 +179,14 @@ int main(int argc, char** argv) {
       db = argv[++i];
     else if (a == "--seed" && i + 1 < argc)
       seeds = numbers(argv[++i]);
+    else if (a == "--lines" && i + 1 < argc)
+      linesPerWork = std::clamp(std::atol(argv[++i]), 1L, 6561L);
     else if (a == "--json-gets" && i + 1 < argc)
       jsonGets = std::atol(argv[++i]);
     else {
       std::fprintf(stderr,
-                   "usage: bench_services [--clients 1,8,32,64] [--seconds S] [--db ADDRESS] [--seed N[,N...]] "
-                   "[--json-gets K]\n");
+                   "usage: bench_services [--clients 1,8,32,64] [--seconds S] [--db ADDRESS] [--lines L] "
+                   "[--seed N[,N...]] [--json-gets K]\n");
       return 2;
     }
   }
@@ -218,7 +228,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool pg = db.rfind("postgres", 0) == 0;
-  std::printf("velmora-services on %s, %.0f s per phase\n", pg ? "PostgreSQL" : "SQLite", seconds);
+  std::printf("velmora-services on %s, %.0f s per phase, %ld distinct lines per work\n", pg ? "PostgreSQL" : "SQLite",
+              seconds, linesPerWork);
   std::printf("| clients | GET banner/s | GET p50 | GET p99 | POST reports/s | POST p50 | POST p99 | POST/GET |\n");
   std::printf("|---|---|---|---|---|---|---|---|\n");
   long failed = 0, stored = 0, serial = 0;
