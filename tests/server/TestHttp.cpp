@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QUrl>
 #include <cerrno>
 #include <csignal>
@@ -86,7 +87,8 @@ bool ServiceProcess::start() {
   out_.clear();
   process_.setProgram(QStringLiteral(VELMORA_SERVICES_EXE));
   process_.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), db_});
-  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.setProcessChannelMode(errFile_ ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+  if (errFile_) process_.setStandardErrorFile(errFile_->fileName(), QIODevice::Append);
   process_.start();
   if (!process_.waitForStarted(10000)) return false;
   QElapsedTimer clock;
@@ -101,6 +103,18 @@ bool ServiceProcess::start() {
   if (!first.startsWith(prefix)) return false;
   port_ = static_cast<quint16>(first.mid(prefix.size()).section(QLatin1Char('/'), 0, 0).toUInt());
   return port_ != 0;
+}
+
+void ServiceProcess::captureErrors() {
+  errFile_ = std::make_unique<QTemporaryFile>();
+  errFile_->open();
+}
+
+QString ServiceProcess::errors() {
+  if (!errFile_) return {};
+  QFile f(errFile_->fileName());
+  f.open(QIODevice::ReadOnly);
+  return QString::fromUtf8(f.readAll());
 }
 
 void ServiceProcess::kill9() {

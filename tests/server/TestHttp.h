@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,12 +40,16 @@ class ServiceProcess {
   quint16 port() const { return port_; }
   qint64 pid() const { return process_.processId(); }
   QString output() const { return out_; }
+  // Keeps what the service writes on stderr for errors() instead of passing it on; before start().
+  void captureErrors();
+  QString errors();
 
  private:
   QString db_;
   QProcess process_;
   quint16 port_ = 0;
   QString out_;
+  std::unique_ptr<QTemporaryFile> errFile_;
 };
 
 // A form field value as the app's client encodes it.

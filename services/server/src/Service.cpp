@@ -3,9 +3,10 @@
 #include <QDateTime>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QUrl>
-#include <cstdio>
+#include <memory>
 
 #include "server/Pages.h"
 
@@ -76,27 +77,31 @@ void BoundedTcpServer::incomingConnection(qintptr handle) {
 
 Service::Service(ReportStore& store, QObject* parent) : QAbstractHttpServer(parent), store_(store) {}
 
-QHttpServerResponse Service::postReport(const QHttpServerRequest& request) {
+bool Service::postReport(const QHttpServerRequest& request, QTcpSocket* socket) {
   const ReportParse parsed = parseReport(request.body());
   if (!parsed.report) {
     ++refused_;
-    return text("bad report: " + parsed.error.toUtf8(), Status::BadRequest);
+    send(text("bad report: " + parsed.error.toUtf8(), Status::BadRequest), makeResponder(request, socket), socket);
+    return true;
   }
-  if (!store_.add(*parsed.report, QDateTime::currentDateTimeUtc())) {
-    ++refused_;
-    std::fprintf(stderr, "velmora-services: a report was not stored: %s\n", qPrintable(store_.lastError()));
-    return text("not stored", Status::ServiceUnavailable);
-  }
-  ++accepted_;
-  return text("ok", Status::Ok);
+  // Answered once the transaction holding the report has committed; a closed connection gets nothing.
+  auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+  store_.submit(*parsed.report, QDateTime::currentDateTimeUtc(), socket,
+                [this, responder, socket = QPointer<QTcpSocket>(socket)](StoreOutcome outcome) {
+                  if (outcome == StoreOutcome::Stored) {
+                    ++accepted_;
+                    send(text("ok", Status::Ok), std::move(*responder), socket);
+                  } else {
+                    ++refused_;
+                    send(text("not stored", Status::ServiceUnavailable), std::move(*responder), socket);
+                  }
+                });
+  return true;
 }
 
 QHttpServerResponse Service::respond(const QHttpServerRequest& request) {
   const QString path = request.url().path();
-  if (path == QLatin1String(kReportPath)) {
-    if (request.method() != Method::Post) return notAllowed("POST");
-    return postReport(request);
-  }
+  if (path == QLatin1String(kReportPath)) return notAllowed("POST");
   struct PageRoute {
     const char* path;
     QByteArray (*make)();
@@ -110,10 +115,10 @@ QHttpServerResponse Service::respond(const QHttpServerRequest& request) {
   }
   if (path == QLatin1String(kReportsPagePath) || path == QLatin1String(kReportsJsonPath)) {
     if (!isGet(request)) return notAllowed("GET");
-    const QList<WorkTotal> totals = store_.totals();
-    const QList<LineCount> lines = store_.topLines(kLinesPerWork);
-    if (path == QLatin1String(kReportsPagePath)) return html(reportsPage(totals, lines), true);
-    QHttpServerResponse r(kJson, reportsJson(totals, lines));
+    const ReportsView view = store_.read(kLinesPerWork);
+    if (!view.ok) return text("the reports cannot be read now", Status::ServiceUnavailable);
+    if (path == QLatin1String(kReportsPagePath)) return html(reportsPage(view.totals, view.lines), true);
+    QHttpServerResponse r(kJson, reportsJson(view.totals, view.lines));
     r.setHeader("Cache-Control", "no-store");
     return r;
   }
@@ -125,12 +130,17 @@ QHttpServerResponse Service::respond(const QHttpServerRequest& request) {
   return text("not found", Status::NotFound);
 }
 
-bool Service::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-  QHttpServerResponse r = respond(request);
+void Service::send(QHttpServerResponse r, QHttpServerResponder&& responder, QTcpSocket* socket) {
   r.setHeader("X-Content-Type-Options", "nosniff");
   r.setHeader("Referrer-Policy", "no-referrer");
-  r.write(makeResponder(request, socket));
+  r.write(std::move(responder));
   BoundedTcpServer::requestAnswered(socket);
+}
+
+bool Service::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+  if (request.url().path() == QLatin1String(kReportPath) && request.method() == Method::Post)
+    return postReport(request, socket);
+  send(respond(request), makeResponder(request, socket), socket);
   return true;
 }
 

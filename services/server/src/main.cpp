@@ -1,7 +1,7 @@
 // velmora-services: serves the banner strip and its pages, and collects the
-// app's wrong-answer reports into SQLite.
+// app's wrong-answer reports into SQLite or PostgreSQL.
 //
-//   velmora-services [--listen ADDRESS] [--port N] [--db PATH]
+//   velmora-services [--listen ADDRESS] [--port N] [--db PATH | --db postgresql://USER@HOST:PORT/DBNAME]
 //
 // Listens on 127.0.0.1 unless told otherwise. --port 0 takes a free port. The
 // first line on stdout is "velmora-services listening on http://HOST:PORT/",
@@ -10,10 +10,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <cstdio>
 
 #include "server/ReportStore.h"
@@ -33,9 +35,12 @@ int main(int argc, char** argv) {
                                      QStringLiteral("address"), QStringLiteral("127.0.0.1"));
   const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port (default 8080; 0 takes a free one)."),
                                    QStringLiteral("port"), QStringLiteral("8080"));
-  const QCommandLineOption dbOpt(QStringLiteral("db"),
-                                 QStringLiteral("The reports database (default <data folder>/reports.sqlite)."),
-                                 QStringLiteral("path"));
+  const QCommandLineOption dbOpt(
+      QStringLiteral("db"),
+      QStringLiteral("The reports database: a SQLite file (default <data folder>/reports.sqlite) or "
+                     "postgresql://USER@HOST:PORT/DBNAME, the password from PGPASSWORD or "
+                     "~/.pgpass."),
+      QStringLiteral("path|url"));
   cli.addOptions({listenOpt, portOpt, dbOpt});
   cli.process(app);
 
@@ -64,8 +69,13 @@ int main(int argc, char** argv) {
 
   velmora::server::ReportStore store;
   QString error;
+  velmora::server::StoreAddress where;
+  if (!velmora::server::parseStoreAddress(dbPath, &where, &error)) {
+    std::fprintf(stderr, "velmora-services: --db: %s\n", qPrintable(error));
+    return 2;
+  }
   if (!store.open(dbPath, &error)) {
-    std::fprintf(stderr, "velmora-services: cannot open %s: %s\n", qPrintable(dbPath), qPrintable(error));
+    std::fprintf(stderr, "velmora-services: cannot open %s: %s\n", qPrintable(where.display), qPrintable(error));
     return 1;
   }
   velmora::server::Service service(store);
@@ -79,12 +89,22 @@ int main(int argc, char** argv) {
   QString host = address.toString();
   if (address.protocol() == QAbstractSocket::IPv6Protocol) host = QLatin1Char('[') + host + QLatin1Char(']');
   std::printf("velmora-services listening on http://%s:%u/\n", qPrintable(host), unsigned(tcp->serverPort()));
-  std::printf("reports database: %s\n", qPrintable(QDir::toNativeSeparators(QFileInfo(dbPath).absoluteFilePath())));
+  std::printf("reports database: %s\n", qPrintable(where.display));
   std::fflush(stdout);
   if (!address.isLoopback())
     std::fprintf(stderr,
                  "velmora-services: listening beyond this machine; /reports is readable by anyone who can reach it\n");
 
   vqt::quitOnSignals(app);
-  return app.exec();
+  const int status = app.exec();
+  // Take no more, store what was taken, and send the answers still owed.
+  tcp->close();
+  store.close();
+  QCoreApplication::processEvents();
+  QElapsedTimer clock;
+  clock.start();
+  for (QTcpSocket* socket : tcp->findChildren<QTcpSocket*>())
+    while (socket->bytesToWrite() > 0 && clock.elapsed() < 2000 && socket->waitForBytesWritten(100)) {
+    }
+  return status;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The HTTP side: routes each request to a page or to the report store. One
-// thread; every handler answers before the next request is read.
+// thread; a report is answered when the store has committed it.
 
 #include <QAbstractHttpServer>
 #include <QHttpServerResponse>
@@ -32,7 +32,7 @@ class Service : public QAbstractHttpServer {
  public:
   explicit Service(ReportStore& store, QObject* parent = nullptr);
 
-  // The answer to one request, without the network: what the routes do.
+  // The answer to one request other than a report, without the network: what the routes do.
   QHttpServerResponse respond(const QHttpServerRequest& request);
 
   qint64 accepted() const { return accepted_; }
@@ -43,7 +43,9 @@ class Service : public QAbstractHttpServer {
   void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
  private:
-  QHttpServerResponse postReport(const QHttpServerRequest& request);
+  // Parses and submits a report; the answer follows its commit.
+  bool postReport(const QHttpServerRequest& request, QTcpSocket* socket);
+  static void send(QHttpServerResponse r, QHttpServerResponder&& responder, QTcpSocket* socket);
   ReportStore& store_;
   qint64 accepted_ = 0;
   qint64 refused_ = 0;
