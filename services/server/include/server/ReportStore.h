@@ -5,9 +5,12 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
+#include <mutex>
 #include <optional>
 
 #include "server/ReportForm.h"
@@ -29,6 +32,14 @@ struct WorkTotal {
   qint64 lines = 0;  // distinct wrong lines
 };
 
+enum class StoreOutcome { Stored, Failed };
+
+struct ReportsView {
+  QList<WorkTotal> totals;
+  QList<LineCount> lines;
+  bool ok = false;
+};
+
 class ReportStore {
  public:
   ReportStore();
@@ -46,8 +57,23 @@ class ReportStore {
   qint64 count();
   QString lastError() const { return lastError_; }
 
+  // Stores one report and queues `done` to `context` with the outcome, once.
+  // Safe from any thread; returns at once.
+  void submit(const Report& report, const QDateTime& receivedUtc, QObject* context,
+              std::function<void(StoreOutcome)> done);
+  // The totals and the top lines, on a connection of the calling thread's own.
+  ReportsView read(int perWork);
+  // Answers every pending submit; later ones fail.
+  void close();
+
  private:
   bool exec(const QString& sql);
+  static QList<LineCount> topLines(QSqlDatabase& db, int perWork, QString* error);
+  static QList<WorkTotal> totals(QSqlDatabase& db, QString* error);
+  std::mutex mutex_;
+  bool closed_ = false;
+  bool outage_ = false;
+  QString path_;
   QString connection_;
   QSqlDatabase db_;
   std::optional<QSqlQuery> insert_;
