@@ -36,6 +36,8 @@ HttpServer::HttpServer(Handler handler, HttpLimits limits, QObject* parent)
     : QTcpServer(parent), handler_(std::move(handler)), limits_(limits) {
   if (limits_.maxConnections <= 0) limits_.maxConnections = connectionsForFileLimit();
   clock_.start();
+  // A burst of connections waits in the kernel instead of being dropped.
+  setListenBacklogSize(512);
   sweeper_.setInterval(kSweepMs);
   connect(&sweeper_, &QTimer::timeout, this, [this] { sweep(); });
   sweeper_.start();
