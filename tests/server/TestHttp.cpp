@@ -82,11 +82,102 @@ Reply request(quint16 port, const QByteArray& method, const QByteArray& target, 
   return reply;
 }
 
-bool ServiceProcess::start() {
+Connection::Connection(quint16 port) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+Connection::~Connection() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool Connection::send(const QByteArray& bytes) {
+  qsizetype sent = 0;
+  while (fd_ >= 0 && sent < bytes.size()) {
+    const ssize_t n = ::send(fd_, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += n;
+  }
+  return fd_ >= 0;
+}
+
+Reply Connection::read(int timeoutMs, bool head) {
+  QElapsedTimer clock;
+  clock.start();
+  Reply reply;
+  char buf[16384];
+  for (;;) {
+    const qsizetype end = in_.indexOf("\r\n\r\n");
+    if (end >= 0) {
+      qsizetype length = 0;
+      for (const QByteArray& line : in_.left(end).split('\n'))
+        if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+      if (head) length = 0;
+      if (in_.size() - (end + 4) >= length) {
+        if (in_.startsWith("HTTP/1.1 ")) reply.status = in_.mid(9, 3).toInt();
+        reply.head = in_.left(end);
+        reply.body = in_.mid(end + 4, length);
+        in_.remove(0, end + 4 + length);
+        return reply;
+      }
+    }
+    if (eof_ || fd_ < 0 || !waitFd(fd_, POLLIN, timeoutMs, clock)) return reply;
+    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) {
+      eof_ = true;
+      continue;
+    }
+    in_.append(buf, n);
+  }
+}
+
+bool Connection::closedByPeer(int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  char buf[16384];
+  while (!eof_ && fd_ >= 0 && waitFd(fd_, POLLIN, timeoutMs, clock)) {
+    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) {
+      eof_ = true;
+      break;
+    }
+    in_.append(buf, n);
+  }
+  return eof_;
+}
+
+void ServiceProcess::prepare() {
   port_ = 0;
   out_.clear();
   process_.setProgram(QStringLiteral(VELMORA_SERVICES_EXE));
-  process_.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), db_});
+  process_.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), db_} +
+                        extra_);
+  if (setup_) process_.setChildProcessModifier(setup_);
+}
+
+int ServiceProcess::refusedStart(QString* errors) {
+  prepare();
+  process_.setProcessChannelMode(QProcess::SeparateChannels);
+  process_.start();
+  if (!process_.waitForFinished(10000)) {
+    kill9();
+    return -1;
+  }
+  out_ = QString::fromUtf8(process_.readAllStandardOutput());
+  *errors = QString::fromUtf8(process_.readAllStandardError());
+  return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+bool ServiceProcess::start() {
+  prepare();
   process_.setProcessChannelMode(errFile_ ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
   if (errFile_) process_.setStandardErrorFile(errFile_->fileName(), QIODevice::Append);
   process_.start();
@@ -134,6 +225,17 @@ int ServiceProcess::stop() {
 }
 
 QByteArray enc(const QString& s) { return QUrl::toPercentEncoding(s); }
+
+qint64 cpuMs(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray stat = f.readAll();
+  // Fields after the command's closing parenthesis; utime and stime are the 14th and 15th.
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return -1;
+  const long tick = ::sysconf(_SC_CLK_TCK);
+  return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / tick;
+}
 
 QByteArray reportBody(const QString& key, const QString& value) {
   return "session_key=" + enc(key) + "&game_id=7&value=" + enc(value);
