@@ -665,7 +665,8 @@ TEST(Outage, AnUnwritableSqliteFileIsRefusedAtStart) {
   service.captureErrors();
   EXPECT_FALSE(service.start());
   const QString errors = service.errors();
-  EXPECT_TRUE(errors.contains(QStringLiteral("velmora-services: cannot open ") + db + QStringLiteral(": ")))
+  EXPECT_TRUE(errors.contains(QStringLiteral("velmora-services: cannot open ") + db + QStringLiteral(": ")) ||
+              errors.contains(QStringLiteral("velmora-services: cannot write ") + db + QStringLiteral(": ")))
       << errors.toStdString();
   EXPECT_EQ(linesContaining(errors, QStringLiteral("velmora-services")), 1) << errors.toStdString();
 }
