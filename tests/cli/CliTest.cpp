@@ -184,6 +184,7 @@ TEST(ComposeCommandLine, BadFoldersAndValuesAreRefusedWithTheirText) {
       {args({"--target-length", "26"}), 2, "not '26'"},
       {args({"--max-length", "\x1b[2J"}), 2, "--max-length takes a whole number from 1 to 31, not '\\x1B[2J'"},
       {args({"--bogus\x07", "1"}), 2, "unknown option '--bogus\\x07'"},
+      {args({"--count", "1", "--out"}), 2, "--out needs a value"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(COMPOSE_EXE, c.args, {}, dir.path());

@@ -147,7 +147,10 @@ int run(int argc, char** argv) {
       return usage();
     }
     const char* v = value();
-    if (!v) return usage();
+    if (!v) {
+      std::fprintf(stderr, "velmora-compose: %s needs a value\n", a.c_str());
+      return usage();
+    }
     if (a == "--seed") {
       if (!number(v, n)) return refuse(a, v, "a whole number");
       opt.seed = std::uint64_t(n);
