@@ -154,6 +154,7 @@ TEST(ComposeCommandLine, BadFoldersAndValuesAreRefusedWithTheirText) {
   const QString works = dir.filePath("works");
   ASSERT_TRUE(QDir().mkpath(works));
   ASSERT_TRUE(QFile::copy(WORKS_DIR "/w01.work", works + "/w01.work"));
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("empty")));
   const std::string f = file.toStdString();
   struct Case {
     QStringList args;
@@ -168,6 +169,8 @@ TEST(ComposeCommandLine, BadFoldersAndValuesAreRefusedWithTheirText) {
       {QStringList({"--arrange", dir.filePath("no-pool") + ":" + works, "--out", works}), 2,
        "--arrange '" + dir.filePath("no-pool").toStdString() + "' is not there"},
       {QStringList({"--arrange", works, "--out", file}), 2, "--out '" + f + "' is not a folder"},
+      {QStringList({"--arrange", dir.filePath("empty"), "--out", works}), 2,
+       "--arrange '" + dir.filePath("empty").toStdString() + "' holds no .work files"},
       {QStringList({"--refresh", file}), 2, "--refresh '" + f + "' is not a folder"},
       {QStringList({"--extend", file, "--out", works}), 2, "--extend '" + f + "' is not a folder"},
       {args({"--check", ""}), 2, "--check takes an SFEN, not ''"},
@@ -181,6 +184,7 @@ TEST(ComposeCommandLine, BadFoldersAndValuesAreRefusedWithTheirText) {
       {args({"--target-length", "26"}), 2, "not '26'"},
       {args({"--max-length", "\x1b[2J"}), 2, "--max-length takes a whole number from 1 to 31, not '\\x1B[2J'"},
       {args({"--bogus\x07", "1"}), 2, "unknown option '--bogus\\x07'"},
+      {args({"--count", "1", "--out"}), 2, "--out needs a value"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(COMPOSE_EXE, c.args, {}, dir.path());

@@ -94,6 +94,20 @@ std::optional<int> refuseMissingFolders(const std::string& option, const std::st
   return std::nullopt;
 }
 
+// How many .work files the folders of a "DIR[:DIR...]" list hold.
+int countWorkFiles(const std::string& list) {
+  int n = 0;
+  for (std::size_t a = 0; a < list.size();) {
+    const std::size_t b = std::min(list.find(':', a), list.size());
+    std::error_code ec;
+    if (b > a)
+      for (std::filesystem::directory_iterator it(list.substr(a, b - a), ec), end; !ec && it != end; it.increment(ec))
+        n += it->path().extension() == ".work";
+    a = b + 1;
+  }
+  return n;
+}
+
 // The folder works are written into: made when missing, and writable.
 std::optional<int> refuseOutFolder(const std::string& dir) {
   namespace fs = std::filesystem;
@@ -133,7 +147,10 @@ int run(int argc, char** argv) {
       return usage();
     }
     const char* v = value();
-    if (!v) return usage();
+    if (!v) {
+      std::fprintf(stderr, "velmora-compose: %s needs a value\n", a.c_str());
+      return usage();
+    }
     if (a == "--seed") {
       if (!number(v, n)) return refuse(a, v, "a whole number");
       opt.seed = std::uint64_t(n);
@@ -200,9 +217,10 @@ int run(int argc, char** argv) {
     return 0;
   }
   if (arrangePool) {
-    // A pool that is not there would leave nothing to arrange, and the works
-    // folder would be emptied.
+    // A pool that is not there or holds no works would leave nothing to
+    // arrange, and the works folder would be emptied.
     if (auto refused = refuseMissingFolders("--arrange", *arrangePool)) return *refused;
+    if (countWorkFiles(*arrangePool) == 0) return refusePath("--arrange", *arrangePool, "holds no .work files");
     if (auto refused = refuseOutFolder(opt.outDir)) return *refused;
     ArrangeOptions a;
     a.poolDir = *arrangePool;
