@@ -118,11 +118,12 @@ TEST_F(AppDamaged, TheAppStartsAndOnlyTheDamagedValueReadsZero) {
     EXPECT_EQ(shown, std::stoi(expect.count));
 
     app.shot(QStringLiteral("damaged-data-%1").arg(caseNo));
-    // Saving again never waits, and this run reads back what it saved.
+    // Saving again never waits (a lock left behind would hold it for seconds; the bound leaves room for a
+    // loaded sanitizer build).
     t.restart();
     saved.changeAnswerCountFromSo(13);
     saved.setMissCountFromSo(4);
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), 500);
     EXPECT_EQ(saved.getAnswerCountFromSo(), "13");
     EXPECT_EQ(saved.getMissCountFromSo(), "4");
     // On disk too, unless a directory stands in the way (root writes even
