@@ -198,7 +198,9 @@ TEST_P(OnEachBackend, ConcurrentReportsAreEachStoredOnce) {
     for (int i = 0; i < kEach; ++i) expected.insert((clientKey(c) + '|' + valueFor(i)).toStdString());
   EXPECT_EQ(check.rows(), expected);
   EXPECT_EQ(check.countsDisagree(), "");
-  if (!pg()) EXPECT_EQ(check.one(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+  if (!pg()) {
+    EXPECT_EQ(check.one(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+  }
   // Every row has the time it came in.
   EXPECT_EQ(
       check.one(QStringLiteral("SELECT COUNT(*) FROM reports WHERE received_at NOT LIKE '20__-__-__T__:__:__.___Z'"))
@@ -281,7 +283,9 @@ TEST_P(OnEachBackend, KilledMidStreamKeepsEveryAcknowledgedReport) {
   service.stop();
 
   Db check(db);
-  if (!pg()) EXPECT_EQ(check.one(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  if (!pg()) {
+    EXPECT_EQ(check.one(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  }
   EXPECT_EQ(check.countsDisagree(), "");
   // Every acknowledged report is there; a post cut off by the kill may or may not be.
   std::multiset<std::string> rows = check.rows();
