@@ -719,3 +719,44 @@ TEST(Outage, ADatabaseOfTheFirstVersionGetsItsCounts) {
   EXPECT_EQ(check.countsDisagree(), "");
   EXPECT_EQ(check.one(QStringLiteral("SELECT version FROM schema_version")).toInt(), 2);
 }
+
+// The password reaches the driver from ~/.pgpass (here PGPASSFILE) as from
+// PGPASSWORD; with neither the service is refused at start, saying why.
+TEST(Scale, ThePasswordComesFromAPasswordFileOrNowhere) {
+  QString why;
+  testpg::Cluster* cluster = testpg::Cluster::get(&why);
+  ASSERT_NE(cluster, nullptr) << why.toStdString();
+  const QString db = cluster->newDatabase();
+  QTemporaryDir dir;
+  const QString passfile = dir.filePath(QStringLiteral("pgpass"));
+  {
+    QFile f(passfile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("127.0.0.1:%1:*:%2:%3\n")
+                .arg(cluster->port())
+                .arg(testpg::Cluster::user(), testpg::Cluster::password())
+                .toUtf8());
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);  // libpq ignores a file others can read
+  }
+  // The children take this process's environment: PGPASSWORD is put back whatever happens.
+  struct Restore {
+    ~Restore() {
+      qputenv("PGPASSWORD", testpg::Cluster::password().toUtf8());
+      qunsetenv("PGPASSFILE");
+    }
+  } restore;
+  qunsetenv("PGPASSWORD");
+  qputenv("PGPASSFILE", passfile.toLocal8Bit());
+  {
+    ServiceProcess service(db);
+    ASSERT_TRUE(service.start()) << service.output().toStdString();
+    EXPECT_EQ(post(service.port(), reportBody(clientKey(1), valueFor(1))).status, 200);
+  }
+  qputenv("PGPASSFILE", dir.filePath(QStringLiteral("none")).toLocal8Bit());
+  ServiceProcess refused(db);
+  refused.captureErrors();
+  EXPECT_FALSE(refused.start());
+  EXPECT_TRUE(refused.errors().contains(QStringLiteral("cannot open postgresql://")) &&
+              refused.errors().contains(QStringLiteral("password")))
+      << refused.errors().toStdString();
+}
