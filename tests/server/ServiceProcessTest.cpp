@@ -1,6 +1,8 @@
 // The real velmora-services process on a free port of 127.0.0.1, its database
-// on disk: concurrent posts, refused input, SIGKILL mid-stream, the pages, and
-// the app's own HTTP client and report sender end to end.
+// a SQLite file on disk or a database on the tests' own PostgreSQL: concurrent
+// posts, group commit, refused input, SIGKILL and SIGTERM mid-stream, the
+// database going away, two services on one database, the pages, and the app's
+// own HTTP client and report sender end to end.
 
 #include <gtest/gtest.h>
 
