@@ -1,6 +1,8 @@
 // The real velmora-services process on a free port of 127.0.0.1, its database
-// on disk: concurrent posts, refused input, SIGKILL mid-stream, the pages, and
-// the app's own HTTP client and report sender end to end.
+// a SQLite file on disk or a database on the tests' own PostgreSQL: concurrent
+// posts, group commit, refused input, SIGKILL and SIGTERM mid-stream, the
+// database going away, two services on one database, the pages, and the app's
+// own HTTP client and report sender end to end.
 
 #include <gtest/gtest.h>
 
@@ -198,7 +200,9 @@ TEST_P(OnEachBackend, ConcurrentReportsAreEachStoredOnce) {
     for (int i = 0; i < kEach; ++i) expected.insert((clientKey(c) + '|' + valueFor(i)).toStdString());
   EXPECT_EQ(check.rows(), expected);
   EXPECT_EQ(check.countsDisagree(), "");
-  if (!pg()) EXPECT_EQ(check.one(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+  if (!pg()) {
+    EXPECT_EQ(check.one(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+  }
   // Every row has the time it came in.
   EXPECT_EQ(
       check.one(QStringLiteral("SELECT COUNT(*) FROM reports WHERE received_at NOT LIKE '20__-__-__T__:__:__.___Z'"))
@@ -281,7 +285,9 @@ TEST_P(OnEachBackend, KilledMidStreamKeepsEveryAcknowledgedReport) {
   service.stop();
 
   Db check(db);
-  if (!pg()) EXPECT_EQ(check.one(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  if (!pg()) {
+    EXPECT_EQ(check.one(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  }
   EXPECT_EQ(check.countsDisagree(), "");
   // Every acknowledged report is there; a post cut off by the kill may or may not be.
   std::multiset<std::string> rows = check.rows();
@@ -289,6 +295,8 @@ TEST_P(OnEachBackend, KilledMidStreamKeepsEveryAcknowledgedReport) {
   for (const std::string& a : acked) ++need[a.substr(0, a.find('#'))];
   for (const auto& [row, n] : need) EXPECT_GE(static_cast<int>(rows.count(row)), n) << row;
   EXPECT_GE(rows.size(), acked.size());
+  // Stored but never answered: at most the 16 posts in flight at each kill.
+  EXPECT_LE(rows.size(), acked.size() + 16 * 3);
   EXPECT_LE(static_cast<int>(rows.size()), sent);
 }
 
@@ -523,8 +531,29 @@ TEST_P(OnEachBackend, ADatabaseOfANewerServiceIsRefusedAtStart) {
   EXPECT_EQ(check.one(QStringLiteral("SELECT COUNT(*) FROM reports")).toInt(), 2);
 }
 
-// PostgreSQL stopped mid-run: reports get 503, one line says so, the banner
-// pages are still served, and storing resumes when it is back; twice.
+// One outage of a running service, the `round`th: a few reports stored, then
+// `cut` takes the database away (giving the reports acknowledged meanwhile):
+// every report gets 503, one line says so, the banner pages are still served;
+// `mend` brings it back, and the next report is stored, with one line saying
+// so. Adds the acknowledged reports to `acked`.
+static void oneOutage(ServiceProcess& service, int round, int& acked, const std::function<int()>& cut,
+                      const std::function<bool()>& mend) {
+  int warm = 0;
+  for (int i = 0; i < 10; ++i) warm += post(service.port(), reportBody(clientKey(round), valueFor(i))).status == 200;
+  EXPECT_EQ(warm, 10);
+  acked += warm + cut();
+  // The same report each time: on a full disk a smaller one might still fit.
+  const QByteArray body = reportBody(clientKey(round), valueFor(100 + round));
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(post(service.port(), body).status, 503);
+  EXPECT_EQ(get(service.port(), velmora::server::kBannerPath).status, 200);
+  EXPECT_EQ(linesContaining(service.errors(), kStoppedLine), round + 1) << service.errors().toStdString();
+  ASSERT_TRUE(mend());
+  EXPECT_EQ(post(service.port(), body).status, 200);
+  ++acked;
+  EXPECT_EQ(linesContaining(service.errors(), kResumedLine), round + 1) << service.errors().toStdString();
+}
+
+// PostgreSQL stopped mid-run and started again, twice.
 TEST(Outage, PostgresStoppedAndStartedAgain) {
   QString why;
   testpg::Cluster* cluster = testpg::Cluster::get(&why);
@@ -535,19 +564,12 @@ TEST(Outage, PostgresStoppedAndStartedAgain) {
   ASSERT_TRUE(service.start()) << service.output().toStdString();
   int acked = 0;
   for (int round = 0; round < 2; ++round) {
-    int warm = 0;
-    for (int i = 0; i < 10; ++i) warm += post(service.port(), reportBody(clientKey(round), valueFor(i))).status == 200;
-    EXPECT_EQ(warm, 10);
-    acked += warm;
-    ASSERT_TRUE(cluster->stop());
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(post(service.port(), reportBody(clientKey(9), valueFor(i))).status, 503);
-    EXPECT_EQ(get(service.port(), "/reports.json").status, 503);
-    EXPECT_EQ(get(service.port(), velmora::server::kBannerPath).status, 200);
-    EXPECT_EQ(linesContaining(service.errors(), kStoppedLine), round + 1) << service.errors().toStdString();
-    ASSERT_TRUE(cluster->start());
-    EXPECT_EQ(post(service.port(), reportBody(clientKey(round), valueFor(99))).status, 200);
-    ++acked;
-    EXPECT_EQ(linesContaining(service.errors(), kResumedLine), round + 1) << service.errors().toStdString();
+    const auto cut = [&] {
+      EXPECT_TRUE(cluster->stop());
+      EXPECT_EQ(get(service.port(), "/reports.json").status, 503);
+      return 0;
+    };
+    oneOutage(service, round, acked, cut, [&] { return cluster->start(); });
     EXPECT_EQ(get(service.port(), "/reports.json").status, 200);
   }
   EXPECT_FALSE(service.errors().contains(testpg::Cluster::password()));
@@ -607,8 +629,7 @@ TEST(Scale, AnAddressWithAPasswordIsRefusedWithoutEchoingIt) {
   EXPECT_FALSE(service.output().contains(QStringLiteral("Secret-Word-9")));
 }
 
-// The SQLite file's disk fills up mid-run, twice: 503 and one line each time,
-// the banner still served, and storing resumes once there is room again.
+// The SQLite file's disk fills up mid-run, twice.
 TEST(Outage, SqliteOnAFullDisk) {
   QTemporaryDir dir;
   Tmpfs disk(dir.path(), 2048);
@@ -620,26 +641,19 @@ TEST(Outage, SqliteOnAFullDisk) {
   ASSERT_TRUE(service.start()) << service.output().toStdString();
   int acked = 0;
   for (int round = 0; round < 2; ++round) {
-    int warm = 0;
-    for (int i = 0; i < 10; ++i) warm += post(service.port(), reportBody(clientKey(round), valueFor(i))).status == 200;
-    ASSERT_EQ(warm, 10);
-    acked += warm;
-    ASSERT_TRUE(disk.fill(filler));
-    // The journal may still have room for a few.
-    const QByteArray body = reportBody(clientKey(round), valueFor(100 + round));
-    int status = 200;
-    for (int i = 0; i < 2000 && status == 200; ++i) {
-      status = post(service.port(), body).status;
-      acked += status == 200;
-    }
-    ASSERT_EQ(status, 503);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(post(service.port(), body).status, 503);
-    EXPECT_EQ(get(service.port(), velmora::server::kBannerPath).status, 200);
-    EXPECT_EQ(linesContaining(service.errors(), kStoppedLine), round + 1) << service.errors().toStdString();
-    ASSERT_TRUE(QFile::remove(filler));
-    EXPECT_EQ(post(service.port(), body).status, 200);
-    ++acked;
-    EXPECT_EQ(linesContaining(service.errors(), kResumedLine), round + 1) << service.errors().toStdString();
+    const auto fill = [&] {
+      EXPECT_TRUE(disk.fill(filler));
+      // The journal may still have room for a few.
+      const QByteArray body = reportBody(clientKey(round), valueFor(100 + round));
+      int status = 200, stored = 0;
+      for (int i = 0; i < 2000 && status == 200; ++i) {
+        status = post(service.port(), body).status;
+        stored += status == 200;
+      }
+      EXPECT_EQ(status, 503);
+      return stored;
+    };
+    oneOutage(service, round, acked, fill, [&] { return QFile::remove(filler); });
   }
   EXPECT_EQ(service.stop(), 0);
   Db check(db);
@@ -707,4 +721,45 @@ TEST(Outage, ADatabaseOfTheFirstVersionGetsItsCounts) {
   Db check(db);
   EXPECT_EQ(check.countsDisagree(), "");
   EXPECT_EQ(check.one(QStringLiteral("SELECT version FROM schema_version")).toInt(), 2);
+}
+
+// The password reaches the driver from ~/.pgpass (here PGPASSFILE) as from
+// PGPASSWORD; with neither the service is refused at start, saying why.
+TEST(Scale, ThePasswordComesFromAPasswordFileOrNowhere) {
+  QString why;
+  testpg::Cluster* cluster = testpg::Cluster::get(&why);
+  ASSERT_NE(cluster, nullptr) << why.toStdString();
+  const QString db = cluster->newDatabase();
+  QTemporaryDir dir;
+  const QString passfile = dir.filePath(QStringLiteral("pgpass"));
+  {
+    QFile f(passfile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("127.0.0.1:%1:*:%2:%3\n")
+                .arg(cluster->port())
+                .arg(testpg::Cluster::user(), testpg::Cluster::password())
+                .toUtf8());
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);  // libpq ignores a file others can read
+  }
+  // The children take this process's environment: PGPASSWORD is put back whatever happens.
+  struct Restore {
+    ~Restore() {
+      qputenv("PGPASSWORD", testpg::Cluster::password().toUtf8());
+      qunsetenv("PGPASSFILE");
+    }
+  } restore;
+  qunsetenv("PGPASSWORD");
+  qputenv("PGPASSFILE", passfile.toLocal8Bit());
+  {
+    ServiceProcess service(db);
+    ASSERT_TRUE(service.start()) << service.output().toStdString();
+    EXPECT_EQ(post(service.port(), reportBody(clientKey(1), valueFor(1))).status, 200);
+  }
+  qputenv("PGPASSFILE", dir.filePath(QStringLiteral("none")).toLocal8Bit());
+  ServiceProcess refused(db);
+  refused.captureErrors();
+  EXPECT_FALSE(refused.start());
+  EXPECT_TRUE(refused.errors().contains(QStringLiteral("cannot open postgresql://")) &&
+              refused.errors().contains(QStringLiteral("password")))
+      << refused.errors().toStdString();
 }

@@ -130,6 +130,22 @@ TEST_P(StoreOnEachBackend, CloseStoresAndAnswersEverythingPendingThenRefuses) {
   EXPECT_EQ(check.one(QStringLiteral("SELECT reports FROM work_totals WHERE work_id = 5")).toInt(), 300);
 }
 
+// Threads come and go (and their ids come back): each reads on a connection of its own.
+TEST_P(StoreOnEachBackend, ThreadsThatComeAndGoEachRead) {
+  QObject context;
+  bool stored = false;
+  store_.submit(report(1, 7, QStringLiteral("11111")), QDateTime::currentDateTimeUtc(), &context,
+                [&](StoreOutcome o) { stored = o == StoreOutcome::Stored; });
+  waitFor([&] { return stored; });
+  ASSERT_TRUE(stored);
+  int ok = 0;
+  for (int i = 0; i < 20; ++i) {
+    std::thread reader([&] { ok += store_.read(10).ok && store_.count() == 1; });
+    reader.join();
+  }
+  EXPECT_EQ(ok, 20);
+}
+
 TEST(StoreAddress, ReadsBothKindsAndRefusesAPasswordInTheAddress) {
   using velmora::server::StoreAddress;
   StoreAddress a;

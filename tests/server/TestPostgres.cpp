@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTcpServer>
 
 #include "server/ReportStore.h"
@@ -73,9 +74,9 @@ void Cluster::shutdown() { instance.reset(); }
 
 QStringList Cluster::asOwner(const QString& program, const QStringList& args) const {
   if (!asPostgres_) return QStringList{program} + args;
-  return QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
-                     program} +
-         args;
+  QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+  if (runuser.isEmpty()) runuser = QStringLiteral("/usr/sbin/runuser");  // root's PATH may lack sbin
+  return QStringList{runuser, QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + args;
 }
 
 bool Cluster::pgctl(const QStringList& args, QString* output) {
@@ -88,7 +89,11 @@ bool Cluster::init(QString* why) {
     *why = QStringLiteral("PostgreSQL is not installed (bash scripts/setup.sh installs it)");
     return false;
   }
-  QByteArray folder = QDir::temp().filePath(QStringLiteral("velmora-pg-XXXXXX")).toLocal8Bit();
+  // PostgreSQL refuses to run as root: then the cluster belongs to the postgres user, in a folder
+  // it can reach (a TMPDIR of root's own may not be).
+  asPostgres_ = ::geteuid() == 0;
+  const QDir temp = asPostgres_ ? QDir(QStringLiteral("/tmp")) : QDir::temp();
+  QByteArray folder = temp.filePath(QStringLiteral("velmora-pg-XXXXXX")).toLocal8Bit();
   if (!::mkdtemp(folder.data())) {
     *why = QStringLiteral("cannot make a temporary folder");
     return false;
@@ -104,8 +109,6 @@ bool Cluster::init(QString* why) {
       return false;
     }
   }
-  // PostgreSQL refuses to run as root.
-  asPostgres_ = ::geteuid() == 0;
   if (asPostgres_) {
     const passwd* pw = ::getpwnam("postgres");
     if (!pw || ::chown(folder.constData(), pw->pw_uid, pw->pw_gid) != 0 ||

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -205,8 +206,7 @@ struct ReportStore::Impl {
 
   // Readers' connections, one per thread.
   std::mutex readersMutex;
-  std::map<std::thread::id, QString> readers;
-  int readerSerial = 0;
+  std::set<QString> readers;
 
   bool connect(const QString& name, QString* error);
   bool setUpSchema(const QString& name, QString* error);
@@ -530,16 +530,26 @@ void ReportStore::close() {
   d_->running = false;
   std::lock_guard readersLock(d_->readersMutex);
   // Each closes as it goes; a reader's thread may have ended.
-  for (const auto& [thread, name] : d_->readers) QSqlDatabase::removeDatabase(name);
+  for (const QString& name : d_->readers) QSqlDatabase::removeDatabase(name);
   d_->readers.clear();
 }
 
 QString ReportStore::Impl::connectionForThisThread() {
+  // Named by a number no other thread ever gets (thread ids are used again),
+  // and dropped when the thread ends.
+  static std::atomic<int> threads{0};
+  thread_local const int thread = ++threads;
+  struct Drop {
+    std::vector<QString> names;
+    ~Drop() {
+      for (const QString& name : names) QSqlDatabase::removeDatabase(name);
+    }
+  };
+  thread_local Drop drop;
+  const QString name = prefix + QStringLiteral("-read-%1").arg(thread);
   std::lock_guard lock(readersMutex);
-  auto it = readers.find(std::this_thread::get_id());
-  if (it == readers.end())
-    it = readers.emplace(std::this_thread::get_id(), prefix + QStringLiteral("-read-%1").arg(++readerSerial)).first;
-  return it->second;
+  if (readers.insert(name).second) drop.names.push_back(name);
+  return name;
 }
 
 ReportsView ReportStore::read(int perWork) {
