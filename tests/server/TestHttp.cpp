@@ -22,6 +22,17 @@ bool waitFd(int fd, short events, qint64 deadlineMs, const QElapsedTimer& clock)
   return ::poll(&p, 1, static_cast<int>(left)) == 1;
 }
 
+// A connect that a full listen queue cannot hold up for minutes.
+bool connectLoopback(int fd, quint16 port) {
+  const timeval limit{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+}
+
 }  // namespace
 
 Reply request(quint16 port, const QByteArray& method, const QByteArray& target, const QByteArray& body,
@@ -31,11 +42,7 @@ Reply request(quint16 port, const QByteArray& method, const QByteArray& target, 
   clock.start();
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return reply;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  if (!connectLoopback(fd, port)) {
     ::close(fd);
     return reply;
   }
@@ -85,11 +92,7 @@ Reply request(quint16 port, const QByteArray& method, const QByteArray& target, 
 Connection::Connection(quint16 port) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) return;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  if (!connectLoopback(fd_, port)) {
     ::close(fd_);
     fd_ = -1;
   }
