@@ -7,7 +7,10 @@
 #include <unistd.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QUrl>
+#include <QVariant>
 #include <cerrno>
 #include <csignal>
 
@@ -215,6 +218,21 @@ int ServiceProcess::stop() {
 }
 
 QByteArray enc(const QString& s) { return QUrl::toPercentEncoding(s); }
+
+qint64 storedReports(const QString& path) {
+  const QString name = QStringLiteral("testhttp-count");
+  qint64 n = -1;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    if (db.open()) {
+      QSqlQuery q(db);
+      if (q.exec(QStringLiteral("SELECT COUNT(*) FROM reports")) && q.next()) n = q.value(0).toLongLong();
+    }
+  }
+  QSqlDatabase::removeDatabase(name);
+  return n;
+}
 
 qint64 cpuMs(qint64 pid) {
   QFile f(QStringLiteral("/proc/%1/stat").arg(pid));

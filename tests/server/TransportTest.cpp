@@ -7,13 +7,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QDir>
 #include <QFile>
 #include <QHostAddress>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QVariant>
 #include <string>
 #include <vector>
 
@@ -39,20 +35,6 @@ QByteArray length(const QByteArray& content) { return "Content-Length: " + QByte
 QByteArray chunked(const QByteArray& content) {
   return QByteArray::number(10, 16) + "\r\n" + content.left(10) + "\r\n" + QByteArray::number(content.size() - 10, 16) +
          ";note=x\r\n" + content.mid(10) + "\r\n0\r\n";
-}
-
-qint64 storedRows(const QString& path) {
-  qint64 n = -1;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("transport-count"));
-    db.setDatabaseName(path);
-    if (db.open()) {
-      QSqlQuery q(db);
-      if (q.exec(QStringLiteral("SELECT COUNT(*) FROM reports")) && q.next()) n = q.value(0).toLongLong();
-    }
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("transport-count"));
-  return n;
 }
 
 }  // namespace
@@ -134,7 +116,7 @@ TEST(Transport, AmbiguousOrMalformedRequestsAreRefusedAndClosedAndWellFormedOnes
     EXPECT_TRUE(conn.closedByPeer(5000));
   }
   EXPECT_EQ(service.stop(), 0);
-  EXPECT_EQ(storedRows(db), accepted);
+  EXPECT_EQ(storedReports(db), accepted);
 }
 
 TEST(Transport, ConnectionCloseAndHttp10CloseAfterTheAnswerAndKeepAliveKeepsIt) {

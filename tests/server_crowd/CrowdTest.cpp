@@ -46,20 +46,6 @@ std::pair<long, long> fileLimits(qint64 pid) {
   return {-1, -1};
 }
 
-qint64 storedRows(const QString& path) {
-  qint64 n = -1;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crowd-count"));
-    db.setDatabaseName(path);
-    if (db.open()) {
-      QSqlQuery q(db);
-      if (q.exec(QStringLiteral("SELECT COUNT(*) FROM reports")) && q.next()) n = q.value(0).toLongLong();
-    }
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("crowd-count"));
-  return n;
-}
-
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
@@ -310,5 +296,5 @@ TEST(Crowd, LoopingReportReadersLeaveIntakeGoing) {
   EXPECT_GT(busyReads, 0);
   EXPECT_GE(busyPosts * 4, alonePosts);  // at least a quarter of the intake goes on
   EXPECT_EQ(service.stop(), 0);
-  EXPECT_EQ(storedRows(db), kSeed + acked.load());
+  EXPECT_EQ(storedReports(db), kSeed + acked.load());
 }
