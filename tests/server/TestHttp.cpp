@@ -182,9 +182,14 @@ int ServiceProcess::refusedStart(QString* errors) {
   return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
+QString ServiceProcess::errors() {
+  errors_ += QString::fromUtf8(process_.readAllStandardError());
+  return errors_;
+}
+
 bool ServiceProcess::start() {
   prepare();
-  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.setProcessChannelMode(keepErrors_ ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
   process_.start();
   if (!process_.waitForStarted(10000)) return false;
   QElapsedTimer clock;

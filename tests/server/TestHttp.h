@@ -58,6 +58,9 @@ class ServiceProcess {
   // the service (limits, user).
   void setExtraArguments(QStringList args) { extra_ = std::move(args); }
   void setChildSetup(std::function<void()> setup) { setup_ = std::move(setup); }
+  // Keeps its standard error for errors() instead of passing it on.
+  void keepErrors() { keepErrors_ = true; }
+  QString errors();
   // Starts it and reads the port from its first line; false after 10 s.
   bool start();
   // Runs it expecting a refusal at start: its exit code (-1: did not exit
@@ -75,6 +78,8 @@ class ServiceProcess {
   QString db_;
   QStringList extra_;
   std::function<void()> setup_;
+  bool keepErrors_ = false;
+  QString errors_;
   QProcess process_;
   quint16 port_ = 0;
   QString out_;

@@ -62,6 +62,7 @@ TEST(Crowd, MoreIdleConnectionsThanFilesNeitherSpinNorShutReportsOut) {
   }
   QTemporaryDir dir;
   ServiceProcess service(dir.filePath(QStringLiteral("r.sqlite")));
+  service.keepErrors();
   // As under `ulimit -Sn 256 -Hn 1024`; the service raises its soft limit itself.
   service.setChildSetup([] {
     const rlimit lim{256, 1024};
@@ -132,11 +133,14 @@ TEST(Crowd, MoreIdleConnectionsThanFilesNeitherSpinNorShutReportsOut) {
   EXPECT_EQ(fresh, 200);
   EXPECT_EQ(closed, kCrowd);
   EXPECT_EQ(service.stop(), 0);
+  // Nothing is logged per connection, refused or not.
+  EXPECT_EQ(service.errors().toStdString(), "");
 }
 
 TEST(Crowd, SlowSendersAreCutOffIdleOnesClosedAndSteadyOnesKept) {
   QTemporaryDir dir;
   ServiceProcess service(dir.filePath(QStringLiteral("r.sqlite")));
+  service.keepErrors();
   ASSERT_TRUE(service.start()) << service.output().toStdString();
   struct Slow {
     std::unique_ptr<Connection> c;
@@ -216,6 +220,8 @@ TEST(Crowd, SlowSendersAreCutOffIdleOnesClosedAndSteadyOnesKept) {
   EXPECT_FALSE(steady.closedByPeer(1));
   EXPECT_EQ(inTimeStatus, 200);
   EXPECT_EQ(midReport, 200);
+  EXPECT_EQ(service.stop(), 0);
+  EXPECT_EQ(service.errors().toStdString(), "");
 }
 
 TEST(Crowd, LoopingReportReadersLeaveIntakeGoing) {
