@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <QFile>
 #include <QHostAddress>
@@ -297,18 +300,25 @@ TEST(Transport, ADatabaseTheServiceCannotWriteIsRefusedAtStartWithTheReason) {
   }
   ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0444), 0);
   ServiceProcess service(db);
-  // Root writes through file modes: the service then runs as nobody, in a
-  // folder where it may make the journal files but the database is root's.
+  // Root writes through file modes: the service then runs without the
+  // power to (none of the capabilities that pass over them, at exec too).
   if (::geteuid() == 0) {
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
     service.setChildSetup([] {
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+      for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) ::_exit(99);
+      __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+      __user_cap_data_struct data[2]{};
+      if (::syscall(SYS_capget, &header, data) != 0) ::_exit(99);
+      for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        for (__u32* set : {&data[cap / 32].effective, &data[cap / 32].permitted, &data[cap / 32].inheritable})
+          *set &= ~(1u << (cap % 32));
+      if (::syscall(SYS_capset, &header, data) != 0) ::_exit(99);
     });
   }
   QString errors;
   const int code = service.refusedStart(&errors);
   EXPECT_NE(code, 0) << service.output().toStdString();
-  EXPECT_NE(code, 99) << "could not become nobody";
+  EXPECT_NE(code, 99) << "could not give up the capabilities";
   EXPECT_FALSE(service.output().contains(QStringLiteral("listening"))) << service.output().toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("cannot write"))) << errors.toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("not writable"))) << errors.toStdString();

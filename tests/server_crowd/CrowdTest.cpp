@@ -55,10 +55,12 @@ TEST(Crowd, MoreIdleConnectionsThanFilesNeitherSpinNorShutReportsOut) {
   // This process holds the crowd's other ends.
   rlimit mine{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &mine), 0);
-  if (mine.rlim_max != RLIM_INFINITY && mine.rlim_max < kCrowd + 200) GTEST_SKIP() << "hard file limit too low";
   if (mine.rlim_cur < kCrowd + 200) {
+    // Root may raise the hard limit too.
+    if (mine.rlim_max != RLIM_INFINITY && mine.rlim_max < 4096 && ::geteuid() == 0) mine.rlim_max = 4096;
     mine.rlim_cur = std::min<rlim_t>(mine.rlim_max, 4096);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &mine), 0);
+    if (mine.rlim_cur < kCrowd + 200 || ::setrlimit(RLIMIT_NOFILE, &mine) != 0)
+      GTEST_SKIP() << "this process may not hold the crowd's other ends";
   }
   QTemporaryDir dir;
   ServiceProcess service(dir.filePath(QStringLiteral("r.sqlite")));
