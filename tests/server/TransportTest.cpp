@@ -304,8 +304,12 @@ TEST(Transport, ADatabaseTheServiceCannotWriteIsRefusedAtStartWithTheReason) {
   // power to (none of the capabilities that pass over them, at exec too).
   if (::geteuid() == 0) {
     service.setChildSetup([] {
-      for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-        if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) ::_exit(99);
+      for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) == 0) continue;
+        // Not allowed to drop them: be nobody instead.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        return;
+      }
       __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
       __user_cap_data_struct data[2]{};
       if (::syscall(SYS_capget, &header, data) != 0) ::_exit(99);
