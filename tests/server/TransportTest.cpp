@@ -303,6 +303,7 @@ TEST(Transport, ADatabaseTheServiceCannotWriteIsRefusedAtStartWithTheReason) {
   // Root writes through file modes: the service then runs without the
   // power to (none of the capabilities that pass over them, at exec too).
   if (::geteuid() == 0) {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);  // for nobody
     service.setChildSetup([] {
       for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
         if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) == 0) continue;
