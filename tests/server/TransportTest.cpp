@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestHttp.h"
+#include "server/HttpMessage.h"
 #include "server/Pages.h"
 #include "server/Service.h"
 
@@ -328,4 +329,39 @@ TEST(Transport, ADatabaseTheServiceCannotWriteIsRefusedAtStartWithTheReason) {
   EXPECT_TRUE(errors.contains(QStringLiteral("cannot write"))) << errors.toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("not writable"))) << errors.toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("readonly"))) << errors.toStdString();
+}
+
+TEST(Transport, ARequestReadsTheSameHoweverItsBytesAreCut) {
+  using velmora::server::HttpRequest;
+  using velmora::server::HttpResponse;
+  using velmora::server::RequestReader;
+  const QByteArray b = body(6);
+  // Three requests back to back: a length, a chunked body with a trailer, none.
+  const QByteArray stream = post("HTTP/1.1", "Host: x\r\n" + length(b) + "\r\n", b) +
+                            post("HTTP/1.1", "Host: x\r\nTransfer-Encoding: chunked\r\n", chunked(b) + "T: 1\r\n\r\n") +
+                            "\r\nHEAD /reports HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
+  auto readAll = [&](qsizetype piece) {
+    RequestReader reader;
+    QList<HttpRequest> out;
+    for (qsizetype at = 0; at < stream.size(); at += piece) {
+      reader.append(QByteArrayView(stream).sliced(at, std::min(piece, stream.size() - at)));
+      HttpRequest r;
+      HttpResponse refusal;
+      RequestReader::Result result;
+      while ((result = reader.next(&r, &refusal)) == RequestReader::Result::Request) out.append(r);
+      if (result == RequestReader::Result::Refused)
+        ADD_FAILURE() << "refused at " << at << ": " << refusal.body.toStdString();
+    }
+    return out;
+  };
+  for (qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(64), stream.size()}) {
+    const QList<HttpRequest> got = readAll(piece);
+    ASSERT_EQ(got.size(), 3) << "pieces of " << piece;
+    EXPECT_EQ(got[0].body, b);
+    EXPECT_EQ(got[1].body, b);
+    EXPECT_EQ(got[2].method, "HEAD");
+    EXPECT_EQ(got[2].path, "/reports");
+    EXPECT_EQ(got[2].minorVersion, 0);
+    EXPECT_TRUE(got[2].keepAlive);
+  }
 }
