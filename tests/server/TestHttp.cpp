@@ -182,14 +182,10 @@ int ServiceProcess::refusedStart(QString* errors) {
   return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
-QString ServiceProcess::errors() {
-  errors_ += QString::fromUtf8(process_.readAllStandardError());
-  return errors_;
-}
-
 bool ServiceProcess::start() {
   prepare();
-  process_.setProcessChannelMode(keepErrors_ ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+  process_.setProcessChannelMode(errFile_ ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+  if (errFile_) process_.setStandardErrorFile(errFile_->fileName(), QIODevice::Append);
   process_.start();
   if (!process_.waitForStarted(10000)) return false;
   QElapsedTimer clock;
@@ -204,6 +200,18 @@ bool ServiceProcess::start() {
   if (!first.startsWith(prefix)) return false;
   port_ = static_cast<quint16>(first.mid(prefix.size()).section(QLatin1Char('/'), 0, 0).toUInt());
   return port_ != 0;
+}
+
+void ServiceProcess::captureErrors() {
+  errFile_ = std::make_unique<QTemporaryFile>();
+  errFile_->open();
+}
+
+QString ServiceProcess::errors() {
+  if (!errFile_) return {};
+  QFile f(errFile_->fileName());
+  f.open(QIODevice::ReadOnly);
+  return QString::fromUtf8(f.readAll());
 }
 
 void ServiceProcess::kill9() {

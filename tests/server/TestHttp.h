@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,9 +60,6 @@ class ServiceProcess {
   // the service (limits, user).
   void setExtraArguments(QStringList args) { extra_ = std::move(args); }
   void setChildSetup(std::function<void()> setup) { setup_ = std::move(setup); }
-  // Keeps its standard error for errors() instead of passing it on.
-  void keepErrors() { keepErrors_ = true; }
-  QString errors();
   // Starts it and reads the port from its first line; false after 10 s.
   bool start();
   // Runs it expecting a refusal at start: its exit code (-1: did not exit
@@ -72,17 +71,19 @@ class ServiceProcess {
   quint16 port() const { return port_; }
   qint64 pid() const { return process_.processId(); }
   QString output() const { return out_; }
+  // Keeps what the service writes on stderr for errors() instead of passing it on; before start().
+  void captureErrors();
+  QString errors();
 
  private:
   void prepare();
   QString db_;
   QStringList extra_;
   std::function<void()> setup_;
-  bool keepErrors_ = false;
-  QString errors_;
   QProcess process_;
   quint16 port_ = 0;
   QString out_;
+  std::unique_ptr<QTemporaryFile> errFile_;
 };
 
 // A form field value as the app's client encodes it.

@@ -64,7 +64,7 @@ TEST(Crowd, MoreIdleConnectionsThanFilesNeitherSpinNorShutReportsOut) {
   }
   QTemporaryDir dir;
   ServiceProcess service(dir.filePath(QStringLiteral("r.sqlite")));
-  service.keepErrors();
+  service.captureErrors();
   // As under `ulimit -Sn 256 -Hn 1024`; the service raises its soft limit itself.
   service.setChildSetup([] {
     const rlimit lim{256, 1024};
@@ -142,7 +142,7 @@ TEST(Crowd, MoreIdleConnectionsThanFilesNeitherSpinNorShutReportsOut) {
 TEST(Crowd, SlowSendersAreCutOffIdleOnesClosedAndSteadyOnesKept) {
   QTemporaryDir dir;
   ServiceProcess service(dir.filePath(QStringLiteral("r.sqlite")));
-  service.keepErrors();
+  service.captureErrors();
   ASSERT_TRUE(service.start()) << service.output().toStdString();
   struct Slow {
     std::unique_ptr<Connection> c;

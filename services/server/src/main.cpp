@@ -1,7 +1,8 @@
 // velmora-services: serves the banner strip and its pages, and collects the
-// app's wrong-answer reports into SQLite.
+// app's wrong-answer reports into SQLite or PostgreSQL.
 //
-//   velmora-services [--listen ADDRESS] [--port N] [--db PATH] [--reports-token-file FILE]
+//   velmora-services [--listen ADDRESS] [--port N] [--db PATH | --db postgresql://USER@HOST:PORT/DBNAME]
+//                    [--reports-token-file FILE]
 //
 // Listens on 127.0.0.1 unless told otherwise. --port 0 takes a free port. The
 // first line on stdout is "velmora-services listening on http://HOST:PORT/",
@@ -12,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -19,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <cstdio>
 
 #include "server/ReportStore.h"
@@ -82,9 +85,12 @@ int main(int argc, char** argv) {
                                      QStringLiteral("address"), QStringLiteral("127.0.0.1"));
   const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port (default 8080; 0 takes a free one)."),
                                    QStringLiteral("port"), QStringLiteral("8080"));
-  const QCommandLineOption dbOpt(QStringLiteral("db"),
-                                 QStringLiteral("The reports database (default <data folder>/reports.sqlite)."),
-                                 QStringLiteral("path"));
+  const QCommandLineOption dbOpt(
+      QStringLiteral("db"),
+      QStringLiteral("The reports database: a SQLite file (default <data folder>/reports.sqlite) or "
+                     "postgresql://USER@HOST:PORT/DBNAME, the password from PGPASSWORD or "
+                     "~/.pgpass."),
+      QStringLiteral("path|url"));
   const QCommandLineOption tokenOpt(
       QStringLiteral("reports-token-file"),
       QStringLiteral("/reports only to callers sending \"Authorization: Bearer <the file's first line>\"."),
@@ -132,11 +138,22 @@ int main(int argc, char** argv) {
 
   velmora::server::ReportStore store;
   QString error;
-  if (!store.open(dbPath, &error)) {
-    std::fprintf(stderr, "velmora-services: cannot open %s: %s\n", qPrintable(dbPath), qPrintable(error));
+  velmora::server::StoreAddress where;
+  if (!velmora::server::parseStoreAddress(dbPath, &where, &error)) {
+    std::fprintf(stderr, "velmora-services: --db: %s\n", qPrintable(error));
+    return 2;
+  }
+  // An existing SQLite file is tried for a write first, so that a read-only one is refused with the reason.
+  const bool sqliteFile = !dbPath.contains(QLatin1String("://"));
+  if (sqliteFile && QFileInfo::exists(dbPath) && !writable(dbPath, &error)) {
+    std::fprintf(stderr, "velmora-services: cannot write %s: %s\n", qPrintable(dbPath), qPrintable(error));
     return 1;
   }
-  if (!dbPath.contains(QLatin1String("://")) && !writable(dbPath, &error)) {
+  if (!store.open(dbPath, &error)) {
+    std::fprintf(stderr, "velmora-services: cannot open %s: %s\n", qPrintable(where.display), qPrintable(error));
+    return 1;
+  }
+  if (sqliteFile && !writable(dbPath, &error)) {
     std::fprintf(stderr, "velmora-services: cannot write %s: %s\n", qPrintable(dbPath), qPrintable(error));
     return 1;
   }
@@ -149,7 +166,7 @@ int main(int argc, char** argv) {
   QString host = address.toString();
   if (address.protocol() == QAbstractSocket::IPv6Protocol) host = QLatin1Char('[') + host + QLatin1Char(']');
   std::printf("velmora-services listening on http://%s:%u/\n", qPrintable(host), unsigned(service.port()));
-  std::printf("reports database: %s\n", qPrintable(QDir::toNativeSeparators(QFileInfo(dbPath).absoluteFilePath())));
+  std::printf("reports database: %s\n", qPrintable(where.display));
   std::fflush(stdout);
   if (!address.isLoopback() && token.isEmpty())
     std::fprintf(stderr,
@@ -157,10 +174,15 @@ int main(int argc, char** argv) {
                  "unless --reports-token-file is given\n");
 
   vqt::quitOnSignals(app);
-  const int code = app.exec();
-  // No new connection; the reports still pending are answered on the way out.
+  const int status = app.exec();
+  // Take no more, store what was taken, and send the answers still owed.
   service.stop();
   store.close();
-  QCoreApplication::sendPostedEvents();
-  return code;
+  QCoreApplication::processEvents();
+  QElapsedTimer clock;
+  clock.start();
+  for (QTcpSocket* socket : service.findChildren<QTcpSocket*>())
+    while (socket->bytesToWrite() > 0 && clock.elapsed() < 2000 && socket->waitForBytesWritten(100)) {
+    }
+  return status;
 }
