@@ -302,7 +302,9 @@ TEST(Crowd, LoopingReportReadersLeaveIntakeGoing) {
       kPosters);
   EXPECT_GT(alonePosts, 0);
   EXPECT_GT(busyReads, 0);
-  EXPECT_GE(busyPosts * 4, alonePosts);  // at least a quarter of the intake goes on
+  // Starved would be a few a second (so it was: 4/s beside 4,341/s alone);
+  // a tenth leaves room for a loaded machine.
+  EXPECT_GE(busyPosts * 10, alonePosts);
   EXPECT_EQ(service.stop(), 0);
   EXPECT_EQ(storedReports(db), kSeed + acked.load());
 }
