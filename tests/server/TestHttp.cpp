@@ -7,7 +7,10 @@
 #include <unistd.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QUrl>
+#include <QVariant>
 #include <cerrno>
 #include <csignal>
 
@@ -22,6 +25,17 @@ bool waitFd(int fd, short events, qint64 deadlineMs, const QElapsedTimer& clock)
   return ::poll(&p, 1, static_cast<int>(left)) == 1;
 }
 
+// A connect that a full listen queue cannot hold up for minutes.
+bool connectLoopback(int fd, quint16 port) {
+  const timeval limit{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+}
+
 }  // namespace
 
 Reply request(quint16 port, const QByteArray& method, const QByteArray& target, const QByteArray& body,
@@ -31,11 +45,7 @@ Reply request(quint16 port, const QByteArray& method, const QByteArray& target, 
   clock.start();
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return reply;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  if (!connectLoopback(fd, port)) {
     ::close(fd);
     return reply;
   }
@@ -85,11 +95,7 @@ Reply request(quint16 port, const QByteArray& method, const QByteArray& target, 
 Connection::Connection(quint16 port) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) return;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  if (!connectLoopback(fd_, port)) {
     ::close(fd_);
     fd_ = -1;
   }
@@ -225,6 +231,21 @@ int ServiceProcess::stop() {
 }
 
 QByteArray enc(const QString& s) { return QUrl::toPercentEncoding(s); }
+
+qint64 storedReports(const QString& path) {
+  const QString name = QStringLiteral("testhttp-count");
+  qint64 n = -1;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    if (db.open()) {
+      QSqlQuery q(db);
+      if (q.exec(QStringLiteral("SELECT COUNT(*) FROM reports")) && q.next()) n = q.value(0).toLongLong();
+    }
+  }
+  QSqlDatabase::removeDatabase(name);
+  return n;
+}
 
 qint64 cpuMs(qint64 pid) {
   QFile f(QStringLiteral("/proc/%1/stat").arg(pid));

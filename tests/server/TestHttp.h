@@ -90,6 +90,8 @@ class ServiceProcess {
 QByteArray enc(const QString& s);
 // A well-formed report body.
 QByteArray reportBody(const QString& key, const QString& value);
+// The rows of the reports table in the database at `path` (-1: unreadable).
+qint64 storedReports(const QString& path);
 // The CPU time (user and system) a process has used so far, in milliseconds.
 qint64 cpuMs(qint64 pid);
 

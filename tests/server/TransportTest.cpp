@@ -5,19 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
-#include <QDir>
 #include <QFile>
 #include <QHostAddress>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QVariant>
 #include <string>
 #include <vector>
 
 #include "TestHttp.h"
+#include "server/HttpMessage.h"
 #include "server/Pages.h"
 #include "server/Service.h"
 
@@ -39,20 +39,6 @@ QByteArray length(const QByteArray& content) { return "Content-Length: " + QByte
 QByteArray chunked(const QByteArray& content) {
   return QByteArray::number(10, 16) + "\r\n" + content.left(10) + "\r\n" + QByteArray::number(content.size() - 10, 16) +
          ";note=x\r\n" + content.mid(10) + "\r\n0\r\n";
-}
-
-qint64 storedRows(const QString& path) {
-  qint64 n = -1;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("transport-count"));
-    db.setDatabaseName(path);
-    if (db.open()) {
-      QSqlQuery q(db);
-      if (q.exec(QStringLiteral("SELECT COUNT(*) FROM reports")) && q.next()) n = q.value(0).toLongLong();
-    }
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("transport-count"));
-  return n;
 }
 
 }  // namespace
@@ -134,7 +120,7 @@ TEST(Transport, AmbiguousOrMalformedRequestsAreRefusedAndClosedAndWellFormedOnes
     EXPECT_TRUE(conn.closedByPeer(5000));
   }
   EXPECT_EQ(service.stop(), 0);
-  EXPECT_EQ(storedRows(db), accepted);
+  EXPECT_EQ(storedReports(db), accepted);
 }
 
 TEST(Transport, ConnectionCloseAndHttp10CloseAfterTheAnswerAndKeepAliveKeepsIt) {
@@ -315,20 +301,67 @@ TEST(Transport, ADatabaseTheServiceCannotWriteIsRefusedAtStartWithTheReason) {
   }
   ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0444), 0);
   ServiceProcess service(db);
-  // Root writes through file modes: the service then runs as nobody, in a
-  // folder where it may make the journal files but the database is root's.
+  // Root writes through file modes: the service then runs without the
+  // power to (none of the capabilities that pass over them, at exec too).
   if (::geteuid() == 0) {
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);  // for nobody
     service.setChildSetup([] {
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+      for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) == 0) continue;
+        // Not allowed to drop them: be nobody instead.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        return;
+      }
+      __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+      __user_cap_data_struct data[2]{};
+      if (::syscall(SYS_capget, &header, data) != 0) ::_exit(99);
+      for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        for (__u32* set : {&data[cap / 32].effective, &data[cap / 32].permitted, &data[cap / 32].inheritable})
+          *set &= ~(1u << (cap % 32));
+      if (::syscall(SYS_capset, &header, data) != 0) ::_exit(99);
     });
   }
   QString errors;
   const int code = service.refusedStart(&errors);
   EXPECT_NE(code, 0) << service.output().toStdString();
-  EXPECT_NE(code, 99) << "could not become nobody";
+  EXPECT_NE(code, 99) << "could not give up the capabilities";
   EXPECT_FALSE(service.output().contains(QStringLiteral("listening"))) << service.output().toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("cannot write"))) << errors.toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("not writable"))) << errors.toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("readonly"))) << errors.toStdString();
+}
+
+TEST(Transport, ARequestReadsTheSameHoweverItsBytesAreCut) {
+  using velmora::server::HttpRequest;
+  using velmora::server::HttpResponse;
+  using velmora::server::RequestReader;
+  const QByteArray b = body(6);
+  // Three requests back to back: a length, a chunked body with a trailer, none.
+  const QByteArray stream = post("HTTP/1.1", "Host: x\r\n" + length(b) + "\r\n", b) +
+                            post("HTTP/1.1", "Host: x\r\nTransfer-Encoding: chunked\r\n", chunked(b) + "T: 1\r\n\r\n") +
+                            "\r\nHEAD /reports HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
+  auto readAll = [&](qsizetype piece) {
+    RequestReader reader;
+    QList<HttpRequest> out;
+    for (qsizetype at = 0; at < stream.size(); at += piece) {
+      reader.append(QByteArrayView(stream).sliced(at, std::min(piece, stream.size() - at)));
+      HttpRequest r;
+      HttpResponse refusal;
+      RequestReader::Result result;
+      while ((result = reader.next(&r, &refusal)) == RequestReader::Result::Request) out.append(r);
+      if (result == RequestReader::Result::Refused)
+        ADD_FAILURE() << "refused at " << at << ": " << refusal.body.toStdString();
+    }
+    return out;
+  };
+  for (qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(64), stream.size()}) {
+    const QList<HttpRequest> got = readAll(piece);
+    ASSERT_EQ(got.size(), 3) << "pieces of " << piece;
+    EXPECT_EQ(got[0].body, b);
+    EXPECT_EQ(got[1].body, b);
+    EXPECT_EQ(got[2].method, "HEAD");
+    EXPECT_EQ(got[2].path, "/reports");
+    EXPECT_EQ(got[2].minorVersion, 0);
+    EXPECT_TRUE(got[2].keepAlive);
+  }
 }

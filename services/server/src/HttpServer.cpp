@@ -227,14 +227,11 @@ void HttpConnection::checkDeadline(qint64 now) {
     }
     return;
   }
+  // Answers still owed: the wait is ours, not the caller's.
+  if (!pending_.empty()) return;
   if (requestStart_ >= 0 && !readingDone_) {
     if (now - requestStart_ <= limits.requestMs) return;
-    // Sent too slowly: told so when nothing else is owed on the connection.
-    if (!pending_.empty()) {
-      socket_->abort();
-      gone();
-      return;
-    }
+    // Sent too slowly.
     Pending p;
     p.seq = nextSeq_++;
     p.keepAlive = false;
@@ -245,7 +242,7 @@ void HttpConnection::checkDeadline(qint64 now) {
     flush();
     return;
   }
-  if (pending_.empty() && now - lastActivity_ > limits.idleMs) {
+  if (now - lastActivity_ > limits.idleMs) {
     socket_->abort();
     gone();
   }

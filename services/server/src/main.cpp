@@ -158,6 +158,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   velmora::server::Service service(store, token);
+  // Before the line that tells a caller it may start, so that a SIGTERM
+  // right after it is a clean stop and not the default kill.
+  vqt::quitOnSignals(app);
   if (!service.listen(address, static_cast<quint16>(port), &error)) {
     std::fprintf(stderr, "velmora-services: cannot listen on %s port %u: %s\n", qPrintable(address.toString()), port,
                  qPrintable(error));
@@ -173,7 +176,6 @@ int main(int argc, char** argv) {
                  "velmora-services: listening beyond this machine; /reports is answered to this machine only "
                  "unless --reports-token-file is given\n");
 
-  vqt::quitOnSignals(app);
   const int status = app.exec();
   // Take no more, store what was taken, and send the answers still owed.
   service.stop();

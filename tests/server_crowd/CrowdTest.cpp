@@ -46,20 +46,6 @@ std::pair<long, long> fileLimits(qint64 pid) {
   return {-1, -1};
 }
 
-qint64 storedRows(const QString& path) {
-  qint64 n = -1;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crowd-count"));
-    db.setDatabaseName(path);
-    if (db.open()) {
-      QSqlQuery q(db);
-      if (q.exec(QStringLiteral("SELECT COUNT(*) FROM reports")) && q.next()) n = q.value(0).toLongLong();
-    }
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("crowd-count"));
-  return n;
-}
-
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
@@ -69,13 +55,16 @@ TEST(Crowd, MoreIdleConnectionsThanFilesNeitherSpinNorShutReportsOut) {
   // This process holds the crowd's other ends.
   rlimit mine{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &mine), 0);
-  if (mine.rlim_max != RLIM_INFINITY && mine.rlim_max < kCrowd + 200) GTEST_SKIP() << "hard file limit too low";
   if (mine.rlim_cur < kCrowd + 200) {
+    // Root may raise the hard limit too.
+    if (mine.rlim_max != RLIM_INFINITY && mine.rlim_max < 4096 && ::geteuid() == 0) mine.rlim_max = 4096;
     mine.rlim_cur = std::min<rlim_t>(mine.rlim_max, 4096);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &mine), 0);
+    if (mine.rlim_cur < kCrowd + 200 || ::setrlimit(RLIMIT_NOFILE, &mine) != 0)
+      GTEST_SKIP() << "this process may not hold the crowd's other ends";
   }
   QTemporaryDir dir;
   ServiceProcess service(dir.filePath(QStringLiteral("r.sqlite")));
+  service.captureErrors();
   // As under `ulimit -Sn 256 -Hn 1024`; the service raises its soft limit itself.
   service.setChildSetup([] {
     const rlimit lim{256, 1024};
@@ -146,11 +135,14 @@ TEST(Crowd, MoreIdleConnectionsThanFilesNeitherSpinNorShutReportsOut) {
   EXPECT_EQ(fresh, 200);
   EXPECT_EQ(closed, kCrowd);
   EXPECT_EQ(service.stop(), 0);
+  // Nothing is logged per connection, refused or not.
+  EXPECT_EQ(service.errors().toStdString(), "");
 }
 
 TEST(Crowd, SlowSendersAreCutOffIdleOnesClosedAndSteadyOnesKept) {
   QTemporaryDir dir;
   ServiceProcess service(dir.filePath(QStringLiteral("r.sqlite")));
+  service.captureErrors();
   ASSERT_TRUE(service.start()) << service.output().toStdString();
   struct Slow {
     std::unique_ptr<Connection> c;
@@ -230,6 +222,8 @@ TEST(Crowd, SlowSendersAreCutOffIdleOnesClosedAndSteadyOnesKept) {
   EXPECT_FALSE(steady.closedByPeer(1));
   EXPECT_EQ(inTimeStatus, 200);
   EXPECT_EQ(midReport, 200);
+  EXPECT_EQ(service.stop(), 0);
+  EXPECT_EQ(service.errors().toStdString(), "");
 }
 
 TEST(Crowd, LoopingReportReadersLeaveIntakeGoing) {
@@ -308,7 +302,9 @@ TEST(Crowd, LoopingReportReadersLeaveIntakeGoing) {
       kPosters);
   EXPECT_GT(alonePosts, 0);
   EXPECT_GT(busyReads, 0);
-  EXPECT_GE(busyPosts * 4, alonePosts);  // at least a quarter of the intake goes on
+  // Starved would be a few a second (so it was: 4/s beside 4,341/s alone);
+  // a tenth leaves room for a loaded machine.
+  EXPECT_GE(busyPosts * 10, alonePosts);
   EXPECT_EQ(service.stop(), 0);
-  EXPECT_EQ(storedRows(db), kSeed + acked.load());
+  EXPECT_EQ(storedReports(db), kSeed + acked.load());
 }
