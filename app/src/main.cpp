@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
   }
   widget.resize(size);
   widget.setWindowTitle(QStringLiteral("Velmora"));
+  // The window is made once, already fit for the banner's web view.
+  if (velmora::app::showsBanner(*root)) widget.prepareForWebViews();
   // VELMORA_STARTUP_REPORT=1: when the first frame was painted and when the
   // banner's web engine view was made, in ms of the wall clock (for the bench).
   StartupReport startup(&widget, &qt.webViews);
