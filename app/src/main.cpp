@@ -16,6 +16,7 @@
 #include "vqt/QuitOnSignals.h"
 #include "vqt/Services.h"
 #include "vqt/StageWidget.h"
+#include "vqt/WebView.h"
 
 #include "rt/SanitizerDefaults.h"
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   if (answeredInfoOption(argc, argv)) return 0;
   // Chromium refuses to start its sandbox as root; only then is it turned off.
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  vqt::capWebEngine();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   vqt::quitOnSignals(app);

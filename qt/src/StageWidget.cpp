@@ -1,6 +1,7 @@
 #include "vqt/StageWidget.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -151,6 +152,10 @@ void StageWidget::forgetChild(QWidget* child) {
 
 void StageWidget::prepareForWebViews() {
   if (findChild<QOpenGLWidget*>(QStringLiteral("web_surface"), Qt::FindDirectChildrenOnly)) return;
+  // Only windowing systems that composite GL children into the window have
+  // the window to make again (offscreen and minimal refuse the widget).
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return;
   // Never shown, so it makes no GL context of its own; being there when the
   // window is made is enough for the window to be made for GPU children.
   auto* surface = new QOpenGLWidget(this);
