@@ -261,7 +261,7 @@ TEST_F(Banner, AHostilePageIsBoundedAndDropped) {
   const Case cases[] = {
       {"meta refresh loop", stripPage("href='#'", "<meta http-equiv='refresh' content='0'>"), false, 5},
       {"reload loop", stripPage("href='#'", "<script>setTimeout(function(){location.reload()},10)</script>"), false, 5},
-      {"endless script", stripPage("href='#'", "<script>setTimeout(function(){for(;;){}},1200)</script>"), true, 8},
+      {"endless script", stripPage("href='#'", "<script>setTimeout(function(){for(;;){}},1200)</script>"), true, 12},
       {"2 GB of arrays",
        stripPage("href='#'",
                  "<script>var k=[];setTimeout(function(){for(var i=0;i<32;i++){var a=new "

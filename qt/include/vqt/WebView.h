@@ -45,7 +45,7 @@ struct PageBounds {
   // A renderer above this resident size is dropped at once.
   static constexpr long long kMaxRendererBytes = 384LL << 20;
   // ... and one busy for this share of a core over the last kCpuWindowMs.
-  static constexpr double kMaxCpuShare = 0.8;
+  static constexpr double kMaxCpuShare = 0.5;
   static constexpr int kCpuWindowMs = 3000;
   static constexpr int kWatchMs = 250;
   // Navigations a page starts that go ahead, a minute (the app's own loads
