@@ -112,7 +112,22 @@ for r in $(seq "$runs"); do
     rate=$(awk '/^clock:/{r=$2} END{print r}' "$log")
     printf '%-8s %4d %12s %14s %10.1f %6d %9.1f %9s\n' "$mode" "$r" "$((paint - t0))" \
       "$([[ -n $made ]] && echo $((made - t0)) || echo -)" "$(echo "$pss / 1024" | bc -l)" "$procs" \
-      "$(echo "($c1 - $c0) * 100 / $hz / 5" | bc -l)" "$rate"
+      "$(echo "($c1 - $c0) * 100 / $hz / 5" | bc -l)" "$rate" | tee -a "$work/rows"
     rm -rf "$work/run"
+  done
+done
+
+# Per mode and column: lowest to highest, and the median (the README's figures).
+echo
+printf '%-8s %-22s %s\n' mode column 'lowest to highest, median'
+for mode in none banner; do
+  for col in 3:first_paint_ms 4:web_view_ms 5:pss_mb 7:cpu_pct 8:ticks_s; do
+    n=${col%%:*}
+    name=${col#*:}
+    vals=$(awk -v m="$mode" -v c="$n" '$1 == m && $c != "-" {print $c}' "$work/rows" | sort -g)
+    [[ -z $vals ]] && { printf '%-8s %-22s never\n' "$mode" "$name"; continue; }
+    printf '%-8s %-22s %s\n' "$mode" "$name" "$(echo "$vals" | awk '{v[NR] = $1} END {
+      m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "%s to %s, median %s", v[1], v[NR], m}')"
   done
 done
