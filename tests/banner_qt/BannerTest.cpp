@@ -102,8 +102,12 @@ TEST_F(Banner, LoadsSettlesAndACapturedClickOpensOutsideAndReloads) {
   clickStrip();
   ASSERT_TRUE(waitFor([&] { return !t.links.opened.empty(); }, 10000));
   EXPECT_EQ(t.links.opened, std::vector<std::string>{works});
-  ASSERT_TRUE(waitFor([&] { return server.hitsOf(kBannerPath) == 2 && ads->adCnt() == 1; }, 10000))
-      << "the banner reloads";
+  ASSERT_TRUE(waitFor([&] { return server.hitsOf(kBannerPath) >= 2 && ads->adCnt() == 1; }, 10000))
+      << "the banner reloads: " << server.hitsOf(kBannerPath) << " loads, adCnt " << ads->adCnt() << ", at "
+      << location() << (t.log.lines.empty() ? "" : ", log: " + t.log.lines.front());
+  // Once; asked a second time when the engine's end of the refused link stops the first.
+  const int loads = server.hitsOf(kBannerPath);
+  EXPECT_LE(loads, 3);
   EXPECT_EQ(location(), ads->url());
   EXPECT_EQ(server.hitsOf("/works.html"), 0) << "the link was never loaded in the strip";
 
@@ -118,7 +122,7 @@ TEST_F(Banner, LoadsSettlesAndACapturedClickOpensOutsideAndReloads) {
   EXPECT_TRUE(qview()->isVisible());
   EXPECT_EQ(t.links.opened.size(), 1u);
   EXPECT_TRUE(desktop.opened.isEmpty());
-  EXPECT_EQ(server.hitsOf(kBannerPath), 2);
+  EXPECT_EQ(server.hitsOf(kBannerPath), loads);
 
   // The next displayAd brings the banner back and may capture once more.
   ads->displayAd();
