@@ -452,8 +452,8 @@ void QtWebView::watchRenderer() {
   peakCpuShare_ = std::max(peakCpuShare_, share);
   if (share > PageBounds::kMaxCpuShare)
     drop("its renderer used " + std::to_string(static_cast<int>(share * 100)) + " % of a core for " +
-         std::to_string(span / 1000) + " s (bound " + std::to_string(static_cast<int>(PageBounds::kMaxCpuShare * 100)) +
-         " %)");
+         std::to_string(span / 1000) + "." + std::to_string(span % 1000 / 100) + " s (bound " +
+         std::to_string(static_cast<int>(PageBounds::kMaxCpuShare * 100)) + " %)");
 }
 
 void QtWebView::drop(const std::string& why) {
