@@ -278,6 +278,11 @@ TEST_F(Banner, AHostilePageIsBoundedAndDropped) {
        true, 8},
       {"50 MB page", big, true, 10},
   };
+  // Taps on the stage above the strip, counted as the stage delivers them.
+  int presses = 0;
+  root.setBox({0, 0, 480, 810});
+  root.setPressHandler([&](rt::PointerEvent&) { ++presses; });
+  const QPoint onStage = host.toWidget(QRectF(240, 400, 1, 1)).center().toPoint();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     t.log.lines.clear();
@@ -292,7 +297,13 @@ TEST_F(Banner, AHostilePageIsBoundedAndDropped) {
     auto* view = static_cast<vqt::QtWebView*>(ads->webView());
     const bool dropped = waitFor([&] { return view->dropped(); }, c.seconds * 1000);
     const std::string when = dropped ? "dropped after " + std::to_string(run.elapsed()) + " ms" : "not dropped";
-    spin(1000);
+    const int pressesBefore = presses;
+    for (int i = 0; i < 3; ++i) {
+      QTest::mouseClick(&host, Qt::LeftButton, {}, onStage);
+      spin(300);
+    }
+    EXPECT_EQ(presses - pressesBefore, 3) << "input reaches the stage as before";
+    spin(100);
     const double rate = static_cast<double>(stage.ticks() - ticks0) * 1000.0 / static_cast<double>(run.elapsed());
     int dropLines = 0;
     for (const auto& l : t.log.lines) dropLines += l.find("banner: page dropped") != std::string::npos;
