@@ -48,7 +48,8 @@ const std::vector<Place>& shellLayout() {
       v.push_back({row, 30, 86 + (i - 1) * 49.0, {0, 0, 420, 46}});
       v.push_back({row + "/btn_unit_mc", 0, 0, {0, 0, 320, 46}});
       v.push_back({row + "/workidTxt", 8, 10, {0, 0, 44, 30}});
-      v.push_back({row + "/titleTxt", 62, 9, {0, 0, 250, 30}});
+      v.push_back({row + "/titleTxt", 62, 9, {0, 0, 204, 30}});
+      v.push_back({row + "/recordTxt", 268, 8, {0, 0, 56, 30}});
       v.push_back({row + "/ansflg_mc", 326, 4, {0, 0, 88, 38}});
       v.push_back({row + "/ansflg_mc/btn_deswork_mc", 0, 0, {0, 0, 88, 38}});
     }

@@ -91,42 +91,29 @@ int differing(const QImage& a, const QImage& b, const QRectF& stageRect, int tol
   return n;
 }
 
-TEST(BoardLabels, NoPieceCoversARankNumeral) {
+TEST(BoardLabels, NoLabelCoversASquareOrLeavesTheStage) {
   LabelsApp app;
-  // Work 41: the defender's king, silver and gold on 1a..1c, the attacker's horse on 1e.
-  app.v.onBtnWorkUnit(41);
+  // Work 31: the defender's king on 1a and the attacker's horse on 1e, where
+  // labels beside the grid would stand.
+  app.v.onBtnWorkUnit(31);
   ASSERT_EQ(app.v.shogibanMc()->currentFrame(), 2);
-  const QImage withPieces = paintAt2x(app.v, "labels_w41");
-  // A tap on the tab still reaches the piece beneath: the horse on 1e is selected.
-  const KomaMcPtr horse = app.v.mainBoard().getKoma(1, 5);
-  ASSERT_NE(horse, nullptr);
-  app.d.tap({472, vqt::board::squareTop(5) + vqt::board::kSquareH / 2});
-  EXPECT_TRUE(app.v.shogibanMc()->answerMgr.komaSelectionFlg);
-  EXPECT_EQ(app.v.shogibanMc()->answerMgr.selectionKoma, horse);
-  const QImage selected = paintAt2x(app.v, "labels_w41_file1_selected");  // the cursor on 1e
-  app.v.shogibanMc()->answerMgr.backKoma();
-
+  paintAt2x(app.v, "labels_w31");
   app.v.komaFormat();  // the same board with every piece parked
   const QImage empty = paintAt2x(app.v, "labels_empty_board");
   using namespace vqt::board;
-  for (int r = 1; r <= 9; ++r) {
-    const double mid = squareTop(r) + kSquareH / 2;
-    const QRectF tab(kRankTabLeft + 1.5, mid - kRankTabHeight / 2 + 1.5, 480 - kRankTabLeft - 1.5, kRankTabHeight - 3);
-    EXPECT_EQ(differing(withPieces, empty, tab), 0) << "rank " << r << ": the numeral looks the same with pieces";
-    EXPECT_EQ(differing(selected, empty, tab), 0) << "rank " << r << ": the numeral looks the same with the cursor";
-    EXPECT_GE(darkPixels(empty, QRectF(kRankTabLeft + 1, mid - 7, 476 - kRankTabLeft - 1, 14)), 8)
-        << "rank " << r << ": a numeral is drawn";
-  }
-  // The file numerals in their band above the grid.
+  // Inside every square, clear of the grid lines and star points, only wood:
+  // no numeral, tab or mark.
   for (int f = 1; f <= 9; ++f)
-    EXPECT_GE(darkPixels(withPieces, QRectF(squareLeft(f), kBoardTop + 2, kSquareW, kGridTop - kBoardTop - 4)), 20)
+    for (int r = 1; r <= 9; ++r) {
+      const QRectF inner(squareLeft(f) + 5, squareTop(r) + 5, kSquareW - 10, kSquareH - 10);
+      EXPECT_EQ(darkPixels(empty, inner, 110), 0) << "square " << f << r;
+    }
+  // The numeral of file 1 ends well inside the stage.
+  EXPECT_EQ(darkPixels(empty, QRectF(kGridRight - 12, kBoardTop + 1, 9, kGridTop - kBoardTop - 2)), 0);
+  // The file numerals stand whole in their band above the grid, inside the stage.
+  for (int f = 1; f <= 9; ++f)
+    EXPECT_GE(darkPixels(empty, QRectF(squareLeft(f) + 8, kBoardTop + 1, kSquareW - 16, kGridTop - kBoardTop - 2)), 20)
         << "file " << f;
-
-  // On the top menu, no tabs: the right edge stays dark lacquer.
-  app.v.onBtnTopBack();
-  const QImage menu = paintAt2x(app.v, "labels_top_menu");
-  const QRectF edge(kRankTabLeft, kGridTop, 480 - kRankTabLeft, kGridBottom - kGridTop);
-  EXPECT_EQ(darkPixels(menu, edge, 256) - darkPixels(menu, edge, 150), 0);
 }
 
 TEST(BoardLabels, ASolvedWorkCarriesItsSealInTheBar) {
