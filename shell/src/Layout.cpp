@@ -22,7 +22,8 @@ const std::vector<Place>& shellLayout() {
         {"btn_worklist_mc", 59, 546, {0, 0, shell_layout::kMenuBtnWidth, shell_layout::kMenuBtnHeight}},
         {"twitter_mc", 78, 628, {0, 0, 152, 50}},
         {"quorvel_mc", 250, 628, {0, 0, 152, 50}},
-        {"graduation_mc", 360, 40, {0, 0, 100, 100}},
+        // Below the top-right corner, which the sound switch keeps.
+        {"graduation_mc", 372, 58, {0, 0, 100, 100}},
         {"game_close_mc", 384, 692, {0, 0, 92, 18}},
         {"rule_mc/btn_rule_shogi_mc", 60, 200, {0, 0, 360, 76}},
         {"rule_mc/btn_rule_koma_mc", 60, 300, {0, 0, 360, 76}},

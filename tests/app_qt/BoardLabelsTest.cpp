@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <functional>
+#include <map>
 
 #include "AppFixture.h"
 #include "content/WorkData.h"
@@ -128,6 +130,95 @@ TEST(BoardLabels, ASolvedWorkCarriesItsSealInTheBar) {
   ASSERT_EQ(app.v.workBtnMc()->currentFrame(), 3);
   // Border, inner line and four large characters in seal ink.
   EXPECT_GE(inkPixels(paintAt2x(app.v, "seal_after"), seal, ink), 2500);
+}
+
+}  // namespace
+
+namespace {
+
+// --- Text size and contrast ---------------------------------------------------------------
+
+double channel(int c) {
+  const double v = c / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double relativeLuminance(QRgb c) {
+  return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+// The contrast of the text in a stage rectangle against its ground, as the
+// rendered image shows it: the ground is the region's most common colour, the
+// ink the pixel that stands out most from it.
+double contrastIn(const QImage& img, const QRectF& stageRect) {
+  const QRect px =
+      QRectF(stageRect.x() * kScale, stageRect.y() * kScale, stageRect.width() * kScale, stageRect.height() * kScale)
+          .toRect()
+          .intersected(img.rect());
+  std::map<QRgb, int> counts;
+  for (int y = px.top(); y <= px.bottom(); ++y)
+    for (int x = px.left(); x <= px.right(); ++x) ++counts[img.pixel(x, y) & 0xf0f0f0];
+  QRgb ground = 0;
+  int best = -1;
+  for (const auto& [c, n] : counts)
+    if (n > best) best = n, ground = c | 0x080808;
+  const double lg = relativeLuminance(ground);
+  double most = 1;
+  for (int y = px.top(); y <= px.bottom(); ++y)
+    for (int x = px.left(); x <= px.right(); ++x) {
+      const double l = relativeLuminance(img.pixel(x, y));
+      most = std::max(most, (std::max(l, lg) + 0.05) / (std::min(l, lg) + 0.05));
+    }
+  return most;
+}
+
+struct GraduatedApp {
+  rt::testing::TestServices t;
+  GraduatedApp() { t.stores.preload("trevallo_velmora4_graduation_flg", "graduation_flg", "1"); }
+};
+struct StampApp : GraduatedApp {
+  rt::Services s = t.services();
+  Velmora v{s};
+  rt::Stage stage{&v};
+  StampApp() { v.start(stage); }
+};
+
+TEST(BoardLabels, TheStampAndTheTitleBarReadAtFourAndAHalfToOne) {
+  StampApp app;
+  const rt::Clip& stamp = *app.v.graduationMc();
+  ASSERT_LT(stamp.x(), 480) << "the stamp is shown at start-up after graduation";
+  const QImage menu = paintAt2x(app.v, "contrast_top_menu_stamp");
+  // The stamp's two words: 卒業 above, 三段以上 below the centre.
+  const rt::Point o = rt::testing::centreOnStage(stamp);
+  EXPECT_GE(contrastIn(menu, QRectF(o.x - 26, o.y + 2, 52, 22)), 4.5) << "三段以上";
+  EXPECT_GE(contrastIn(menu, QRectF(o.x - 26, o.y - 30, 52, 28)), 4.5) << "卒業";
+  // The stamp keeps off the stage's top-right corner.
+  EXPECT_GE(stamp.y(), velmora::layout::kCornerBottom);
+
+  app.v.onBtnWorkUnit(31);
+  velmora::ShogibanMc& board = *app.v.shogibanMc();
+  const QImage bar = paintAt2x(app.v, "contrast_title_bar");
+  const rt::Point at = velmora::layout::kTitleBarPos;
+  for (const rt::TextField* f :
+       {board.workIdTxt(), board.lvTxt(), board.progressCntTxt(), board.plyTxt(), board.titleTxt()}) {
+    const rt::Rect& b = f->box();
+    EXPECT_GE(contrastIn(bar, QRectF(at.x + f->x() + b.x, at.y + f->y() + b.y, b.w, b.h)), 4.5) << f->name();
+  }
+  // The word レベル drawn by the bar's artwork between its first two dividers.
+  const double* d = velmora::layout::kTitleDividers;
+  EXPECT_GE(contrastIn(bar, QRectF(d[0] + 2, at.y + 10, velmora::layout::kLvTxt.x - d[0] - 4, 28)), 4.5) << "レベル";
+}
+
+// Every text field the stage can show is at least 12 stage px.
+TEST(BoardLabels, NoTextFieldIsSmallerThanTwelvePixels) {
+  LabelsApp app;
+  std::function<void(const rt::Clip&)> walk = [&](const rt::Clip& c) {
+    for (const auto& ch : c.children()) {
+      if (const auto* f = dynamic_cast<const rt::TextField*>(ch.get()); f && ch->visible())
+        EXPECT_GE(f->fontSize(), 12) << f->name();
+      walk(*ch);
+    }
+  };
+  walk(app.v);
 }
 
 }  // namespace
