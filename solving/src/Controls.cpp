@@ -173,7 +173,15 @@ WorkBtnMc::WorkBtnMc(MainScreen& main) : FramedMc("work_btn_mc", "WorkBtnMc", 4)
                                       [this] { onBtnDescription(); });
   nextWork_ =
       add<SolvingButtonMc>("btn_next_work_mc", "BtnNextWorkMc", layout::kNextWorkBox, [this] { onBtnNextWork(); });
+  const rt::Rect& k = layout::kKifuBox;
+  kifu_ = add<rt::TextField>("kifuTxt", rt::Rect{0, 0, k.w, k.h}, layout::kKifuPx, 0xfffdf6e3, rt::TextAlign::Left);
+  kifu_->setPos(k.x, k.y);
+  retryHere_ = add<SolvingButtonMc>("btn_retry_here_mc", "BtnRetryHereMc", layout::kRetryHereBox, [this] {
+    if (ShogibanMc* board = boardOf(main_)) board->retryFromBeforeMiss();
+  });
+  retryHere_->setVisible(false);
   showOn(back_, {2});
+  showOn(kifu_, {2});
   showOn(backHalf_, {3, 4});
   showOn(description_, {3, 4});
   showOn(nextWork_, {3});

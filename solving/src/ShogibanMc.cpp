@@ -111,11 +111,6 @@ ShogibanMc::ShogibanMc(MainScreen& main)
   showOn(hint_, {2});
   matta_ = add<SolvingButtonMc>("matta_mc", "BtnMattaMc", layout::kMattaBox, [this] { takeBack(); });
   showOn(matta_, {2});
-  const rt::Rect& k = layout::kKifuBox;
-  kifuTxt_ = add<rt::TextField>("kifuTxt", rt::Rect{0, 0, k.w, k.h}, layout::kKifuPx, 0xfffdf6e3, rt::TextAlign::Left);
-  kifuTxt_->setPos(k.x, k.y);
-  retryHere_ =
-      add<SolvingButtonMc>("retry_here_mc", "BtnRetryHereMc", layout::kRetryHereBox, [this] { retryFromBeforeMiss(); });
   gotoAndStop(1);
   syncChildren();
   tellAnswerState();
@@ -126,6 +121,16 @@ ShogibanMc::~ShogibanMc() = default;
 MovableSignMc* ShogibanMc::ms(int x, int y) const {
   if (x < 1 || x > 9 || y < 1 || y > 9) return nullptr;
   return ms_[x - 1][y - 1];
+}
+
+rt::TextField* ShogibanMc::kifuTxt() const {
+  auto* bar = children::as<WorkBtnMc>(main_, "work_btn_mc");
+  return bar ? bar->kifuTxt() : &spareKifu_;
+}
+
+SolvingButtonMc* ShogibanMc::retryHereMc() const {
+  auto* bar = children::as<WorkBtnMc>(main_, "work_btn_mc");
+  return bar ? bar->btnRetryHere() : &spareRetryHere_;
 }
 
 bool ShogibanMc::isDriverAttached() const {
@@ -401,11 +406,10 @@ void ShogibanMc::tellAnswerState() {
 
   plyTxt_->setText(open ? plyCountText(a.progress) : "");
   const bool offerRetry = solving && a.missRetry.has_value();
-  retryHere_->setVisible(offerRetry);
+  retryHereMc()->setVisible(offerRetry);
   const double width =
       (offerRetry ? layout::kRetryHereBox.x - 4 : layout::kKifuBox.x + layout::kKifuBox.w) - layout::kKifuBox.x;
-  kifuTxt_->setVisible(solving);
-  kifuTxt_->setText(kifuStripText(a.kifu, static_cast<int>(width / layout::kKifuPx)));
+  kifuTxt()->setText(kifuStripText(a.kifu, static_cast<int>(width / layout::kKifuPx)));
 }
 void ShogibanMc::onBtnDescription() { main_.onBtnDescription(); }
 

@@ -77,22 +77,6 @@ int darkPixels(const QImage& img, const QRectF& stageRect, int below = 120) {
   return n;
 }
 
-// Pixels that differ by more than `tolerance` in any channel between two images.
-int differing(const QImage& a, const QImage& b, const QRectF& stageRect, int tolerance = 4) {
-  const QRect px =
-      QRectF(stageRect.x() * kScale, stageRect.y() * kScale, stageRect.width() * kScale, stageRect.height() * kScale)
-          .toRect()
-          .intersected(a.rect());
-  int n = 0;
-  for (int y = px.top(); y <= px.bottom(); ++y)
-    for (int x = px.left(); x <= px.right(); ++x) {
-      const QRgb u = a.pixel(x, y), v = b.pixel(x, y);
-      n += std::abs(qRed(u) - qRed(v)) > tolerance || std::abs(qGreen(u) - qGreen(v)) > tolerance ||
-           std::abs(qBlue(u) - qBlue(v)) > tolerance;
-    }
-  return n;
-}
-
 TEST(BoardLabels, NoLabelCoversASquareOrLeavesTheStage) {
   LabelsApp app;
   // Work 31: the defender's king on 1a and the attacker's horse on 1e, where
@@ -213,12 +197,69 @@ TEST(BoardLabels, NoTextFieldIsSmallerThanTwelvePixels) {
   LabelsApp app;
   std::function<void(const rt::Clip&)> walk = [&](const rt::Clip& c) {
     for (const auto& ch : c.children()) {
-      if (const auto* f = dynamic_cast<const rt::TextField*>(ch.get()); f && ch->visible())
+      if (const auto* f = dynamic_cast<const rt::TextField*>(ch.get()); f && ch->visible()) {
         EXPECT_GE(f->fontSize(), 12) << f->name();
+      }
       walk(*ch);
     }
   };
   walk(app.v);
+}
+
+}  // namespace
+
+namespace {
+
+// --- What the board shows while solving ----------------------------------------------------
+
+bool settle(LabelsApp& app) {
+  velmora::AnswerMgr& a = app.v.shogibanMc()->answerMgr;
+  return app.d.runUntil([&] { return a.gyokukataCounter == 0 && a.collectCounter == 0; }, 30);
+}
+
+// Pixels of colour `c` on the stage square (x, y) and its rim.
+int inkOnSquare(const QImage& img, int x, int y, QColor c) {
+  return inkPixels(img, QRectF(vqt::board::squareLeft(x) - 2, vqt::board::squareTop(y) - 2, 56, 59), c, 40);
+}
+
+TEST(BoardLabels, TheSelectionTheLastMoveAndTheHintEachLookTheirOwn) {
+  const QColor selection(214, 52, 30), amber(255, 176, 32), blue(40, 150, 255);
+  for (int id : {2, 50}) {
+    LabelsApp app;
+    app.v.onBtnWorkUnit(id);
+    const std::vector<std::string> line = lineMoves(app.v, 0);
+    // Work 2 after one move pair, work 50 after eleven: twenty-two plies in the strip.
+    const std::size_t pairs = id == 2 ? 1 : 11;
+    for (std::size_t i = 0; i < pairs; ++i) {
+      ASSERT_EQ(tapMove(app.v, app.d, line[2 * i]), "");
+      ASSERT_TRUE(settle(app));
+    }
+    const std::string reply = line[2 * pairs - 1];
+    const std::string next = line[2 * pairs];
+    app.v.shogibanMc()->requestHint();
+    app.v.shogibanMc()->requestHint();
+    const std::string name = "board_w" + std::to_string(id) + "_ply" + std::to_string(2 * pairs);
+    const QImage hinted = paintAt2x(app.v, QString::fromStdString(name + "_hint"));
+    const int rf = reply[0] - '0', rr = reply[1] - '0', rtx = reply[2] - '0', rty = reply[3] - '0';
+    if (rf > 0) {
+      EXPECT_GT(inkOnSquare(hinted, rf, rr, amber), 40) << name << ": where the reply came from";
+    }
+    EXPECT_GT(inkOnSquare(hinted, rtx, rty, amber), 80) << name << ": where it went";
+    EXPECT_GT(inkOnSquare(hinted, next[2] - '0', next[3] - '0', blue), 80) << name << ": the hint's square";
+    EXPECT_EQ(inkOnSquare(hinted, rtx, rty, selection), 0) << name << ": no red frame on the last move";
+    // A piece selected: the red ring on it, and it is no colour of the others.
+    ASSERT_EQ(
+        app.v.shogibanMc()->kifuTxt()->text().find(app.v.shogibanMc()->answerMgr.kifu.back()) != std::string::npos,
+        true);
+    velmora::KomaMc* piece = pieceFor(app.v, next);
+    ASSERT_NE(piece, nullptr);
+    app.d.tap(centre(*piece));
+    const QImage selected = paintAt2x(app.v, QString::fromStdString(name + "_selected"));
+    if (next[0] != '0') {  // on the board (a hand piece's ring lies on the tray)
+      EXPECT_GT(inkOnSquare(selected, next[0] - '0', next[1] - '0', selection), 80) << name;
+      EXPECT_EQ(inkOnSquare(selected, next[0] - '0', next[1] - '0', amber), 0) << name;
+    }
+  }
 }
 
 }  // namespace

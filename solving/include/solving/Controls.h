@@ -115,9 +115,16 @@ class WorkBtnMc : public FramedMc {
   SolvingButtonMc* btnBackHalf() const { return backHalf_; }
   SolvingButtonMc* btnDescription() const { return description_; }
   SolvingButtonMc* btnNextWork() const { return nextWork_; }
+  // While solving (frame 2): the moves played in book notation, and the
+  // button that resumes from before a wrong check while that is offered. The
+  // board screen fills them (ShogibanMc::tellAnswerState).
+  rt::TextField* kifuTxt() const { return kifu_; }
+  SolvingButtonMc* btnRetryHere() const { return retryHere_; }
 
  private:
   MainScreen& main_;
+  rt::TextField* kifu_ = nullptr;
+  SolvingButtonMc* retryHere_ = nullptr;
   SolvingButtonMc* back_ = nullptr;
   SolvingButtonMc* backHalf_ = nullptr;
   SolvingButtonMc* description_ = nullptr;

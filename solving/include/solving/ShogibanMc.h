@@ -116,10 +116,11 @@ class ShogibanMc : public FramedMc {
   rt::TextField* progressCntTxt() const { return progressCntTxt_; }
   rt::TextField* titleTxt() const { return titleTxt_; }
   rt::TextField* plyTxt() const { return plyTxt_; }
-  rt::TextField* kifuTxt() const { return kifuTxt_; }
+  // The strip and the resume button stand in the button bar, above the board.
+  rt::TextField* kifuTxt() const;
+  SolvingButtonMc* retryHereMc() const;
   SolvingButtonMc* hintMc() const { return hint_; }
   SolvingButtonMc* mattaMc() const { return matta_; }
-  SolvingButtonMc* retryHereMc() const { return retryHere_; }
 
   MainScreen& mainScreen() const { return main_; }
   bool isDriverAttached() const;
@@ -134,10 +135,11 @@ class ShogibanMc : public FramedMc {
   rt::TextField* progressCntTxt_ = nullptr;
   rt::TextField* titleTxt_ = nullptr;
   rt::TextField* plyTxt_ = nullptr;
-  rt::TextField* kifuTxt_ = nullptr;
   SolvingButtonMc* hint_ = nullptr;
   SolvingButtonMc* matta_ = nullptr;
-  SolvingButtonMc* retryHere_ = nullptr;
+  // Stand-ins while the main screen has no bar (never drawn).
+  mutable rt::TextField spareKifu_{"kifuTxt"};
+  mutable SolvingButtonMc spareRetryHere_{"btn_retry_here_mc", "BtnRetryHereMc", {}, nullptr};
   bool keyListening_ = false;
 };
 
