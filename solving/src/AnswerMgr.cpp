@@ -474,7 +474,7 @@ bool AnswerMgr::takeBack() {
   if (!isAttackerToMove() || history.empty()) return false;
   const Ply ply = history.back();
   history.pop_back();
-  resumeAt(ply);
+  resumeAt(ply, history);
   return true;
 }
 
@@ -486,29 +486,14 @@ bool AnswerMgr::retryFromBeforeMiss() {
   missRetry.reset();
   if (UnCollectDescriptionMc* panel = controls().unCollectDes) panel->unDisplay();
   if (UnCollectMc* anim = controls().unCollect) anim->unDisplay();
-  resumeAt(point.before);
-  history = point.history;
-  if (shogibanMc) shogibanMc->tellAnswerState();
+  resumeAt(point.before, point.history);
   return true;
 }
 
-void AnswerMgr::resumeAt(const Ply& ply) {
-  for (KomaArrowMc* arrow : controls().arrows)
-    if (arrow) arrow->format();
-  if (SelectionMc* cursor = controls().selection) cursor->unDisplay();
+void AnswerMgr::resumeAt(const Ply& ply, std::vector<Ply> earlier) {
   if (shogibanMc) shogibanMc->relayOut(ply.csv);
-  tebanFlg = true;
-  komaSelectionFlg = false;
-  selectionXybn = "";
-  selectionKomaNumber = 0;
-  selectionKomaKindNumber = 0;
-  selectionKoma = nullptr;
-  selectionX = 0;
-  selectionY = 0;
-  naruFlg = false;
-  collectCounter = 0;
-  uncollectCounter = 0;
-  gyokukataCounter = 0;
+  valueFormat();
+  history = std::move(earlier);
   progress = static_cast<int>(ply.played.size());
   ansproHands = ply.played;
   ansInfo = ply.ansInfo;
@@ -516,8 +501,6 @@ void AnswerMgr::resumeAt(const Ply& ply) {
   nowAnsKind = ply.nowAnsKind;
   kifu = ply.kifu;
   lastMove = ply.lastMove;
-  hintStage = 0;
-  if (shogibanMc) shogibanMc->formatMs();
   addAnswerListener();
   if (shogibanMc) shogibanMc->tellAnswerState();
 }

@@ -263,3 +263,39 @@ TEST(BoardLabels, TheSelectionTheLastMoveAndTheHintEachLookTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The clips drawn in the stage's top-right corner, which the sound switch keeps.
+void inCorner(const rt::Clip& c, std::vector<std::string>& out) {
+  if (!c.visible() || !(c.alpha() > 0)) return;
+  const rt::Point tl = c.localToStage({c.box().x, c.box().y});
+  const rt::Point br = c.localToStage({c.box().x + c.box().w, c.box().y + c.box().h});
+  const QRectF r = QRectF(QPointF(tl.x, tl.y), QPointF(br.x, br.y)).normalized();
+  const bool backdrop = r.width() >= 470;  // whole-width grounds and bars
+  const QRectF corner(velmora::layout::kCornerLeft, 0, 480 - velmora::layout::kCornerLeft,
+                      velmora::layout::kCornerBottom);
+  if (!backdrop && !r.isEmpty() && r.x() < 480 && vqt::findArt(c.className()) && r.intersects(corner))
+    out.push_back(c.name() + " (" + c.className() + ")");
+  for (const auto& ch : c.children()) inCorner(*ch, out);
+}
+
+TEST(BoardLabels, TheTopRightCornerStaysFreeOnTheMenuAndTheBoard) {
+  GraduatedApp g;
+  rt::Services s = g.t.services();
+  Velmora v{s};
+  rt::Stage stage{&v};
+  StageDriver d{stage};
+  v.start(stage);
+  std::vector<std::string> found;
+  inCorner(v, found);
+  EXPECT_EQ(found, std::vector<std::string>{}) << "top menu";
+  v.onBtnWorkUnit(2);
+  inCorner(v, found);
+  EXPECT_EQ(found, std::vector<std::string>{}) << "solving";
+  ASSERT_EQ(playLine(v, d, 0), "");
+  inCorner(v, found);
+  EXPECT_EQ(found, std::vector<std::string>{}) << "solved, with the next-work button";
+}
+
+}  // namespace

@@ -182,8 +182,9 @@ class AnswerMgr {
   // The promotion prompt is up: no piece can be picked or placed meanwhile.
   bool promptShown() const;
   void refuseMove();
-  // Lays `ply`'s position out and resumes the attempt there, attacker to move.
-  void resumeAt(const Ply& ply);
+  // Lays `ply`'s position out and resumes the attempt there, attacker to move,
+  // with `earlier` the accepted moves before it.
+  void resumeAt(const Ply& ply, std::vector<Ply> earlier);
   void clearRecord();
   Ply pendingPly_;
   // The attacker move being made, written before it is placed: unpromoted, promoted.
