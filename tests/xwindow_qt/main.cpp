@@ -60,6 +60,11 @@ int main(int argc, char** argv) {
   if (server > 0) {
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // The stage is painted with QPainter: no GL driver is loaded (one that is
+    // unloaded again leaves allocations the leak checker cannot name), and no
+    // session bus is looked for on a server that has none.
+    setenv("QT_XCB_GL_INTEGRATION", "none", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     xwindow::available = true;
   } else {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
