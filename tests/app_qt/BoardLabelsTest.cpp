@@ -299,3 +299,32 @@ TEST(BoardLabels, TheTopRightCornerStaysFreeOnTheMenuAndTheBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoardLabels, AfterAnUnexplainedMissTheBarOffersTheWayBackToBeforeIt) {
+  LabelsApp app;
+  app.v.onBtnWorkUnit(2);
+  const std::vector<std::string> line = lineMoves(app.v, 0);
+  ASSERT_EQ(tapMove(app.v, app.d, line[0]), "");
+  ASSERT_TRUE(settle(app));
+  // The horse to 8a gives check, and no line and no explanation holds it.
+  ASSERT_EQ(tapMove(app.v, app.d, "71810"), "");
+  velmora::AnswerMgr& a = app.v.shogibanMc()->answerMgr;
+  ASSERT_NE(a.uncollectCounter, 0);
+  paintAt2x(app.v, "board_w2_unlisted_miss");
+  rt::testing::ticks(app.stage, 21);
+  EXPECT_EQ(a.progress, 0);
+  const velmora::SolvingButtonMc& back = *app.v.shogibanMc()->retryHereMc();
+  ASSERT_TRUE(back.visible());
+  const QImage offered = paintAt2x(app.v, "board_w2_after_miss_offer");
+  EXPECT_GE(darkPixels(offered, QRectF(back.x() + 4, back.y() + 4, back.box().w - 8, back.box().h - 8), 256) -
+                darkPixels(offered, QRectF(back.x() + 4, back.y() + 4, back.box().w - 8, back.box().h - 8), 120),
+            200)
+      << "the button is drawn";
+  app.d.tap(centre(back));
+  EXPECT_EQ(a.progress, 2);
+  EXPECT_FALSE(back.visible());
+}
+
+}  // namespace
