@@ -20,7 +20,6 @@ class PositionRoot : public rt::Clip {
     auto* tray = add<rt::Clip>("komadai_mc", "KomadaiMc");
     tray->setBox({0, vqt::board::kTrayTop, 480, vqt::board::kTrayBottom - vqt::board::kTrayTop});
     board_ = std::make_unique<MainBoard>(*this);
-    add<rt::Clip>("ban_rank_mc", "BanRankMc")->setMouseEnabled(false);
   }
   void layOut(const std::string& csv) { board_->setDefaultKoma(csv); }
 

@@ -32,9 +32,9 @@ const std::string& entry(const std::vector<std::string>& table, int i) {
 // Hand labels: the main board's look at the smaller scale of this board.
 constexpr std::uint32_t kLabelColor = 0xff2a170c;
 constexpr std::uint32_t kLabelHalo = 0xfffff3d8;
-constexpr double kKoFontSize = 11;
+constexpr double kKoFontSize = 12;  // no text on the stage is smaller
 constexpr double kKcFontSize = 16;
-constexpr rt::Rect kKoBox{0, 0, 10, 15};
+constexpr rt::Rect kKoBox{0, 0, 11, 16};
 constexpr rt::Rect kKcBox{0, 0, 22, 20};
 constexpr double kKcRight = 41.6;  // right edge of the count box in the spot
 constexpr double kKcTop = C::KOMADAI_SENTE_FORDES + 23.5;

@@ -135,4 +135,35 @@ void SavedProgress::setMissCountFromSo(int missCount) {
   stores_.write(kMissCountStore, kMissCountProperty, std::to_string(missCount));
 }
 
+namespace {
+
+std::string workRecordStore(int workId) { return VelmoraUtil::kWorkRecordStorePrefix + std::to_string(workId); }
+
+}  // namespace
+
+int VelmoraUtil::workRecordCode(int misses, bool hinted) {
+  const int m = std::clamp(misses, 0, 100000);
+  return 1 + 2 * m + (hinted ? 1 : 0);
+}
+
+std::string VelmoraUtil::workRecordMark(const std::string& stored) {
+  const int code = savedNumber(stored);
+  if (code <= 0) return "";
+  if (code == 1) return "◎";
+  if (code == 2) return "○";
+  return "×" + std::to_string((code - 1) / 2);
+}
+
+std::string SavedProgress::getWorkRecordFromSo(int workId) {
+  return readCount(workRecordStore(workId).c_str(), kWorkRecordProperty);
+}
+
+void SavedProgress::saveWorkRecord(int workId, int misses, bool hinted) {
+  if (workId < 1 || workId > VelmoraConst::WORK_CNT) return;
+  const int code = workRecordCode(misses, hinted);
+  const int stored = savedNumber(getWorkRecordFromSo(workId));
+  if (stored > 0 && stored <= code) return;
+  stores_.write(workRecordStore(workId), kWorkRecordProperty, std::to_string(code));
+}
+
 }  // namespace velmora

@@ -23,6 +23,8 @@ WorkUnitMc::WorkUnitMc(WorklistMc& list, int n) : rt::Clip("unit" + std::to_stri
   workidTxt_ = add<rt::TextField>("workidTxt", rt::Rect{0, 0, 44, 30}, 20, 0xfffaf0da, rt::TextAlign::Center);
   workidTxt_->setBold(true);
   titleTxt_ = add<rt::TextField>("titleTxt", rt::Rect{0, 0, 220, 30}, 19, 0xff2c1c12);
+  recordTxt_ = add<rt::TextField>("recordTxt", rt::Rect{0, 0, 56, 30}, 18, 0xffa3241a, rt::TextAlign::Center);
+  recordTxt_->setBold(true);
   ansflg_ = add<AnswerFlgMc>(*this);
 }
 
@@ -33,8 +35,12 @@ void WorkUnitMc::tellInfo(int index) {
   ansflg_->gotoAndStop(1);
   const bool unlocked = isAnsweredFlg();
   if (unlocked) ansflg_->gotoAndStop(2);
-  // A locked row is written in faded ink.
-  titleTxt_->setColor(unlocked ? 0xff2c1c12 : 0xffa08e78);
+  // A locked row is written in a lighter ink, still plain to read on the paper.
+  titleTxt_->setColor(unlocked ? 0xff2c1c12 : 0xff6b5846);
+  // How the best solve went: ◎ clean, ○ with a hint, × and the misses.
+  const std::string mark = VelmoraUtil::workRecordMark(list_.main().savedProgress().getWorkRecordFromSo(workId));
+  recordTxt_->setText(mark);
+  recordTxt_->setColor(mark.rfind("×", 0) == 0 ? 0xff5a4636 : 0xffa3241a);
 }
 
 bool WorkUnitMc::isAnsweredFlg() const {

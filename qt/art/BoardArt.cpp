@@ -1,5 +1,7 @@
-// The stage background, the wooden board with its grid and labels, and the
-// tray of the attacker's pieces in hand.
+// The stage background, the wooden board with its grid and file numerals, and
+// the tray of the attacker's pieces in hand. The grid spans the stage's width
+// (its squares are the tap squares), so no numeral stands beside a rank: a
+// label there would cover file 1 or leave the stage.
 
 #include <QImage>
 #include <QLinearGradient>
@@ -88,7 +90,6 @@ void softShadow(QPainter& p, const QRectF& r, double radius, int layers, int alp
 }
 
 const std::array<const char16_t*, 9> kFileLabels = {u"１", u"２", u"３", u"４", u"５", u"６", u"７", u"８", u"９"};
-const std::array<const char16_t*, 9> kRankLabels = {u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九"};
 
 }  // namespace
 
@@ -150,27 +151,6 @@ static void drawBan(QPainter& p) {
     for (int ry : {3, 6}) p.drawEllipse(QPointF(kGridLeft + fx * kSquareW, kGridTop + ry * kSquareH), 2.6, 2.6);
 }
 
-// The rank labels: the grid fills the stage's width, so no strip beside it is
-// free. Each label is a small wooden tab at the right edge, drawn above the
-// pieces, and it covers only the sliver of a file-1 piece right of its
-// shoulder, never the kanji.
-static void drawRankLabels(QPainter& p) {
-  p.setFont(gothicFont(14, true));
-  for (int r = 1; r <= 9; ++r) {
-    const QRectF tab(kRankTabLeft, squareTop(r) + (kSquareH - kRankTabHeight) / 2, 480 - kRankTabLeft + 4,
-                     kRankTabHeight);
-    p.setPen(QPen(QColor(110, 66, 24, 200), 0.9));
-    QLinearGradient g(tab.topLeft(), tab.topRight());
-    g.setColorAt(0, QColor(250, 226, 170));
-    g.setColorAt(1, QColor(232, 196, 128));
-    p.setBrush(g);
-    p.drawRoundedRect(tab, 4, 4);
-    p.setPen(QColor(74, 40, 14));
-    p.drawText(QRectF(tab.left(), tab.top(), 480 - tab.left(), tab.height()), Qt::AlignCenter,
-               QString::fromUtf16(kRankLabels[static_cast<std::size_t>(r - 1)]));
-  }
-}
-
 static void drawKomadai(QPainter& p) {
   const QRectF tray(4, kTrayTop + 3, 472, kTrayBottom - kTrayTop - 6);
   p.save();
@@ -203,18 +183,7 @@ void paintKomadai(QPainter& p) {
   cachedPaint(p, QStringLiteral("komadai"), QRectF(-10, kTrayTop - 8, 500, kTrayBottom - kTrayTop + 18), drawKomadai);
 }
 
-void paintRankLabels(QPainter& p) {
-  cachedPaint(p, QStringLiteral("ban-ranks"),
-              QRectF(kRankTabLeft - 2, kGridTop, 482 - kRankTabLeft, kGridBottom - kGridTop), drawRankLabels);
-}
-
 VQT_ART("BanMc") { paintBan(p); }
-// Drawn over the pieces, while the board screen (when there is one) is shown.
-VQT_ART("BanRankMc") {
-  const rt::Clip* parent = clip.parent();
-  const rt::Clip* screen = parent ? parent->child("shogiban_mc") : nullptr;
-  if (!screen || screen->currentFrame() >= 2) paintRankLabels(p);
-}
 VQT_ART("KomadaiMc") { paintKomadai(p); }
 
 }  // namespace vqt

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 
 #include "ShellArtKit.h"
+#include "shell/Layout.h"
 
 namespace vqt {
 using namespace shellart;
@@ -26,5 +27,28 @@ VQT_ART("GameCloseMc") {
   p.setPen(kCream);
   p.drawText(QRectF(left + cross + gap, r.top(), wordW + 2, r.height()), Qt::AlignVCenter | Qt::AlignLeft, word);
 }
+
+}  // namespace vqt
+
+namespace vqt {
+
+// The question before quitting mid-work: the stage dimmed, a paper panel, two buttons.
+VQT_ART("QuitConfirmMc") {
+  if (frame != 2) return;
+  p.fillRect(QRectF(0, 0, 480, 810), QColor(0, 0, 0, 150));
+  const rt::Rect& b = velmora::shell_layout::kQuitPanel;
+  const QRectF r(b.x, b.y, b.w, b.h);
+  PaperPanelStyle style;
+  style.bandHeight = 44;
+  style.titlePx = 22;
+  paperPanel(p, r, u8("終了しますか？"), style);
+  p.setFont(gothicFont(17));
+  p.setPen(QColor(43, 29, 14));
+  p.drawText(QRectF(r.left() + 20, r.top() + 52, r.width() - 40, 60), Qt::AlignCenter | Qt::TextWordWrap,
+             u8("解いている途中の手順は残りません。"));
+}
+
+VQT_ART("BtnQuitYesMc") { pillButton(p, boxOf(clip), Tone::Plain, u8("終了する"), 18); }
+VQT_ART("BtnQuitNoMc") { pillButton(p, boxOf(clip), Tone::Primary, u8("続ける"), 18); }
 
 }  // namespace vqt

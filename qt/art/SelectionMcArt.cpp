@@ -1,10 +1,13 @@
-// The selection cursor: a ring of vermilion and gold around the piece's square.
+// The selection cursor: a ring of vermilion and gold around the selected
+// piece's square. On the square a move went to (frame 1) the last-move marks
+// speak, and the cursor draws nothing.
 
 #include "SolvingArtKit.h"
 
 namespace vqt {
 
 VQT_ART("SelectionMc") {
+  if (frame != 2) return;
   const QRectF r = solvingart::boxOf(clip).adjusted(1.5, 1.5, -1.5, -1.5);
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(QColor(255, 210, 90, 90), 7));

@@ -55,7 +55,7 @@ VQT_ART("AnswerFlgMc") {
   if (frame != 1) return;
   // Locked: a small padlock and the word.
   const QRectF r = boxOf(clip);
-  const QColor c(150, 132, 110);
+  const QColor c(104, 86, 66);  // plain to read on the paper
   p.setPen(QPen(c, 1.8));
   p.setBrush(Qt::NoBrush);
   const double cx = r.left() + 18, cy = r.center().y();

@@ -22,7 +22,8 @@ const std::vector<Place>& shellLayout() {
         {"btn_worklist_mc", 59, 546, {0, 0, shell_layout::kMenuBtnWidth, shell_layout::kMenuBtnHeight}},
         {"twitter_mc", 78, 628, {0, 0, 152, 50}},
         {"quorvel_mc", 250, 628, {0, 0, 152, 50}},
-        {"graduation_mc", 360, 40, {0, 0, 100, 100}},
+        // Below the top-right corner, which the sound switch keeps.
+        {"graduation_mc", 372, 58, {0, 0, 100, 100}},
         {"game_close_mc", 384, 692, {0, 0, 92, 18}},
         {"rule_mc/btn_rule_shogi_mc", 60, 200, {0, 0, 360, 76}},
         {"rule_mc/btn_rule_koma_mc", 60, 300, {0, 0, 360, 76}},
@@ -48,7 +49,8 @@ const std::vector<Place>& shellLayout() {
       v.push_back({row, 30, 86 + (i - 1) * 49.0, {0, 0, 420, 46}});
       v.push_back({row + "/btn_unit_mc", 0, 0, {0, 0, 320, 46}});
       v.push_back({row + "/workidTxt", 8, 10, {0, 0, 44, 30}});
-      v.push_back({row + "/titleTxt", 62, 9, {0, 0, 250, 30}});
+      v.push_back({row + "/titleTxt", 62, 9, {0, 0, 204, 30}});
+      v.push_back({row + "/recordTxt", 268, 8, {0, 0, 56, 30}});
       v.push_back({row + "/ansflg_mc", 326, 4, {0, 0, 88, 38}});
       v.push_back({row + "/ansflg_mc/btn_deswork_mc", 0, 0, {0, 0, 88, 38}});
     }

@@ -1,6 +1,7 @@
 #include "shell/TopMenu.h"
 
 #include "model/VelmoraConst.h"
+#include "shell/Layout.h"
 #include "shell/Velmora.h"
 
 namespace velmora {
@@ -46,7 +47,53 @@ void QuorvelMc::onPress() {
   if (!url.empty()) main_.services().links->open(url);
 }
 
-GameCloseMc::GameCloseMc(Velmora& main) : ButtonMc("game_close_mc", "GameCloseMc"), main_(main) {}
-void GameCloseMc::onPress() { main_.services().quitter->quit(); }
+GameCloseMc::GameCloseMc(Velmora& main) : rt::Clip("game_close_mc", "GameCloseMc"), main_(main) {
+  setClickHandler([this](rt::PointerEvent& e) {
+    e.stopPropagation();
+    onClick();
+  });
+}
+
+void GameCloseMc::onClick() {
+  ++clicks_;
+  main_.requestQuit();
+}
+
+namespace {
+
+// A button of the question: acts on a click.
+rt::Clip* clickButton(rt::Clip& parent, const char* name, const char* className, rt::Rect box,
+                      std::function<void()> call) {
+  auto* b = parent.add<rt::Clip>(name, className);
+  b->setPos(box.x, box.y);
+  b->setBox({0, 0, box.w, box.h});
+  b->setClickHandler([call = std::move(call)](rt::PointerEvent& e) {
+    e.stopPropagation();
+    call();
+  });
+  return b;
+}
+
+}  // namespace
+
+QuitConfirmMc::QuitConfirmMc(Velmora& main) : rt::Clip("quit_confirm_mc", "QuitConfirmMc", 2), main_(main) {
+  setBox({0, 0, rt::kStageWidth, rt::kStageHeight});
+  // The scrim holds back every tap while the question stands.
+  setPressHandler([](rt::PointerEvent& e) { e.stopPropagation(); });
+  quit_ = clickButton(*this, "btn_quit_yes_mc", "BtnQuitYesMc", shell_layout::kQuitYesBox,
+                      [this] { main_.services().quitter->quit(); });
+  stay_ = clickButton(*this, "btn_quit_no_mc", "BtnQuitNoMc", shell_layout::kQuitNoBox, [this] { unDisplay(); });
+  unDisplay();
+}
+
+void QuitConfirmMc::display() {
+  gotoAndStop(2);
+  setVisible(true);
+}
+
+void QuitConfirmMc::unDisplay() {
+  gotoAndStop(1);
+  setVisible(false);
+}
 
 }  // namespace velmora

@@ -49,9 +49,13 @@ void Velmora::buildChildren() {
   shogiban_ = add<ShogibanMc>(*this);
   board_ = std::make_unique<MainBoard>(*this);
   board_->formatHook = [this] { shogiban_->format(); };
+  // Marks over the pieces, each of its own look: the last move, the hint,
+  // then the selection cursor on top.
+  add<SquareMarkMc>("last_move_from_mc", "LastMoveMc");
+  add<SquareMarkMc>("last_move_to_mc", "LastMoveMc");
+  add<SquareMarkMc>("hint_from_mc", "HintSignMc");
+  add<SquareMarkMc>("hint_to_mc", "HintSignMc");
   selection_ = add<SelectionMc>(*this);
-  // The rank labels stand over the pieces and the cursor: the grid leaves no room beside it.
-  add<rt::Clip>("ban_rank_mc", "BanRankMc")->setMouseEnabled(false);
   for (int i = 0; i < 3; ++i) arrows_[i] = add<KomaArrowMc>(*this, "arrow_mc" + std::to_string(i + 1));
   alertCheck_ = addChild(makeAlertCheckMc());
   collect_ = add<CollectMc>(*this);
@@ -79,6 +83,7 @@ void Velmora::buildChildren() {
   graduation_ = add<rt::Clip>("graduation_mc", "GraduationMc");
   tutorial_ = add<TutorialMc>(*this);
   gameClose_ = add<GameCloseMc>(*this);
+  quitConfirm_ = add<QuitConfirmMc>(*this);
   mgrConnect_ = add<MgrConnectMc>(services_, *saved_);
 
   controls_ = BoardControls{selection_, nariAlert_, workBtn_,   alertCheck_,   {collect_, collect2_, collect3_},
@@ -152,6 +157,18 @@ void Velmora::onBtnTopBack() {
   nariAlert_->unDisplay();
   unCollectDes_->unDisplay();
   for (KomaArrowMc* a : arrows_) a->format();
+  quitConfirm_->unDisplay();
+}
+
+void Velmora::requestQuit() {
+  if (isSolving())
+    quitConfirm_->display();
+  else
+    services_.quitter->quit();
+}
+
+bool Velmora::isSolving() const {
+  return shogiban_->currentFrame() >= 2 && shogiban_->komaLocationFlg && workBtn_->currentFrame() == 2;
 }
 
 // --- Routes ---------------------------------------------------------------------
@@ -213,6 +230,7 @@ std::string Velmora::getAnswerCountFromAll() { return saved_->getAnswerCountFrom
 std::string Velmora::getMissCountFromSo() { return saved_->getMissCountFromSo(); }
 void Velmora::setMissCountFromSo(int missCount) { saved_->setMissCountFromSo(missCount); }
 void Velmora::setGraduationFlgFromAll(const std::string& flg) { saved_->setGraduationFlgFromAll(flg); }
+void Velmora::saveWorkRecord(int workId, int misses, bool hinted) { saved_->saveWorkRecord(workId, misses, hinted); }
 void Velmora::sendData(const std::string& value) { mgrConnect_->sendData(value); }
 void Velmora::tutorialUnCollect() { tutorial_->unCollect(); }
 void Velmora::tutorialNariCancel() { tutorial_->nariCancel(); }

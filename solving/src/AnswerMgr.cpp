@@ -9,6 +9,7 @@
 #include "model/Codes.h"
 #include "model/KomaMc.h"
 #include "model/MainBoard.h"
+#include "model/Notation.h"
 #include "model/VelmoraConst.h"
 #include "model/VelmoraUtil.h"
 #include "solving/Controls.h"
@@ -50,6 +51,9 @@ void AnswerMgr::copyInfo(ShogibanMc& b) {
 void AnswerMgr::startAnswer() {
   main_.mainClip().setPos(0, 0);
   if (!shogibanMc || !shogibanMc->komaLocationFlg) return;
+  missRetry.reset();
+  workMisses = 0;
+  workHinted = false;
   valueFormat();
   devideAnswerCsv();
   addAnswerListener();
@@ -78,6 +82,15 @@ void AnswerMgr::valueFormat() {
   if (shogibanMc) shogibanMc->formatMs();
   for (KomaArrowMc* arrow : controls().arrows)
     if (arrow) arrow->format();
+  clearRecord();
+  if (shogibanMc) shogibanMc->tellAnswerState();
+}
+
+void AnswerMgr::clearRecord() {
+  history.clear();
+  kifu.clear();
+  lastMove.clear();
+  hintStage = 0;
 }
 
 void AnswerMgr::devideAnswerCsv() {
@@ -177,6 +190,12 @@ bool AnswerMgr::isFromKomadai() const { return AnswerRules::isFromKomadai(select
 
 void AnswerMgr::placeKoma(int x, int y) {
   tmpCsv = getNowCsv();
+  // Written from the board before the move; the promotion choice picks one.
+  const int prevTo = notation::targetOf(lastMove);
+  for (int promote = 0; promote < 2; ++promote)
+    pendingNotation_[promote] = notation::moveNotation(
+        board(), AnswerRules::getAnsInfo(selectionXybn, selectionKomaKindNumber, x, y, promote == 1),
+        notation::kAttacker, prevTo);
   if (shogibanMc) shogibanMc->formatMs();
   saveSelection(x, y);
   AnswerRules::placeKoma(board(), *selectionKoma, x, y);
@@ -221,6 +240,7 @@ void AnswerMgr::funari() {
 void AnswerMgr::placeKomaAfter() {
   const int x = selectionX;
   const int y = selectionY;
+  pendingPly_ = Ply{tmpCsv, ansproHands, ansInfo, lastMove, nowAnsKind, kifu};
   oldAnsInfo = ansInfo;
   ansInfo = getAnsInfo(x, y);
   tebanFlg = false;
@@ -228,7 +248,11 @@ void AnswerMgr::placeKomaAfter() {
   progress += 1;
   oldAnsproHands = ansproHands;
   ansproHands.push_back(ansInfo);
+  lastMove = ansInfo;
+  kifu.push_back(pendingNotation_[naruFlg ? 1 : 0]);
+  hintStage = 0;
   judgeAnswer();
+  if (shogibanMc) shogibanMc->tellAnswerState();
 }
 
 std::string AnswerMgr::getAnsInfo(int x, int y) const {
@@ -258,14 +282,17 @@ void AnswerMgr::judgeAnswer() {
   nowAnsKind = getHandCollect();
   writeSenteCsv();
   if (nowAnsKind > 0) {
+    history.push_back(pendingPly_);
     doGyokukata();
     return;
   }
+  workMisses += 1;
   if (shogibanMc) {
     shogibanMc->missCount += 1;
     main_.setMissCountFromSo(shogibanMc->missCount);
   }
   if (isOute()) {
+    missRetry = RetryPoint{pendingPly_, history};
     doUnCollect();
     main_.tutorialUnCollect();
   } else {
@@ -296,14 +323,18 @@ void AnswerMgr::doGyokukataAfter() {
   moveGyokukataKoma();
   tebanFlg = true;
   naruFlg = false;
+  if (shogibanMc) shogibanMc->tellAnswerState();
 }
 
 void AnswerMgr::moveGyokukataKoma() {
   const std::string reply =
       answerHand.at(static_cast<std::size_t>(nowAnsKind - 1)).at(static_cast<std::size_t>(progress - 1));
   ansproHands.push_back(reply);
+  const std::string written = notation::moveNotation(board(), reply, notation::kDefender, notation::targetOf(lastMove));
   if (!AnswerRules::moveGyokukataKoma(board(), reply))
     throw std::runtime_error("no defender piece for the reply " + reply);
+  kifu.push_back(written);
+  lastMove = reply;
   if (SelectionMc* cursor = controls().selection) cursor->setLocationXy(code::digit(reply, 2), code::digit(reply, 3));
   selectionXybn = "";
   writeGoteCsv();
@@ -325,9 +356,12 @@ void AnswerMgr::doCollectAfter() {
   if (rt::Clip* result = controls().collect[static_cast<std::size_t>(((workId % 3) + 3) % 3)]) result->gotoAndPlay(2);
   if (workId >= VelmoraConst::WORK_CNT)
     if (rt::Clip* review = controls().review) review->gotoAndStop(2);
+  missRetry.reset();
+  main_.saveWorkRecord(workId, workMisses, workHinted);
   main_.workIdPlus();
   main_.displayAd();
   if (workId < VelmoraConst::WORK_CNT && workId % 10 == 0) main_.displayAneAd();
+  if (shogibanMc) shogibanMc->tellAnswerState();
 }
 
 bool AnswerMgr::isOute() const { return AnswerRules::isOute(board()); }
@@ -369,6 +403,9 @@ void AnswerMgr::refuseMove() {
   }
   ansproHands = oldAnsproHands;
   naruFlg = false;
+  kifu = pendingPly_.kifu;
+  lastMove = pendingPly_.lastMove;
+  if (shogibanMc) shogibanMc->tellAnswerState();
 }
 
 // --- Wrong answers -------------------------------------------------------------------------------
@@ -417,5 +454,81 @@ void AnswerMgr::unCollectAfter() {
   valueFormat();
   addAnswerListener();
 }
+
+}  // namespace velmora
+
+namespace velmora {
+
+// --- Take-back, retry from a miss, hint ------------------------------------------------------
+
+bool AnswerMgr::isAttackerToMove() const { return tebanFlg && !promptShown() && collectCounter == 0; }
+
+bool AnswerMgr::isShowingMiss() const {
+  if (uncollectCounter != 0) return true;
+  const UnCollectDescriptionMc* panel = controls().unCollectDes;
+  return panel && panel->currentFrame() >= 2;
+}
+
+bool AnswerMgr::takeBack() {
+  if (isShowingMiss()) return retryFromBeforeMiss();
+  if (!isAttackerToMove() || history.empty()) return false;
+  const Ply ply = history.back();
+  history.pop_back();
+  resumeAt(ply, history);
+  return true;
+}
+
+bool AnswerMgr::retryFromBeforeMiss() {
+  if (!missRetry || promptShown()) return false;
+  // Not while a reply or the solve is pending: the attempt is mid-move.
+  if (!isShowingMiss() && !isAttackerToMove()) return false;
+  const RetryPoint point = *missRetry;
+  missRetry.reset();
+  if (UnCollectDescriptionMc* panel = controls().unCollectDes) panel->unDisplay();
+  if (UnCollectMc* anim = controls().unCollect) anim->unDisplay();
+  resumeAt(point.before, point.history);
+  return true;
+}
+
+void AnswerMgr::resumeAt(const Ply& ply, std::vector<Ply> earlier) {
+  if (shogibanMc) shogibanMc->relayOut(ply.csv);
+  valueFormat();
+  history = std::move(earlier);
+  progress = static_cast<int>(ply.played.size());
+  ansproHands = ply.played;
+  ansInfo = ply.ansInfo;
+  oldAnsInfo = ply.ansInfo;
+  nowAnsKind = ply.nowAnsKind;
+  kifu = ply.kifu;
+  lastMove = ply.lastMove;
+  addAnswerListener();
+  if (shogibanMc) shogibanMc->tellAnswerState();
+}
+
+std::string AnswerMgr::hintMove() const {
+  if (!isAttackerToMove()) return "";
+  const std::size_t p = ansproHands.size();
+  const auto lines = std::min(answerHand.size(), static_cast<std::size_t>(std::max(answerKindCnt, 0)));
+  for (std::size_t i = 0; i < lines; ++i) {
+    const std::vector<std::string>& line = answerHand[i];
+    if (line.size() <= p || line[p].empty()) continue;
+    if (!std::equal(ansproHands.begin(), ansproHands.end(), line.begin())) continue;
+    // Only a move the judging accepts: the walk over the lines may stop before this one.
+    if (AnswerRules::getHandCollect(answerHand, answerKindCnt, static_cast<int>(p) + 1, line[p], false, ansproHands) >
+        0)
+      return line[p];
+  }
+  return "";
+}
+
+bool AnswerMgr::requestHint() {
+  if (hintMove().empty()) return false;
+  hintStage = std::min(hintStage + 1, 2);
+  workHinted = true;
+  if (shogibanMc) shogibanMc->tellAnswerState();
+  return true;
+}
+
+std::string AnswerMgr::kifuText() const { return notation::joinMoves(kifu); }
 
 }  // namespace velmora

@@ -48,7 +48,7 @@ ShogibanMc* boardOf(MainScreen& main) { return children::as<ShogibanMc>(main, "s
 
 // --- SelectionMc -------------------------------------------------------------------------
 
-SelectionMc::SelectionMc(MainScreen& main) : rt::Clip("selection_mc", "SelectionMc", 1), main_(main) {
+SelectionMc::SelectionMc(MainScreen& main) : rt::Clip("selection_mc", "SelectionMc", 2), main_(main) {
   setBox(layout::kCursorBox);
   // Only the ring takes clicks: its centre lets taps through to the piece
   // beneath (the second tap that deselects, the capture of a piece just moved).
@@ -64,6 +64,7 @@ SelectionMc::SelectionMc(MainScreen& main) : rt::Clip("selection_mc", "Selection
 }
 
 void SelectionMc::setLocation(const std::string& xybn, int komaNumber) {
+  gotoAndStop(2);
   if (code::isInHand(xybn)) {
     const int kind = VelmoraUtil::getKomaKindFromKomaNumber(komaNumber);
     const int slot = code::komadaiSlot(kind);
@@ -71,10 +72,12 @@ void SelectionMc::setLocation(const std::string& xybn, int komaNumber) {
            code::sideOf(xybn) == 0 ? VelmoraConst::KOMADAI_SENTE : VelmoraConst::KOMADAI_GOTE);
     return;
   }
-  setLocationXy(code::fileOf(xybn), code::rankOf(xybn));
+  setPos(VelmoraConst::SEL_KOMAX_START - (code::fileOf(xybn) - 1) * VelmoraConst::KOMADX,
+         VelmoraConst::SEL_KOMAY_START + (code::rankOf(xybn) - 1) * VelmoraConst::KOMADY);
 }
 
 void SelectionMc::setLocationXy(int x, int y) {
+  gotoAndStop(1);
   setPos(VelmoraConst::SEL_KOMAX_START - (x - 1) * VelmoraConst::KOMADX,
          VelmoraConst::SEL_KOMAY_START + (y - 1) * VelmoraConst::KOMADY);
 }
@@ -86,6 +89,34 @@ void SelectionMc::onBtnClick(rt::PointerEvent& event) {
   auto* prompt = children::as<NariAlertMc>(main_, "nari_alert_mc");
   if (prompt && prompt->displayFlg) return;
   if (ShogibanMc* board = boardOf(main_)) board->answerMgr.backKoma();
+}
+
+// --- SquareMarkMc ---------------------------------------------------------------------
+
+SquareMarkMc::SquareMarkMc(std::string name, std::string className)
+    : rt::Clip(std::move(name), std::move(className), 4) {
+  setBox(layout::kCursorBox);
+  setMouseEnabled(false);
+  unDisplay();
+}
+
+void SquareMarkMc::markSquare(int x, int y, int frame) {
+  if (x < 1 || x > 9 || y < 1 || y > 9) return unDisplay();
+  setPos(VelmoraConst::SEL_KOMAX_START - (x - 1) * VelmoraConst::KOMADX,
+         VelmoraConst::SEL_KOMAY_START + (y - 1) * VelmoraConst::KOMADY);
+  gotoAndStop(frame);
+}
+
+void SquareMarkMc::markHand(int kind, int frame) {
+  if (kind < 1 || kind > 7) return unDisplay();
+  const int slot = code::komadaiSlot(kind);
+  setPos(VelmoraConst::KOMAX_START - (slot - 1) * VelmoraConst::KOMADX, VelmoraConst::KOMADAI_SENTE);
+  gotoAndStop(frame);
+}
+
+void SquareMarkMc::unDisplay() {
+  gotoAndStop(1);
+  setX(kHiddenX);
 }
 
 // --- NariAlertMc ------------------------------------------------------------------------------
@@ -142,7 +173,15 @@ WorkBtnMc::WorkBtnMc(MainScreen& main) : FramedMc("work_btn_mc", "WorkBtnMc", 4)
                                       [this] { onBtnDescription(); });
   nextWork_ =
       add<SolvingButtonMc>("btn_next_work_mc", "BtnNextWorkMc", layout::kNextWorkBox, [this] { onBtnNextWork(); });
+  const rt::Rect& k = layout::kKifuBox;
+  kifu_ = add<rt::TextField>("kifuTxt", rt::Rect{0, 0, k.w, k.h}, layout::kKifuPx, 0xfffdf6e3, rt::TextAlign::Left);
+  kifu_->setPos(k.x, k.y);
+  retryHere_ = add<SolvingButtonMc>("btn_retry_here_mc", "BtnRetryHereMc", layout::kRetryHereBox, [this] {
+    if (ShogibanMc* board = boardOf(main_)) board->retryFromBeforeMiss();
+  });
+  retryHere_->setVisible(false);
   showOn(back_, {2});
+  showOn(kifu_, {2});
   showOn(backHalf_, {3, 4});
   showOn(description_, {3, 4});
   showOn(nextWork_, {3});

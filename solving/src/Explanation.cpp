@@ -111,6 +111,9 @@ UnCollectDescriptionMc::UnCollectDescriptionMc(MainScreen& main)
   close_ = add<SolvingButtonMc>("description_close_mc", "DescriptionCloseMc", layout::kDesCloseBtn,
                                 [this] { onDescriptionClose(); });
   retry_ = add<SolvingButtonMc>("btn_retry_mc", "BtnRetryMc", layout::kDesRetryBtn, [this] { onRetry(); });
+  retryHere_ =
+      add<SolvingButtonMc>("btn_retry_here_mc", "BtnRetryHereMc", layout::kDesRetryHereBtn, [this] { onRetryHere(); });
+  showOn(retryHere_, {2, 3});
   showOn(text_, {2, 3});
   showOn(close_, {2, 3});
   showOn(retry_, {2, 3});
@@ -124,6 +127,7 @@ void UnCollectDescriptionMc::placeChildren(double top) {
   text_->setPos(left + layout::kDesTxt.x, top + layout::kDesTxt.y);
   close_->setPos(left + layout::kDesCloseBtn.x, top + layout::kDesCloseBtn.y);
   retry_->setPos(left + layout::kDesRetryBtn.x, top + layout::kDesRetryBtn.y);
+  retryHere_->setPos(left + layout::kDesRetryHereBtn.x, top + layout::kDesRetryHereBtn.y);
 }
 
 void UnCollectDescriptionMc::display(bool upFlg, const std::string& description) {
@@ -146,6 +150,10 @@ void UnCollectDescriptionMc::onDescriptionClose() {
 void UnCollectDescriptionMc::onRetry() {
   if (ShogibanMc* board = boardOf(main_)) board->answerMgr.unCollectAfter();
   unDisplay();
+}
+
+void UnCollectDescriptionMc::onRetryHere() {
+  if (ShogibanMc* board = boardOf(main_)) board->retryFromBeforeMiss();
 }
 
 // --- UnCollectMc ------------------------------------------------------------------------

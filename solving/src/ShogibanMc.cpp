@@ -29,15 +29,51 @@ int toNumber(const std::string& text) {
 
 }  // namespace
 
-std::string tsumeLengthText(int plies) {
-  if (plies < 0) plies = 0;
+namespace {
+
+std::string fullWidth(int n) {
   std::string out;
-  for (char c : std::to_string(plies)) {
-    // U+FF10 FULLWIDTH DIGIT ZERO and on: EF BC 90 + digit in UTF-8.
+  for (char c : std::to_string(n < 0 ? 0 : n)) {
     out += "\xEF\xBC";
     out += static_cast<char>(0x90 + (c - '0'));
   }
-  return out + "手詰";
+  return out;
+}
+
+// Characters of a UTF-8 text (its lead bytes).
+int charCount(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+std::string tsumeLengthText(int plies) { return fullWidth(plies) + "手詰"; }
+
+std::string plyCountText(int plies) { return plies <= 0 ? "初形" : fullWidth(plies) + "手目"; }
+
+std::string kifuStripText(const std::vector<std::string>& moves, int perLine) {
+  std::vector<std::string> lines;
+  std::size_t next = moves.size();
+  for (int line = 0; line < 2 && next > 0; ++line) {
+    std::string text;
+    int used = 0;
+    while (next > 0) {
+      const int need = charCount(moves[next - 1]) + (text.empty() ? 0 : 1);
+      // The first line keeps room for the "…" of what is left out.
+      const int room = perLine - (line == 1 && next > 1 ? 1 : 0);
+      if (!text.empty() && used + need > room) break;
+      text = moves[next - 1] + (text.empty() ? "" : " " + text);
+      used += need;
+      --next;
+    }
+    lines.insert(lines.begin(), text);
+  }
+  if (next > 0 && !lines.empty()) lines.front() = "…" + lines.front();
+  std::string out;
+  for (const std::string& l : lines) out += (out.empty() ? "" : "\n") + l;
+  return out;
 }
 
 MovableSignMc::MovableSignMc(int x, int y)
@@ -68,12 +104,16 @@ ShogibanMc::ShogibanMc(MainScreen& main)
   workIdTxt_ = field("workIdTxt", layout::kWorkIdTxt, 24, rt::TextAlign::Center);
   lvTxt_ = field("lvTxt", layout::kLvTxt, 19, rt::TextAlign::Center);
   progressCntTxt_ = field("progressCntTxt", layout::kProgressCntTxt, 18, rt::TextAlign::Center);
+  plyTxt_ = field("plyTxt", layout::kPlyTxt, 14, rt::TextAlign::Center);
   titleTxt_ = field("titleTxt", layout::kTitleTxt, 20, rt::TextAlign::Left);
   showOn(titleBar_, {2});
-  hint_ = add<SolvingButtonMc>("hint_mc", "HintMc", layout::kHintBox, [this] { onBtnHint(); });
+  hint_ = add<SolvingButtonMc>("hint_mc", "HintMc", layout::kHintBox, [this] { requestHint(); });
   showOn(hint_, {2});
+  matta_ = add<SolvingButtonMc>("matta_mc", "BtnMattaMc", layout::kMattaBox, [this] { takeBack(); });
+  showOn(matta_, {2});
   gotoAndStop(1);
   syncChildren();
+  tellAnswerState();
 }
 
 ShogibanMc::~ShogibanMc() = default;
@@ -81,6 +121,16 @@ ShogibanMc::~ShogibanMc() = default;
 MovableSignMc* ShogibanMc::ms(int x, int y) const {
   if (x < 1 || x > 9 || y < 1 || y > 9) return nullptr;
   return ms_[x - 1][y - 1];
+}
+
+rt::TextField* ShogibanMc::kifuTxt() const {
+  auto* bar = children::as<WorkBtnMc>(main_, "work_btn_mc");
+  return bar ? bar->kifuTxt() : &spareKifu_;
+}
+
+SolvingButtonMc* ShogibanMc::retryHereMc() const {
+  auto* bar = children::as<WorkBtnMc>(main_, "work_btn_mc");
+  return bar ? bar->btnRetryHere() : &spareRetryHere_;
 }
 
 bool ShogibanMc::isDriverAttached() const {
@@ -93,6 +143,7 @@ bool ShogibanMc::isDriverAttached() const {
 void ShogibanMc::display() {
   gotoAndStop(2);
   syncChildren();
+  tellAnswerState();
   main_.displayAd();
   if (rt::Stage* s = main_.stage()) {
     s->addKeyListener(this, [this](rt::KeyEvent& e) { onKeyDownShogibanMc(e); });
@@ -105,6 +156,7 @@ void ShogibanMc::unDisplay() {
   format();
   gotoAndStop(1);
   syncChildren();
+  tellAnswerState();
   if (rt::Stage* s = main_.stage(); s && keyListening_) {
     s->removeKeyListener(this);
     keyListening_ = false;
@@ -192,8 +244,10 @@ void ShogibanMc::startAnswer() {
   main_.displayAd();
 }
 
-void ShogibanMc::restartAnswer() {
-  layOut(main_, *this, csv);
+void ShogibanMc::restartAnswer() { relayOut(csv); }
+
+void ShogibanMc::relayOut(const std::string& position) {
+  layOut(main_, *this, position);
   komaLocationFlg = true;
 }
 
@@ -297,6 +351,66 @@ void ShogibanMc::onBtnNariCancel() {
 // --- Upward calls ----------------------------------------------------------------------------
 
 void ShogibanMc::onBtnHint() { main_.onBtnHint(); }
+
+void ShogibanMc::requestHint() {
+  onBtnHint();
+  answerMgr.requestHint();
+}
+
+bool ShogibanMc::takeBack() { return komaLocationFlg && answerMgr.takeBack(); }
+
+bool ShogibanMc::retryFromBeforeMiss() { return komaLocationFlg && answerMgr.retryFromBeforeMiss(); }
+
+void ShogibanMc::tellAnswerState() {
+  const AnswerMgr& a = answerMgr;
+  const bool open = currentFrame() >= 2 && komaLocationFlg;
+  auto* bar = children::as<WorkBtnMc>(main_, "work_btn_mc");
+  const bool solving = open && (!bar || bar->currentFrame() == 2);
+
+  // The last move: the square it left (none for a drop) and the one it reached.
+  auto* lastFrom = children::as<SquareMarkMc>(main_, "last_move_from_mc");
+  auto* lastTo = children::as<SquareMarkMc>(main_, "last_move_to_mc");
+  const std::string& m = a.lastMove;
+  if (lastFrom && lastTo) {
+    if (open && m.size() >= 4) {
+      if (code::digit(m, 0) >= 1)
+        lastFrom->markSquare(code::digit(m, 0), code::digit(m, 1), 2);
+      else
+        lastFrom->unDisplay();
+      lastTo->markSquare(code::digit(m, 2), code::digit(m, 3), 3);
+    } else {
+      lastFrom->unDisplay();
+      lastTo->unDisplay();
+    }
+  }
+
+  // The hint: the piece to move, then also where it goes.
+  auto* hintFrom = children::as<SquareMarkMc>(main_, "hint_from_mc");
+  auto* hintTo = children::as<SquareMarkMc>(main_, "hint_to_mc");
+  const std::string h = open && a.hintStage > 0 ? a.hintMove() : std::string();
+  if (hintFrom && hintTo) {
+    if (h.size() >= 5) {
+      if (code::digit(h, 0) == 0)
+        hintFrom->markHand(code::digit(h, 1), 2);
+      else
+        hintFrom->markSquare(code::digit(h, 0), code::digit(h, 1), 2);
+      if (a.hintStage >= 2)
+        hintTo->markSquare(code::digit(h, 2), code::digit(h, 3), code::digit(h, 4) == 1 ? 4 : 3);
+      else
+        hintTo->unDisplay();
+    } else {
+      hintFrom->unDisplay();
+      hintTo->unDisplay();
+    }
+  }
+
+  plyTxt_->setText(open ? plyCountText(a.progress) : "");
+  const bool offerRetry = solving && a.missRetry.has_value();
+  retryHereMc()->setVisible(offerRetry);
+  const double width =
+      (offerRetry ? layout::kRetryHereBox.x - 4 : layout::kKifuBox.x + layout::kKifuBox.w) - layout::kKifuBox.x;
+  kifuTxt()->setText(kifuStripText(a.kifu, static_cast<int>(width / layout::kKifuPx)));
+}
 void ShogibanMc::onBtnDescription() { main_.onBtnDescription(); }
 
 void ShogibanMc::onBtnTopBack() {

@@ -108,7 +108,7 @@ TEST_F(AppRules, LinksReachTheDesktopOnlyAsWebAddresses) {
       "%E3%83%B4%E3%82%A1%E3%83%B3%E3%83%88%E3%83%AC%E3%83%AB%E3%81%AE%E8%A9%B0%E5%B0%86%E6%A3%8B"
       "No.1%E3%82%92%E5%8D%92%E6%A5%AD%E3%81%97%E3%81%BE%E3%81%97%E3%81%9F%E3%80%82"
       "%5B%E4%B8%89%E6%AE%B5%E4%BB%A5%E4%B8%8A%E8%AA%8D%E5%AE%9A%5D"
-      "%20+%23shogi+http%3A%2F%2Fintro.example.test%2Fgames%2Fintroductions%2Findex%2F7",
+      "%20%23shogi+http%3A%2F%2Fintro.example.test%2Fgames%2Fintroductions%2Findex%2F7",
       "http://127.0.0.1:8088/vbx/introductions/link/2/1/",
       "https://blog.example.test/vantrel/",
   };

@@ -165,3 +165,37 @@ TEST(SavedProgressOnDisk, ValuesSurviveARestart) {
     EXPECT_EQ(saved.getAnswerCountFromAll(), "13");
   }
 }
+
+TEST_F(StoreFixture, EachWorkKeepsItsBestSolveInAStoreOfItsOwn) {
+  EXPECT_EQ(saved.getWorkRecordFromSo(7), "0");
+  EXPECT_EQ(VU::workRecordMark("0"), "") << "unsolved: no mark";
+  saved.saveWorkRecord(7, 2, true);
+  EXPECT_EQ(stores.read("trevallo_velmora4_work_record7", "work_record").value_or(""), "6");
+  // A worse solve leaves the record; a better one replaces it; others keep theirs.
+  saved.saveWorkRecord(7, 3, false);
+  EXPECT_EQ(saved.getWorkRecordFromSo(7), "6");
+  saved.saveWorkRecord(7, 0, true);
+  EXPECT_EQ(saved.getWorkRecordFromSo(7), "2");
+  saved.saveWorkRecord(7, 0, false);
+  EXPECT_EQ(saved.getWorkRecordFromSo(7), "1");
+  saved.saveWorkRecord(7, 0, true);
+  EXPECT_EQ(saved.getWorkRecordFromSo(7), "1");
+  EXPECT_EQ(saved.getWorkRecordFromSo(8), "0");
+  // Out-of-range works write nothing.
+  const std::size_t writes = stores.writes.size();
+  saved.saveWorkRecord(0, 0, false);
+  saved.saveWorkRecord(51, 0, false);
+  EXPECT_EQ(stores.writes.size(), writes);
+}
+
+TEST(WorkRecordMark, CleanWithAHintOrTheMisses) {
+  const struct {
+    int misses;
+    bool hinted;
+    const char* mark;
+  } cases[] = {{0, false, "◎"}, {0, true, "○"}, {1, false, "×1"}, {1, true, "×1"}, {12, false, "×12"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(VU::workRecordMark(std::to_string(VU::workRecordCode(c.misses, c.hinted))), c.mark)
+        << c.misses << " " << c.hinted;
+  EXPECT_EQ(VU::workRecordMark("x"), "") << "a damaged record shows nothing";
+}

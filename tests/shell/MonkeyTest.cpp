@@ -281,6 +281,14 @@ class Monkey {
   }
 
   void step() {
+    // The question before quitting mid-work holds back every tap: a player
+    // answers it, one way or the other, before doing anything else.
+    if (velmora::QuitConfirmMc* q = v_->quitConfirmMc(); q->shown()) {
+      const bool quit = below(2) == 0;
+      log(quit ? "answers quit" : "answers stay");
+      rt::testing::tapClip(*stage_, quit ? *q->btnQuit() : *q->btnStay());
+      return;
+    }
     const int r = below(1000);
     if (r < 300) {
       tapAt(anywhere(), "random");

@@ -56,7 +56,7 @@ TEST_F(Shell, StartUpShowsOrHidesTheGraduationControlsByTheFlag) {
     double twitter, quorvel, mark;
   };
   const Case cases[] = {
-      {"graduated", "1", 78, 250, 360},
+      {"graduated", "1", 78, 250, 372},
       {"not graduated", "0", 600, 600, 600},
       {"fresh install", std::nullopt, 600, 600, 600},
       {"damaged flag", "yes", 600, 600, 600},

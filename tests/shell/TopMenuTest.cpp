@@ -20,7 +20,7 @@ TEST_F(Shell, ShareLinkIsEncodedForTheTweetPage) {
   ASSERT_EQ(link.rfind(head, 0), 0u) << link;
   for (unsigned char c : link) EXPECT_LT(c, 0x80) << link;  // no raw multibyte character
   EXPECT_EQ(countOf(link, ' '), 1) << link;
-  EXPECT_NE(link.find(" +%23shogi+http%3A%2F%2Fmaker.example.test%2Fgames%2Fintroductions%2Findex%2F7"),
+  EXPECT_NE(link.find(" %23shogi+http%3A%2F%2Fmaker.example.test%2Fgames%2Fintroductions%2Findex%2F7"),
             std::string::npos)
       << link;
   // The ASCII part of the text stays as it is, the brackets are escaped.

@@ -234,7 +234,7 @@ const char* const kShareLink =
     "%E3%83%B4%E3%82%A1%E3%83%B3%E3%83%88%E3%83%AC%E3%83%AB%E3%81%AE%E8%A9%B0%E5%B0%86%E6%A3%8B"
     "No.1%E3%82%92%E5%8D%92%E6%A5%AD%E3%81%97%E3%81%BE%E3%81%97%E3%81%9F%E3%80%82"
     "%5B%E4%B8%89%E6%AE%B5%E4%BB%A5%E4%B8%8A%E8%AA%8D%E5%AE%9A%5D"
-    " +%23shogi+http%3A%2F%2Fintro.example.test%2Fgames%2Fintroductions%2Findex%2F7";
+    " %23shogi+http%3A%2F%2Fintro.example.test%2Fgames%2Fintroductions%2Findex%2F7";
 
 TEST(Links, ShareLinkLeavesThroughTheQtOpenerAsABrowserSendsIt) {
   App app(true);
@@ -245,7 +245,7 @@ TEST(Links, ShareLinkLeavesThroughTheQtOpenerAsABrowserSendsIt) {
   EXPECT_EQ(link, kShareLink);
   // Qt's own encoder with the same rule gives the same text.
   const QByteArray text = QUrl::toPercentEncoding(QString::fromStdString(app.v->twitterMc()->tweetStr), "@*+/", "~");
-  EXPECT_NE(link.find("&text=" + text.toStdString() + " +%23shogi+"), std::string::npos);
+  EXPECT_NE(link.find("&text=" + text.toStdString() + " %23shogi+"), std::string::npos);
   // The one raw space is what a strict parse refuses.
   EXPECT_FALSE(QUrl(QString::fromStdString(link), QUrl::StrictMode).isValid());
 
@@ -254,11 +254,11 @@ TEST(Links, ShareLinkLeavesThroughTheQtOpenerAsABrowserSendsIt) {
   std::string sent = kShareLink;
   sent.replace(sent.find(' '), 1, "%20");
   EXPECT_EQ(app.opened[0].toEncoded().toStdString(), sent);
-  // What the tweet page reads from it, form-decoded: the text, the hashtag and the address.
+  // What the tweet page reads from it, form-decoded: the text, one space, the hashtag and the address.
   QByteArray query = app.opened[0].query(QUrl::FullyEncoded).toLatin1();
   query = query.mid(query.indexOf("text=") + 5).replace('+', ' ');
   EXPECT_EQ(QUrl::fromPercentEncoding(query).toStdString(),
-            app.v->twitterMc()->tweetStr + "  #shogi http://intro.example.test/games/introductions/index/7");
+            app.v->twitterMc()->tweetStr + " #shogi http://intro.example.test/games/introductions/index/7");
 }
 
 TEST(Links, MakerPagesAndBlogLeaveThroughTheQtOpener) {

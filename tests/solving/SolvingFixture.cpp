@@ -58,6 +58,8 @@ FakeMain::FakeMain() : services_(doubles.services()) {
   board = root.add<ShogibanMc>(*this);
   board_ = std::make_unique<MainBoard>(root);
   board_->formatHook = [this] { board->format(); };
+  for (const char* name : {"last_move_from_mc", "last_move_to_mc"}) root.add<SquareMarkMc>(name, "LastMoveMc");
+  for (const char* name : {"hint_from_mc", "hint_to_mc"}) root.add<SquareMarkMc>(name, "HintSignMc");
   cursor = root.add<SelectionMc>(*this);
   for (int i = 0; i < 3; ++i) arrows[i] = root.add<KomaArrowMc>(*this, "arrow_mc" + std::to_string(i + 1));
   alertCheck = root.addChild(makeAlertCheckMc());

@@ -68,6 +68,7 @@ class FakeMain : public MainScreen {
     ++calls["setMissCountFromSo"];
   }
   void setGraduationFlgFromAll(const std::string& f) override { graduationFlg = f; }
+  void saveWorkRecord(int workId, int misses, bool hinted) override { records.push_back({workId, misses, hinted}); }
   void sendData(const std::string& value) override { reports.push_back(value); }
   void tutorialUnCollect() override { ++calls["tutorialUnCollect"]; }
   void tutorialNariCancel() override { ++calls["tutorialNariCancel"]; }
@@ -78,6 +79,11 @@ class FakeMain : public MainScreen {
   std::string graduationFlg = "0";
   bool fromListFlg = false;
   std::vector<std::string> reports;
+  struct Record {
+    int workId, misses;
+    bool hinted;
+  };
+  std::vector<Record> records;
   std::map<std::string, int> calls;
 
   rt::testing::TestServices doubles;

@@ -96,7 +96,7 @@ struct VelmoraConst {
   // Share link: "https://" + host(SETTING_TWEET_HOST) + URL_TWEET1 + encoded text + " " + URL_TWEET2,
   // where URL_TWEET2 = URL_TWEET2_HEAD + host(SETTING_INTRO_HOST) + URL_TWEET2_TAIL.
   static constexpr const char* URL_TWEET1 = "/intent/tweet?related=trevallo&source=tweetbutton&text=";
-  static constexpr const char* URL_TWEET2_HEAD = "+%23shogi+http%3A%2F%2F";
+  static constexpr const char* URL_TWEET2_HEAD = "%23shogi+http%3A%2F%2F";
   static constexpr const char* URL_TWEET2_TAIL = "%2Fgames%2Fintroductions%2Findex%2F7";
   // LINK_VANTREL, the author's blog, is a whole address held in the settings
   // under SETTING_LINK_VANTREL; nothing of it is compiled in.

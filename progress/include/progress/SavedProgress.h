@@ -34,6 +34,17 @@ inline constexpr const char* kMissCountStore = "trevallo_velmora4_miss_count1";
 inline constexpr const char* kMissCountProperty = "miss_count";
 inline constexpr const char* kGraduationFlgStore = "trevallo_velmora4_graduation_flg";
 inline constexpr const char* kGraduationFlgProperty = "graduation_flg";
+// The best solve of each work: one store per work, its number appended
+// ("trevallo_velmora4_work_record12"), holding workRecordCode of that solve.
+inline constexpr const char* kWorkRecordStorePrefix = "trevallo_velmora4_work_record";
+inline constexpr const char* kWorkRecordProperty = "work_record";
+
+// A solve as one number, smaller for a better one: 1 without a miss or a
+// hint, 2 with a hint and no miss, then 1 + 2 x misses (+1 with a hint).
+int workRecordCode(int misses, bool hinted);
+// What the work list shows for a stored record: "◎" without a miss or a hint,
+// "○" with a hint and no miss, "×" and the misses otherwise; "" when unsolved.
+std::string workRecordMark(const std::string& stored);
 
 // The 62 characters a report key is drawn from, and its length.
 inline constexpr const char* kSessionKeyChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -76,6 +87,10 @@ class SavedProgress {
   // Miss count.
   std::string getMissCountFromSo();
   void setMissCountFromSo(int missCount);
+  // The best solve of work `workId` (1..50): its workRecordCode, "0" for none.
+  std::string getWorkRecordFromSo(int workId);
+  // Keeps the better of the stored record and this solve.
+  void saveWorkRecord(int workId, int misses, bool hinted);
 
  private:
   std::string readCount(const char* store, const char* property);

@@ -41,12 +41,14 @@ class WorkUnitMc : public rt::Clip {
 
   rt::TextField* workidTxt() const { return workidTxt_; }
   rt::TextField* titleTxt() const { return titleTxt_; }
+  rt::TextField* recordTxt() const { return recordTxt_; }
   AnswerFlgMc* ansflgMc() const { return ansflg_; }
 
  private:
   WorklistMc& list_;
   rt::TextField* workidTxt_;
   rt::TextField* titleTxt_;
+  rt::TextField* recordTxt_;
   AnswerFlgMc* ansflg_;
 };
 

@@ -8,8 +8,8 @@
 // every other square 52.26 further left per file and 54.8733 further down per
 // rank. Suggested boxes: BanMc {0, 109, 480, 515}, KomadaiMc {0, 624, 480, 68}.
 // The file labels stand in the band y 109..124 just above the grid; keep it
-// clear (a title bar above the board should end at y 109). The rank labels
-// are drawn apart, over the pieces (paintRankLabels).
+// clear (a title bar above the board should end at y 109). No rank numerals:
+// the grid leaves no room beside it on the stage.
 
 namespace vqt::board {
 
@@ -23,10 +23,6 @@ inline constexpr double kBoardTop = 109;
 inline constexpr double kBoardBottom = 624;
 inline constexpr double kTrayTop = 624;
 inline constexpr double kTrayBottom = 692;
-
-// The rank labels stand on tabs at the right edge, from this x to the stage's.
-inline constexpr double kRankTabLeft = 465;
-inline constexpr double kRankTabHeight = 22;
 
 // Left edge of the square of `file` (1..9) and top edge of `rank` (1..9).
 inline constexpr double squareLeft(int file) { return kGridRight - file * kSquareW; }
@@ -46,7 +42,4 @@ QImage woodImage(double w, double h, double res, QColor light, QColor dark, unsi
 // main-screen units, origin at the stage's top-left).
 void paintBan(QPainter& p);
 void paintKomadai(QPainter& p);
-// The rank labels (一 to 九) down the right edge, meant to be drawn over the
-// pieces (class "BanRankMc").
-void paintRankLabels(QPainter& p);
 }  // namespace vqt

@@ -29,6 +29,10 @@ inline constexpr double kBannerY = 710;
 inline constexpr double kBannerHeight = 100;
 inline constexpr double kMenuBtnWidth = 362;
 inline constexpr double kMenuBtnHeight = 70;
+// The question before quitting mid-work: its panel and two buttons.
+inline constexpr rt::Rect kQuitPanel{40, 250, 400, 200};
+inline constexpr rt::Rect kQuitYesBox{64, 370, 160, 52};
+inline constexpr rt::Rect kQuitNoBox{256, 370, 160, 52};
 }  // namespace shell_layout
 
 }  // namespace velmora

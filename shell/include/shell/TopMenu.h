@@ -86,17 +86,38 @@ class QuorvelMc : public ButtonMc {
   Velmora& main_;
 };
 
-// Exit button: quits at once. Nothing is saved here: every saved value was
-// flushed when it was written. Never moved or hidden.
-class GameCloseMc : public ButtonMc {
+// Exit button. It acts on a click (press and release on the button), not on
+// the press: a slip toward the banner beneath it quits nothing. While a work
+// is being solved it asks first (QuitConfirmMc); elsewhere it quits at once.
+// Nothing is saved here: every saved value was flushed when it was written.
+// Never moved or hidden.
+class GameCloseMc : public rt::Clip {
  public:
   explicit GameCloseMc(Velmora& main);
-
- protected:
-  void onPress() override;
+  void onClick();
+  int clickCount() const { return clicks_; }
 
  private:
   Velmora& main_;
+  int clicks_ = 0;
+};
+
+// The question before quitting in the middle of a work: frame 1 hidden, frame
+// 2 shown over the whole stage (taps beneath it are held back), with 終了する
+// (quit) and 続ける (go on solving), each acting on a click.
+class QuitConfirmMc : public rt::Clip {
+ public:
+  explicit QuitConfirmMc(Velmora& main);
+  void display();
+  void unDisplay();
+  bool shown() const { return currentFrame() == 2; }
+  rt::Clip* btnQuit() const { return quit_; }
+  rt::Clip* btnStay() const { return stay_; }
+
+ private:
+  Velmora& main_;
+  rt::Clip* quit_ = nullptr;
+  rt::Clip* stay_ = nullptr;
 };
 
 }  // namespace velmora

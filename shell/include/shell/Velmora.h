@@ -52,6 +52,7 @@ class BtnWorkListMc;
 class TwitterMc;
 class QuorvelMc;
 class GameCloseMc;
+class QuitConfirmMc;
 
 class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public CommentaryHost {
  public:
@@ -83,6 +84,10 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   void unDisplayTopMenu();
   void unDisplayAll();
   void onBtnTopBack() override;
+  // The exit button: quits, or while a work is being solved asks first.
+  void requestQuit();
+  // A work is open on the board and not yet solved.
+  bool isSolving() const;
 
   // Routes.
   void onBtnAnswer();
@@ -130,6 +135,7 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   std::string getMissCountFromSo() override;
   void setMissCountFromSo(int missCount) override;
   void setGraduationFlgFromAll(const std::string& graduationFlg) override;
+  void saveWorkRecord(int workId, int misses, bool hinted) override;
   void sendData(const std::string& value) override;
   void tutorialUnCollect() override;
   void tutorialNariCancel() override;
@@ -167,6 +173,7 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   RuleMc* ruleMc() const { return rule_; }
   AuthorMc* authorMc() const { return author_; }
   GameCloseMc* gameCloseMc() const { return gameClose_; }
+  QuitConfirmMc* quitConfirmMc() const { return quitConfirm_; }
   MgrConnectMc* mgrConnectMc() const { return mgrConnect_; }
   TutorialMc* tutorialMc() const { return tutorial_; }
   // Diagnostic fields: position CSVs and the solved count; nothing reads them.
@@ -208,6 +215,7 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   RuleMc* rule_ = nullptr;
   AuthorMc* author_ = nullptr;
   GameCloseMc* gameClose_ = nullptr;
+  QuitConfirmMc* quitConfirm_ = nullptr;
   MgrConnectMc* mgrConnect_ = nullptr;
   TutorialMc* tutorial_ = nullptr;
   rt::TextField* sente_ = nullptr;

@@ -127,6 +127,54 @@ class AnswerMgr {
   void doUnCollectDes(int descriptionKey);
   void unCollectAfter();
 
+  // --- Record of the attempt: take-back, retry from a miss, hint, notation --------
+  // The state just before one attacker move: what taking it back restores.
+  struct Ply {
+    std::string csv;
+    std::vector<std::string> played;
+    std::string ansInfo;
+    std::string lastMove;
+    int nowAnsKind = 0;
+    std::vector<std::string> kifu;
+  };
+  // One entry per accepted attacker move of this attempt, oldest first.
+  std::vector<Ply> history;
+  // Book notation of the moves on the board in this attempt (▲２三銀成 ...).
+  std::vector<std::string> kifu;
+  // The move code last played by either side ("" for none): the last-move marks.
+  std::string lastMove;
+  // How much of the hint is shown: 0 none, 1 the piece, 2 the piece and its square.
+  int hintStage = 0;
+  // The attempt's position before its last wrong check, and the accepted moves
+  // that led there; kept across the restart until the work is left or solved.
+  struct RetryPoint {
+    Ply before;
+    std::vector<Ply> history;
+  };
+  std::optional<RetryPoint> missRetry;
+  // Since the work was opened: misses and whether a hint was shown (the record
+  // saved when it is solved).
+  int workMisses = 0;
+  bool workHinted = false;
+
+  // The attacker is to move, no prompt is up and the work is not solved.
+  bool isAttackerToMove() const;
+  // A wrong check is being explained or animated.
+  bool isShowingMiss() const;
+  // Takes back the last attacker move and the defender's reply (after a wrong
+  // check, the wrong move). False when there is nothing to take back.
+  bool takeBack();
+  // Back to the position before the last wrong check. False when there is none.
+  bool retryFromBeforeMiss();
+  // The main line's next move from here: the first answer line whose moves so
+  // far equal the played ones; "" when the attacker is not to move or no line
+  // goes on.
+  std::string hintMove() const;
+  // One more stage of the hint; false when there is no hint to give.
+  bool requestHint();
+  // The strip's text: the notations joined by spaces.
+  std::string kifuText() const;
+
  private:
   MainScreen& main_;
   MainBoard& board() const;
@@ -134,6 +182,13 @@ class AnswerMgr {
   // The promotion prompt is up: no piece can be picked or placed meanwhile.
   bool promptShown() const;
   void refuseMove();
+  // Lays `ply`'s position out and resumes the attempt there, attacker to move,
+  // with `earlier` the accepted moves before it.
+  void resumeAt(const Ply& ply, std::vector<Ply> earlier);
+  void clearRecord();
+  Ply pendingPly_;
+  // The attacker move being made, written before it is placed: unpromoted, promoted.
+  std::string pendingNotation_[2];
 };
 
 }  // namespace velmora

@@ -47,6 +47,8 @@ ShogibanMc* boardOf(MainScreen& main);
 
 // --- Selection cursor -----------------------------------------------------------
 
+// Frame 2 marks a selected piece; frame 1 the square a move went to, which the
+// last-move marks already show, so it draws nothing of its own.
 class SelectionMc : public rt::Clip {
  public:
   static constexpr double kHiddenX = 600;
@@ -58,6 +60,22 @@ class SelectionMc : public rt::Clip {
 
  private:
   MainScreen& main_;
+};
+
+// --- Marks over the pieces -------------------------------------------------------------
+// A mark over one square or one hand slot of the attacker, drawn above the
+// pieces; it takes no taps. Frame 1 and x 600: hidden. The last move's marks
+// (class LastMoveMc: frame 2 the square it left, 3 the square it went to) and
+// the hint's (class HintSignMc: frame 2 the piece to move, 3 its square, 4 its
+// square with promotion) are of this class.
+class SquareMarkMc : public rt::Clip {
+ public:
+  static constexpr double kHiddenX = 600;
+  SquareMarkMc(std::string name, std::string className);
+  void markSquare(int x, int y, int frame);
+  void markHand(int komaKindNumber, int frame);
+  void unDisplay();
+  bool shown() const { return currentFrame() >= 2; }
 };
 
 // --- Promotion prompt --------------------------------------------------------------
@@ -97,9 +115,16 @@ class WorkBtnMc : public FramedMc {
   SolvingButtonMc* btnBackHalf() const { return backHalf_; }
   SolvingButtonMc* btnDescription() const { return description_; }
   SolvingButtonMc* btnNextWork() const { return nextWork_; }
+  // While solving (frame 2): the moves played in book notation, and the
+  // button that resumes from before a wrong check while that is offered. The
+  // board screen fills them (ShogibanMc::tellAnswerState).
+  rt::TextField* kifuTxt() const { return kifu_; }
+  SolvingButtonMc* btnRetryHere() const { return retryHere_; }
 
  private:
   MainScreen& main_;
+  rt::TextField* kifu_ = nullptr;
+  SolvingButtonMc* retryHere_ = nullptr;
   SolvingButtonMc* back_ = nullptr;
   SolvingButtonMc* backHalf_ = nullptr;
   SolvingButtonMc* description_ = nullptr;

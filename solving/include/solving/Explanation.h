@@ -40,15 +40,19 @@ class UnCollectDescriptionMc : public FramedMc {
   void unDisplay();
   void onDescriptionClose();
   void onRetry();
+  // Back to the position before the wrong check, instead of the start.
+  void onRetryHere();
   rt::TextField* descriptionTxt() const { return text_; }
   SolvingButtonMc* btnClose() const { return close_; }
   SolvingButtonMc* btnRetry() const { return retry_; }
+  SolvingButtonMc* btnRetryHere() const { return retryHere_; }
 
  private:
   MainScreen& main_;
   rt::TextField* text_ = nullptr;
   SolvingButtonMc* close_ = nullptr;
   SolvingButtonMc* retry_ = nullptr;
+  SolvingButtonMc* retryHere_ = nullptr;
   void placeChildren(double panelTop);
 };
 

@@ -26,21 +26,37 @@ inline constexpr rt::Point kTitleBarPos{0, 60};
 inline constexpr rt::Rect kTitleBarBox{0, 0, 480, 48};  // ends above the file labels
 inline constexpr rt::Rect kWorkIdTxt{30, 8, 38, 32};
 inline constexpr rt::Rect kLvTxt{136, 10, 26, 28};
-inline constexpr rt::Rect kProgressCntTxt{168, 11, 80, 26};
+inline constexpr rt::Rect kProgressCntTxt{168, 4, 80, 24};
+// The ply counter under the length ("３手目").
+inline constexpr rt::Rect kPlyTxt{168, 27, 80, 19};
 inline constexpr rt::Rect kTitleTxt{254, 9, 220, 30};
 inline constexpr double kTitleDividers[3] = {94, 165, 249};
 
-// Hint button (a child of the board), left of the attacker's hand row.
-inline constexpr rt::Rect kHintBox{8, 638, 92, 44};
+// Hint and take-back buttons (children of the board), one above the other
+// left of the attacker's hand row (hand slot 7 starts at x 108).
+inline constexpr rt::Rect kHintBox{6, 627, 98, 30};
+inline constexpr rt::Rect kMattaBox{6, 660, 98, 30};
+
+// The stage's top-right corner stays free of this screen's controls (the
+// sound switch stands there): nothing here reaches x 390 above y 56.
+inline constexpr double kCornerLeft = 390;
+inline constexpr double kCornerBottom = 56;
 
 // Button bar at the top of the screen.
 inline constexpr rt::Rect kBarBox{0, 0, 480, 58};
-inline constexpr rt::Rect kBackBox{10, 7, 124, 44};     // frame 2
-inline constexpr rt::Rect kBackHalfBox{10, 7, 96, 44};  // frames 3, 4
-inline constexpr rt::Rect kDescriptionBox{112, 7, 96, 44};
+inline constexpr rt::Rect kBackBox{8, 7, 84, 44};      // frame 2
+inline constexpr rt::Rect kBackHalfBox{8, 7, 84, 44};  // frames 3, 4
+inline constexpr rt::Rect kDescriptionBox{98, 7, 80, 44};
 // Frames 3 and 4: the seal that says the work is solved, between the buttons.
-inline constexpr rt::Rect kSolvedSeal{216, 3, 116, 52};
-inline constexpr rt::Rect kNextWorkBox{338, 7, 132, 44};
+inline constexpr rt::Rect kSolvedSeal{184, 3, 96, 52};
+inline constexpr rt::Rect kNextWorkBox{286, 7, 98, 44};
+
+// While solving (bar frame 2): the moves played, in book notation, right of
+// the back button, two lines with the newest last; the button that resumes
+// from before a wrong check takes the strip's right end while it is offered.
+inline constexpr rt::Rect kKifuBox{98, 5, 286, 48};
+inline constexpr double kKifuPx = 15;
+inline constexpr rt::Rect kRetryHereBox{290, 7, 94, 44};
 
 // Promotion prompt: the panel's top edge on frame 2 (move to ranks 1..4, the
 // panel stands low) and on frame 3 (ranks 5..9, the panel stands high).
@@ -61,8 +77,9 @@ inline constexpr double kDesPanelH = 222;
 inline constexpr double kDesPanelTop2 = 401;  // just below rank 5
 inline constexpr double kDesPanelTop3 = 128;
 inline constexpr rt::Rect kDesTxt{36, 42, 408, 112};  // relative to the panel's top-left
-inline constexpr rt::Rect kDesCloseBtn{56, 166, 160, 44};
-inline constexpr rt::Rect kDesRetryBtn{264, 166, 160, 44};
+inline constexpr rt::Rect kDesCloseBtn{20, 166, 128, 44};
+inline constexpr rt::Rect kDesRetryBtn{160, 166, 128, 44};
+inline constexpr rt::Rect kDesRetryHereBtn{300, 166, 128, 44};
 
 // Centre of the result, warning and wrong-answer animations.
 inline constexpr rt::Point kOverlayCentre{240, 372};

@@ -110,6 +110,9 @@ class MainScreen {
   virtual std::string getMissCountFromSo() = 0;
   virtual void setMissCountFromSo(int missCount) = 0;
   virtual void setGraduationFlgFromAll(const std::string& graduationFlg) = 0;
+  // The record of a solve of work `workId`: the misses since it was opened and
+  // whether a hint was shown. The work list keeps the best one.
+  virtual void saveWorkRecord(int workId, int misses, bool hinted) = 0;
 
   // --- Answer report -----------------------------------------------------------
   // mgr_connect_mc.sendData(value): one report of a wrong checking line.

@@ -21,6 +21,15 @@ class WorkSource;
 // "手詰" ("５手詰", "１３手詰"); `plies` counts both sides' moves.
 std::string tsumeLengthText(int plies);
 
+// Where the attempt stands: "初形" before the first move, then "３手目" after
+// the third (full-width digits, as tsumeLengthText).
+std::string plyCountText(int plies);
+
+// The moves in notation as the strip shows them: two lines of at most
+// `perLine` characters, the newest move last; older moves that do not fit give
+// way to a leading "…".
+std::string kifuStripText(const std::vector<std::string>& moves, int perLine);
+
 // One square highlight: 1 no mark, 2 the selected piece can go there, 3 it cannot.
 class MovableSignMc : public rt::Clip {
  public:
@@ -83,6 +92,18 @@ class ShogibanMc : public FramedMc {
   void onBtnFuNari();
   void onBtnNariCancel();
   void onBtnHint();
+  // The hint button: the banner's break (onBtnHint), then one more stage of
+  // the hint on the board.
+  void requestHint();
+  // 待った: the last attacker move and its reply taken back (after a wrong
+  // check, the wrong move). False when there is nothing to take back.
+  bool takeBack();
+  // Back to the position before the last wrong check of this attempt.
+  bool retryFromBeforeMiss();
+  // Lays `position` out while the work stays open, input attached again by the caller.
+  void relayOut(const std::string& position);
+  // The marks, the strip, the ply counter and the buttons, from the answer state.
+  void tellAnswerState();
   void onBtnDescription();
   void onBtnTopBack();
   void onKeyDownShogibanMc(rt::KeyEvent& event);
@@ -94,7 +115,12 @@ class ShogibanMc : public FramedMc {
   rt::TextField* lvTxt() const { return lvTxt_; }
   rt::TextField* progressCntTxt() const { return progressCntTxt_; }
   rt::TextField* titleTxt() const { return titleTxt_; }
+  rt::TextField* plyTxt() const { return plyTxt_; }
+  // The strip and the resume button stand in the button bar, above the board.
+  rt::TextField* kifuTxt() const;
+  SolvingButtonMc* retryHereMc() const;
   SolvingButtonMc* hintMc() const { return hint_; }
+  SolvingButtonMc* mattaMc() const { return matta_; }
 
   MainScreen& mainScreen() const { return main_; }
   bool isDriverAttached() const;
@@ -108,7 +134,12 @@ class ShogibanMc : public FramedMc {
   rt::TextField* lvTxt_ = nullptr;
   rt::TextField* progressCntTxt_ = nullptr;
   rt::TextField* titleTxt_ = nullptr;
+  rt::TextField* plyTxt_ = nullptr;
   SolvingButtonMc* hint_ = nullptr;
+  SolvingButtonMc* matta_ = nullptr;
+  // Stand-ins while the main screen has no bar (never drawn).
+  mutable rt::TextField spareKifu_{"kifuTxt"};
+  mutable SolvingButtonMc spareRetryHere_{"btn_retry_here_mc", "BtnRetryHereMc", {}, nullptr};
   bool keyListening_ = false;
 };
 

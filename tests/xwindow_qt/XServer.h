@@ -1,0 +1,5 @@
+#pragma once
+// Whether main() started the private X server the window tests click on.
+namespace xwindow {
+inline bool available = false;
+}
