@@ -3,6 +3,7 @@
 // docs/refs.md explains the traps this file guards against.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <cstdio>
@@ -348,6 +349,15 @@ void generateMoves(const Position& pos, MoveList& ml) {
 
 class Aborted {};
 
+struct Watch {
+  const std::atomic<bool>* stop = nullptr;
+  std::atomic<uint64_t>* nodes = nullptr;
+};
+Watch& watch() {
+  thread_local Watch w;
+  return w;
+}
+
 // A move made for the length of a scope.
 struct Applied {
   Position& pos;
@@ -455,6 +465,14 @@ class Solver {
     if (++nodes_ > opts_.nodeLimit) {
       aborted_ = true;
       throw Aborted{};
+    }
+    // The watcher of this thread (setThreadWatch) sees the nodes in steps and may stop the search.
+    if ((nodes_ & 1023) == 0 && watch().nodes) {
+      watch().nodes->fetch_add(1024, std::memory_order_relaxed);
+      if (watch().stop && watch().stop->load(std::memory_order_relaxed)) {
+        aborted_ = true;
+        throw Aborted{};
+      }
     }
   }
 
@@ -1309,6 +1327,11 @@ double since(std::chrono::steady_clock::time_point t0) {
 }
 
 }  // namespace
+
+void setThreadWatch(const std::atomic<bool>* stop, std::atomic<uint64_t>* nodes) {
+  watch().stop = stop;
+  watch().nodes = nodes;
+}
 
 SolveResult solve(const Position& root, const SolveOptions& opts) {
   auto t0 = std::chrono::steady_clock::now();
