@@ -101,6 +101,24 @@ contentgen::SourceWork sourceOf(const Problem& p, const std::string& title,
   return src;
 }
 
+// Whether `line` is a main line by the conventions: every defender reply among the longest, the
+// mate exactly `length` plies long.
+bool soundMainLine(const Position& start, const std::vector<Move>& line, int length, const tsume::SolveOptions& so) {
+  if (static_cast<int>(line.size()) != length || length % 2 == 0) return false;
+  Position pos = start;
+  for (int i = 0; i < length; ++i) {
+    const Move m = line[static_cast<std::size_t>(i)];
+    if (!pos.isLegal(m)) return false;
+    if (i % 2 == 1) {
+      const tsume::RepliesResult r = tsume::defenderReplies(pos, so);
+      if (r.status != tsume::Status::Mate || r.length != length - i) return false;
+      if (std::none_of(r.best.begin(), r.best.end(), [&](const tsume::Reply& b) { return b.move == m; })) return false;
+    }
+    pos.apply(m);
+  }
+  return pos.inCheck(shogi::White) && !pos.hasEvasion();
+}
+
 void compareSolution(const Problem& p, Compiled& c) {
   if (p.solution.empty()) return;
   const auto& f = p.solution;
@@ -146,8 +164,13 @@ Compiled compileProblem(const Problem& problem, const std::string& title, const 
   }
   c.length = r.length;
   c.mainLine = r.mainLine;
+  // A file's own solution that is a main line by the conventions is the one played (another
+  // defence of the same length, say); the solver's stands in for any other.
+  if (!problem.solution.empty() && problem.solution != r.mainLine &&
+      soundMainLine(problem.start, problem.solution, r.length, so))
+    c.mainLine = problem.solution;
   if (watch) watch->stage = 1;
-  const auto lines = answerLines(problem.start, r.mainLine, o, c.linesCut, watch);
+  const auto lines = answerLines(problem.start, c.mainLine, o, c.linesCut, watch);
   if (stopped(watch)) {
     c.outcome = Outcome::Cancelled;
     return c;
@@ -167,7 +190,7 @@ Compiled compileProblem(const Problem& problem, const std::string& title, const 
   if (lines.size() > 1 && !contentgen::proveAppRoads(c.tables, *analyzer, stats).empty()) {
     std::vector<std::vector<Move>> safe;
     for (const auto& l : lines)
-      if (safe.empty() || std::equal(l.begin(), l.end() - 1, r.mainLine.begin())) safe.push_back(l);
+      if (safe.empty() || std::equal(l.begin(), l.end() - 1, c.mainLine.begin())) safe.push_back(l);
     src = sourceOf(problem, title, safe);
     c.linesCut = true;
     if (!contentgen::buildWorkTables(src, *analyzer, c.tables, &error)) {

@@ -370,6 +370,11 @@ struct Applied {
 class Solver {
  public:
   explicit Solver(const SolveOptions& o) : opts_(o) { table().clear(o.tableEntries); }
+  ~Solver() {
+    if (watch().nodes) watch().nodes->fetch_add(nodes_ % 1024, std::memory_order_relaxed);
+  }
+  Solver(const Solver&) = delete;
+  Solver& operator=(const Solver&) = delete;
 
   // The proof the table holds: the quickest mating move, the longest proven reply. A node whose
   // proof has lost parts of its tree to replacement is proven again within its length (when nodes
