@@ -26,7 +26,7 @@ namespace problems = velmora::problems;
 
 namespace {
 
-// Each problem's marks: one store, one value "solved,best ms,misses".
+// Each problem's marks: one store, one value "solved,best ms,misses,length".
 std::string storeOf(const std::string& key) { return "own_" + key; }
 constexpr const char* kMarks = "marks";
 // The panel covers the stage above the banner strip.
@@ -68,6 +68,10 @@ OwnProblems::OwnProblems(StageWidget& widget, velmora::Velmora& main, rt::LocalS
   panel_ = new QWidget(&widget);
   panel_->setObjectName(QStringLiteral("own_problems_panel"));
   panel_->setAutoFillBackground(true);
+  // Qt's choice of a Japanese face depends on the locale: name the families.
+  QFont face(QStringLiteral("IPAGothic"));
+  face.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+  panel_->setFont(face);
   panel_->setStyleSheet(QStringLiteral(
       "#own_problems_panel { background: #f3e6c8; } QLabel { color: #3b2a14; } "
       "QListWidget { background: #fffaf0; color: #3b2a14; border: 1px solid #b08a50; } "
@@ -152,15 +156,16 @@ void OwnProblems::loadMarks(Entry& e) {
   const auto v = stores_.read(storeOf(e.key), kMarks);
   if (!v) return;
   const QStringList parts = QString::fromStdString(*v).split(QLatin1Char(','));
-  if (parts.size() != 3) return;
+  if (parts.size() < 3) return;
   e.solved = parts[0] == QLatin1String("1");
   e.bestMs = parts[1].toLongLong();
   e.misses = parts[2].toInt();
+  if (parts.size() > 3) e.length = parts[3].toInt();
 }
 
 void OwnProblems::saveMarks(const Entry& e) {
-  const std::string v =
-      std::string(e.solved ? "1" : "0") + "," + std::to_string(e.bestMs) + "," + std::to_string(e.misses);
+  const std::string v = std::string(e.solved ? "1" : "0") + "," + std::to_string(e.bestMs) + "," +
+                        std::to_string(e.misses) + "," + std::to_string(e.length);
   stores_.write(storeOf(e.key), kMarks, v);
 }
 

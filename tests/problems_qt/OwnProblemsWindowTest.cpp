@@ -111,7 +111,7 @@ TEST_F(OwnProblemsWindow, AKifOnTheCommandLineIsSolvedByClicksAndStaysSolvedAfte
     EXPECT_GT(own.entry(0).bestMs, 0);
     auto* list = own.panel()->findChild<QListWidget*>(QStringLiteral("own_problems_list"));
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("✔ 自作の練習")))
+    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("✔ 自作の練習  5手詰")))
         << list->item(0)->text().toStdString();
     spinUntil([] { return false; }, 200);
     app.shot("own_03_collection_after_restart");
