@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "composer/Checker.h"
+#include "composer/WorkFile.h"
 #include "contentgen/Analyzer.h"
 #include "contentgen/Proof.h"
 #include "tsume/tsume.h"
@@ -81,6 +83,21 @@ std::vector<std::vector<Move>> answerLines(const Position& start, const std::vec
   // The app reads the lines longest first; the main line stays first among the longest.
   std::stable_sort(lines.begin() + 1, lines.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
   return lines;
+}
+
+// The two wrong first checks the panel explains, in the works source's own form.
+std::vector<works::WrongMove> wrongChecks(const Position& start, const std::vector<std::vector<Move>>& lines,
+                                          int length, std::uint64_t nodeLimit) {
+  composer::Verdict v;
+  v.lines = lines;
+  v.length = length;
+  v.wrong = composer::wrongFirstChecks(start, lines, length, nodeLimit);
+  std::vector<works::WrongMove> out;
+  for (const std::string& text : composer::fromVerdict(start, v, "").wrong) {
+    works::WrongMove w;
+    if (works::parseWrongMove(text, w)) out.push_back(std::move(w));
+  }
+  return out;
 }
 
 contentgen::SourceWork sourceOf(const Problem& p, const std::string& title,
@@ -179,6 +196,7 @@ Compiled compileProblem(const Problem& problem, const std::string& title, const 
   auto analyzer = contentgen::makeTsumeAnalyzer(o.nodeLimit);
   std::string error;
   contentgen::SourceWork src = sourceOf(problem, title, lines);
+  src.wrong = wrongChecks(problem.start, lines, c.length, o.nodeLimit);
   if (!contentgen::buildWorkTables(src, *analyzer, c.tables, &error)) {
     c.outcome = stopped(watch) ? Outcome::Cancelled : Outcome::Failed;
     c.message = error;
@@ -191,7 +209,9 @@ Compiled compileProblem(const Problem& problem, const std::string& title, const 
     std::vector<std::vector<Move>> safe;
     for (const auto& l : lines)
       if (safe.empty() || std::equal(l.begin(), l.end() - 1, c.mainLine.begin())) safe.push_back(l);
+    const auto wrong = src.wrong;
     src = sourceOf(problem, title, safe);
+    src.wrong = wrong;
     c.linesCut = true;
     if (!contentgen::buildWorkTables(src, *analyzer, c.tables, &error)) {
       c.outcome = stopped(watch) ? Outcome::Cancelled : Outcome::Failed;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/WorkData.h"
 #include "contentgen/Analyzer.h"
 #include "contentgen/AppBoard.h"
 #include "contentgen/Proof.h"
@@ -18,6 +19,7 @@
 
 using namespace velmora::problems;
 namespace works = velmora::works;
+using velmora::WorkData;
 
 namespace {
 
@@ -107,6 +109,9 @@ TEST(ProblemRoundTrip, FiftyWorksCompileToTheirLengthAndMainLine) {
     for (auto m : b.main) main.push_back(shogi::moveCode(m));
     main.push_back("");
     EXPECT_EQ(lines.front(), main) << b.id;
+    // The two wrong first checks are the built-in work's, with their marks.
+    EXPECT_EQ(c.tables.missAnswerCsv, WorkData::missAnswerCsv[static_cast<std::size_t>(b.id - 1)]) << b.id;
+    EXPECT_EQ(c.tables.missArrowCsv, WorkData::missArrowCsv[static_cast<std::size_t>(b.id - 1)]) << b.id;
     // The commentary has a page per ply and the starting position.
     EXPECT_EQ(c.tables.descriptionCsv.size(), static_cast<std::size_t>(c.length) + 1) << b.id;
     EXPECT_EQ(c.tables.descriptionCsv.front(), c.tables.work.position) << b.id;

@@ -11,6 +11,7 @@
 
 #include "AppFixture.h"
 #include "Player.h"
+#include "commentary/DescriptionMc.h"
 #include "model/MainBoard.h"
 #include "model/VelmoraConst.h"
 #include "problems/ProblemFile.h"
@@ -80,10 +81,17 @@ TEST_F(OwnProblemsWindow, AKifOnTheCommandLineIsSolvedByClicksAndStaysSolvedAfte
     spinUntil([] { return false; }, 200);
     app.shot("own_01_board");
 
-    // A check that does not mate: a miss, the wrong-answer animation, no report, a restart.
+    // A check that does not mate: a miss, its explanation from the solver's refutation, no
+    // report; closing the panel restarts the problem.
     velmora::AnswerMgr& a = v.shogibanMc()->answerMgr;
     ASSERT_EQ(tapMove(v, d, "73830"), "");
-    EXPECT_EQ(v.unCollectMc()->currentFrame(), 2);
+    velmora::UnCollectDescriptionMc& panel = *v.unCollectDesMc();
+    EXPECT_GE(panel.currentFrame(), 2);
+    EXPECT_EQ(panel.descriptionTxt()->text(), v.shogibanMc()->missHintCsv.at(0));
+    EXPECT_NE(panel.descriptionTxt()->text(), "(ミス解説)");
+    spinUntil([] { return false; }, 300);
+    app.shot("own_01b_explanation");
+    d.tap(centre(*panel.btnClose()));
     ASSERT_TRUE(d.runUntil([&] { return a.tebanFlg; }, 40));
     EXPECT_EQ(own.entry(0).misses, 1);
 
@@ -93,6 +101,14 @@ TEST_F(OwnProblemsWindow, AKifOnTheCommandLineIsSolvedByClicksAndStaysSolvedAfte
     app.shot("own_02_solved");
     EXPECT_TRUE(collector.requests().empty()) << "no wrong-check report for a player's problem";
     EXPECT_EQ(app.stored(kCountStore, "answer_count"), "") << "the built-in count is untouched";
+
+    // The commentary of the problem, from the board's tables: a page per ply and the start.
+    d.tap(centre(*v.workBtnMc()->btnDescription()));
+    spinUntil([] { return false; }, 200);
+    EXPECT_GE(v.descriptionMc()->currentFrame(), 2);
+    EXPECT_EQ(v.descriptionMc()->descriptionData.size(), 6u);
+    app.shot("own_02b_commentary");
+    v.descriptionMc()->onDescriptionClose();
 
     // The next-work button leads back into the collection.
     d.tap(centre(*v.workBtnMc()->btnNextWork()));
