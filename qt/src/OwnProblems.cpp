@@ -136,10 +136,8 @@ OwnProblems::OwnProblems(StageWidget& widget, velmora::Velmora& main, rt::LocalS
 
 OwnProblems::~OwnProblems() {
   main_.setOwnProblemsOpener(nullptr);
-  if (job_) {
-    job_->watch.stop = true;
-    job_->thread.join();
-  }
+  cancel();
+  for (auto& job : stopping_) job->thread.join();
 }
 
 bool OwnProblems::panelShown() const { return panel_->isVisible(); }
@@ -289,12 +287,11 @@ void OwnProblems::play(int row) {
 
 void OwnProblems::cancel() {
   if (!job_) return;
+  // The solver's searches look at the flag every 1024 nodes and end at once; the worker is joined
+  // by poll() once it has, so the window never waits for it.
   job_->watch.stop = true;
-  // The searches look at the flag every 1024 nodes: the worker ends at once.
-  job_->thread.join();
-  poll_.stop();
   const int row = job_->row;
-  job_.reset();
+  stopping_.push_back(std::move(job_));
   status_->setText(QStringLiteral("中止しました: ") + entries_[static_cast<std::size_t>(row)].title);
   refresh();
   emit proofFinished(row, false);
@@ -303,7 +300,18 @@ void OwnProblems::cancel() {
 QString OwnProblems::statusText() const { return status_->text(); }
 
 void OwnProblems::poll() {
-  if (!job_) return;
+  for (auto it = stopping_.begin(); it != stopping_.end();) {
+    if ((*it)->done) {
+      (*it)->thread.join();
+      it = stopping_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (!job_) {
+    if (stopping_.empty()) poll_.stop();
+    return;
+  }
   if (job_->done) {
     finishJob();
     return;
@@ -320,7 +328,7 @@ void OwnProblems::poll() {
 
 void OwnProblems::finishJob() {
   job_->thread.join();
-  poll_.stop();
+  if (stopping_.empty()) poll_.stop();
   std::unique_ptr<Job> job = std::move(job_);
   Entry& e = entries_[static_cast<std::size_t>(job->row)];
   const problems::Compiled& r = job->result;

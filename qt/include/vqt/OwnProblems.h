@@ -63,7 +63,7 @@ class OwnProblems : public QObject, public velmora::OwnWorkHost {
   bool panelShown() const;
   // Proves the problem of a row in the worker; a playable one then goes on the board.
   void play(int row);
-  // Stops the proof under way; nothing else changes.
+  // Stops the proof under way, at once; nothing else changes.
   void cancel();
   bool proving() const { return job_ != nullptr; }
   int count() const { return static_cast<int>(entries_.size()); }
@@ -101,6 +101,7 @@ class OwnProblems : public QObject, public velmora::OwnWorkHost {
   velmora::problems::CompileOptions options_;
   std::vector<Entry> entries_;
   std::unique_ptr<Job> job_;
+  std::vector<std::unique_ptr<Job>> stopping_;  // cancelled, not yet ended
   QTimer poll_;
   int playing_ = -1;  // the row on the board
   int baseMisses_ = 0;
