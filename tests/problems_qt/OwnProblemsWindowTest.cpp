@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QDropEvent>
 #include <QFile>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -194,4 +197,32 @@ TEST_F(OwnProblemsWindow, TheWorkListLeadsInAndAnUnreadableFileIsToldWhy) {
   EXPECT_TRUE(own.statusText().contains(QStringLiteral("line 5"))) << own.statusText().toStdString();
   spinUntil([] { return false; }, 200);
   app.shot("own_06_refused_file");
+}
+
+TEST_F(OwnProblemsWindow, APastedSfenAndADroppedFileArePlayed) {
+  WindowApp app(false);
+  velmora::Velmora& v = *app.v;
+  vqt::OwnProblems own(app.widget, v, app.qt.stores);
+  // Shortcuts belong to the active window.
+  app.widget.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&app.widget));
+  QGuiApplication::clipboard()->setText(QStringLiteral("position sfen 8k/9/8P/9/9/9/9/9/9 b G 1 moves G*1b"));
+  QTest::keyClick(&app.widget, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(own.count(), 1);
+  ASSERT_TRUE(spinUntil([&] { return v.isOwnWork(); }, 20000)) << own.statusText().toStdString();
+  EXPECT_EQ(v.shogibanMc()->progressCntTxt()->text(), velmora::tsumeLengthText(1));
+  EXPECT_EQ(own.entry(0).note.toStdString(), "ファイルの手順と一致。");
+
+  // A file dropped on the window joins the collection and goes on the board in turn.
+  const QString file = writeFile("dropped.csa", "P-11OU\nP+13FU00KI\n+\n");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(file)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&app.widget, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&app.widget, &drop);
+  ASSERT_EQ(own.count(), 2);
+  EXPECT_EQ(own.entry(1).path, QFileInfo(file).absoluteFilePath());
+  EXPECT_TRUE(own.proving() || v.isOwnWork());
 }
