@@ -125,8 +125,9 @@ void benchMemory(int argc, char** argv) {
   QCoreApplication::processEvents();
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   const long after = rssKb();
-  std::printf("collection of %d files, %.1f KiB on disk: RSS %ld KiB before, %ld KiB after (+%ld KiB), listed in %.0f ms\n",
-              own.count(), static_cast<double>(bytes) / 1024.0, before, after, after - before, ms);
+  std::printf(
+      "collection of %d files, %.1f KiB on disk: RSS %ld KiB before, %ld KiB after (+%ld KiB), listed in %.0f ms\n",
+      own.count(), static_cast<double>(bytes) / 1024.0, before, after, after - before, ms);
   widget.setStage(nullptr);
 }
 
