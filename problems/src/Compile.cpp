@@ -202,18 +202,33 @@ Compiled compileProblem(const Problem& problem, const std::string& title, const 
     c.message = error;
     return c;
   }
-  // Every road through the alternatives must be sound; where one is not, only the main line and
-  // the alternatives of its last ply (which end the line) are kept.
+  // Every road through the alternatives must be sound. Where one is not, the main line and the
+  // alternatives that end the line at once are kept, and each other alternative only where the
+  // roads stay sound with it (in their order, so a line's place in the matching is kept).
   contentgen::ProofStats stats;
   if (lines.size() > 1 && !contentgen::proveAppRoads(c.tables, *analyzer, stats).empty()) {
-    std::vector<std::vector<Move>> safe;
-    for (const auto& l : lines)
-      if (safe.empty() || std::equal(l.begin(), l.end() - 1, c.mainLine.begin())) safe.push_back(l);
     const auto wrong = src.wrong;
-    src = sourceOf(problem, title, safe);
-    src.wrong = wrong;
-    c.linesCut = true;
-    if (!contentgen::buildWorkTables(src, *analyzer, c.tables, &error)) {
+    auto tablesOf = [&](const std::vector<bool>& keep, contentgen::WorkTables& out, bool texts) {
+      std::vector<std::vector<Move>> kept;
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (keep[i]) kept.push_back(lines[i]);
+      src = sourceOf(problem, title, kept);
+      src.wrong = wrong;
+      return contentgen::buildWorkTables(src, *analyzer, out, &error, texts);
+    };
+    std::vector<bool> keep(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      keep[i] = i == 0 || std::equal(lines[i].begin(), lines[i].end() - 1, c.mainLine.begin());
+    for (std::size_t i = 1; i < lines.size() && !stopped(watch); ++i) {
+      if (keep[i]) continue;
+      keep[i] = true;
+      contentgen::WorkTables trial;
+      if (!tablesOf(keep, trial, false) || !contentgen::proveAppRoads(trial, *analyzer, stats).empty()) {
+        keep[i] = false;
+        c.linesCut = true;
+      }
+    }
+    if (!tablesOf(keep, c.tables, true)) {
       c.outcome = stopped(watch) ? Outcome::Cancelled : Outcome::Failed;
       c.message = error;
       return c;
