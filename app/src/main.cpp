@@ -13,6 +13,8 @@
 
 #include "AppRoot.h"
 #include "rt/Stage.h"
+#include "shell/Velmora.h"
+#include "vqt/OwnProblems.h"
 #include "vqt/QuitOnSignals.h"
 #include "vqt/Services.h"
 #include "vqt/StageWidget.h"
@@ -36,8 +38,10 @@ bool answeredInfoOption(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::printf(
-          "Usage: velmora [Qt options]\n"
-          "Fifty tsume-shogi problems, solved by tapping the pieces.\n\n"
+          "Usage: velmora [Qt options] [FILE|FOLDER]...\n"
+          "Fifty tsume-shogi problems, solved by tapping the pieces.\n"
+          "Each FILE (KIF, KIFU, CSA or SFEN) or FOLDER of them joins the player's own\n"
+          "problems; the first is proven and played.\n\n"
           "  -h, --help   show this text and exit\n"
           "  --version    show the version and exit\n\n"
           "Hosts are read from velmora.ini in the app's config folder, or from\n"
@@ -119,6 +123,18 @@ int main(int argc, char** argv) {
   widget.show();
   widget.startClock();
 
+  // The player's own problems: files and folders named on the command line (Qt has taken its
+  // own options out of the arguments by now).
+  std::unique_ptr<vqt::OwnProblems> own;
+  if (auto* velmora = dynamic_cast<velmora::Velmora*>(root.get())) {
+    own = std::make_unique<vqt::OwnProblems>(widget, *velmora, *services.stores);
+    QStringList paths;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i)
+      if (!args[i].startsWith(QLatin1Char('-'))) paths << args[i];
+    if (!paths.isEmpty()) QTimer::singleShot(0, own.get(), [&own, paths] { own->openPaths(paths); });
+  }
+
   // VELMORA_CLOCK_REPORT=1: the measured tick rate and paints, every 5 s.
   QElapsedTimer since;
   since.start();
@@ -132,6 +148,7 @@ int main(int argc, char** argv) {
     report.start(5000);
   }
   const int rc = app.exec();
+  own.reset();
   widget.stopClock();
   return rc;
 }

@@ -42,6 +42,7 @@ const std::vector<Place>& shellLayout() {
         {"worklist_mc/btn_list_back_mc", 24, 590, {0, 0, 124, 44}},
         {"worklist_mc/btn_list_next_mc", 332, 590, {0, 0, 124, 44}},
         {"worklist_mc/btn_back_for_menu_mc", 140, 640, {0, 0, 200, 54}},
+        {"worklist_mc/btn_own_problems_mc", 158, 590, {0, 0, 164, 44}},
     };
     // Ten rows of the list, one under the other on its paper.
     for (int i = 1; i <= 10; ++i) {

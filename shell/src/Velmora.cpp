@@ -7,8 +7,10 @@
 #include "progress/ProgressRules.h"
 #include "progress/SavedProgress.h"
 #include "progress/WorklistMc.h"
+#include "screens/Button.h"
 #include "services/MgrConnectMc.h"
 #include "shell/Layout.h"
+#include "shell/OwnWork.h"
 #include "shell/Screens.h"
 #include "shell/TopMenu.h"
 
@@ -69,6 +71,8 @@ void Velmora::buildChildren() {
   review_ = add<ReviewMc>(*this);
   // The commentary opens over the board and over the list.
   worklist_ = add<WorklistMc>(*this);
+  // The way into the player's own problems, hidden with the list.
+  worklist_->add<CallButtonMc>("btn_own_problems_mc", "BtnOwnProblemsMc", [this] { onBtnOwnProblems(); });
   description_ = add<DescriptionMc>(*this);
   rule_ = add<RuleMc>(*this);
   author_ = add<AuthorMc>(*this);
@@ -150,6 +154,12 @@ void Velmora::unDisplayAll() {
 }
 
 void Velmora::onBtnTopBack() {
+  if (own_) {
+    OwnWorkHost* host = own_;
+    own_ = nullptr;
+    setWorkSource(builtInWorks());
+    host->ownWorkLeft();
+  }
   displayAneAd();
   unDisplayAll();
   displayTopMenu();
@@ -204,6 +214,11 @@ void Velmora::onBtnWorkUnit(int workId) {
 void Velmora::onDeswork(int workId) { shogiban_->executeDescriptionFromUnit(workId); }
 
 void Velmora::onBtnNextWork() {
+  if (own_) {
+    description_->unDisplay();
+    own_->ownWorkNext();
+    return;
+  }
   description_->unDisplay();
   displayAd();
   shogiban_->answerMgr.valueFormat();
@@ -222,16 +237,52 @@ std::string Velmora::workTitle(int workId) const {
   return "";
 }
 
-// --- Progress -------------------------------------------------------------------
+void Velmora::playOwnWork(const WorkContent& content, OwnWorkHost* host, int number) {
+  unDisplayAll();
+  ownSource_ = std::make_unique<TableWorkSource>(std::vector<WorkContent>{content});
+  setWorkSource(ownSource_.get());
+  own_ = host;
+  shogiban_->missCount = 0;
+  shogiban_->executeAnswerFromUnit(1);
+  shogiban_->workIdTxt()->setText(std::to_string(number));
+}
 
-void Velmora::workIdPlus() { shogiban_->nowWorkId = progress::workIdPlus(*saved_, fromListFlg, shogiban_->nowWorkId); }
+void Velmora::onBtnOwnProblems() {
+  if (!ownOpener_) return;
+  unDisplayAll();
+  ownOpener_();
+}
+
+// --- Progress -------------------------------------------------------------------
+// A player's own problem keeps its marks with its host: the built-in count, misses and
+// graduation stay as they are, and its wrong lines are not reported.
+
+void Velmora::workIdPlus() {
+  if (own_) {
+    own_->ownWorkSolved();
+    return;
+  }
+  shogiban_->nowWorkId = progress::workIdPlus(*saved_, fromListFlg, shogiban_->nowWorkId);
+}
 
 std::string Velmora::getAnswerCountFromAll() { return saved_->getAnswerCountFromAll(); }
 std::string Velmora::getMissCountFromSo() { return saved_->getMissCountFromSo(); }
-void Velmora::setMissCountFromSo(int missCount) { saved_->setMissCountFromSo(missCount); }
-void Velmora::setGraduationFlgFromAll(const std::string& flg) { saved_->setGraduationFlgFromAll(flg); }
-void Velmora::saveWorkRecord(int workId, int misses, bool hinted) { saved_->saveWorkRecord(workId, misses, hinted); }
-void Velmora::sendData(const std::string& value) { mgrConnect_->sendData(value); }
+void Velmora::setMissCountFromSo(int missCount) {
+  if (own_) {
+    own_->ownWorkMissed(missCount);
+    return;
+  }
+  saved_->setMissCountFromSo(missCount);
+}
+void Velmora::setGraduationFlgFromAll(const std::string& flg) {
+  if (!own_) saved_->setGraduationFlgFromAll(flg);
+}
+void Velmora::saveWorkRecord(int workId, int misses, bool hinted) {
+  if (!own_) saved_->saveWorkRecord(workId, misses, hinted);
+}
+void Velmora::sendData(const std::string& value) {
+  if (!own_) mgrConnect_->sendData(value);
+}
 void Velmora::tutorialUnCollect() { tutorial_->unCollect(); }
 void Velmora::tutorialNariCancel() { tutorial_->nariCancel(); }
 

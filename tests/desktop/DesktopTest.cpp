@@ -66,17 +66,25 @@ TEST(Desktop, InstallPutsTheAppItsEntryIconAndMetadataInPlace) {
   for (const char* f :
        {"bin/velmora", "bin/velmora-render", "bin/velmora-services", "share/applications/com.pellucane.Velmora.desktop",
         "share/icons/hicolor/scalable/apps/com.pellucane.Velmora.svg",
-        "share/metainfo/com.pellucane.Velmora.metainfo.xml"})
+        "share/metainfo/com.pellucane.Velmora.metainfo.xml", "share/mime/packages/com.pellucane.Velmora.xml"})
     EXPECT_TRUE(fs::exists(prefix / f)) << f;
   // The house advert, where the installed app looks for its extensions.
   EXPECT_TRUE(fs::exists(prefix / INSTALL_LIBDIR / "velmora/extensions/pellucane.ane.ZucksExtension.so"));
   // The installed program is the built one and starts.
   const Output version = run("env QT_QPA_PLATFORM=none " + (prefix / "bin/velmora").string() + " --version");
   EXPECT_EQ(version.status, 0) << version.out;
-  // The menu entry names an icon and a program that the install provides.
-  const Output exec =
-      run("grep -x 'Exec=velmora' " + (prefix / "share/applications/com.pellucane.Velmora.desktop").string());
-  EXPECT_EQ(exec.status, 0);
+  // The menu entry names an icon and a program that the install provides, and opens the problem
+  // files whose types the install declares.
+  const std::string entry = (prefix / "share/applications/com.pellucane.Velmora.desktop").string();
+  EXPECT_EQ(run("grep -x 'Exec=velmora %F' " + entry).status, 0);
+  const std::string mime = (prefix / "share/mime/packages/com.pellucane.Velmora.xml").string();
+  for (const char* type : {"application/x-shogi-kif", "application/x-shogi-kifu", "application/x-shogi-csa"}) {
+    EXPECT_EQ(run(std::string("grep -q 'MimeType=.*") + type + ";' " + entry).status, 0) << type;
+    EXPECT_EQ(run(std::string("grep -q 'type=\"") + type + "\"' " + mime).status, 0) << type;
+  }
+  // The database tool reads the package file (it refuses a malformed one).
+  if (run("command -v update-mime-database").status == 0)
+    EXPECT_EQ(run("update-mime-database " + (prefix / "share/mime").string()).status, 0);
   fs::remove_all(prefix);
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "problems/ProblemFile.h"
 #include "rt/CommandLine.h"
 #include "tsume/tsume.h"
 
@@ -15,8 +18,10 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: velmora-tsume [--nodes N] [--fast] < positions\n"
+               "       velmora-tsume [--nodes N] [--fast] FILE...\n"
                "  Reads one SFEN per line (attacker to move, 'b'); every piece neither on the board\n"
-               "  nor in the attacker's hand is the defender's.\n"
+               "  nor in the attacker's hand is the defender's. Each FILE is one problem: KIF,\n"
+               "  KIFU, CSA or SFEN; the exit status is 1 when one could not be read.\n"
                "  --nodes N  node limit per position (default 50000000)\n"
                "  --fast     prove mate only; the length is an upper bound\n");
 }
@@ -30,10 +35,57 @@ std::string joinMoves(const std::vector<tsume::Move>& ms) {
   return s;
 }
 
+void report(const tsume::Position& pos, const tsume::SolveOptions& opts) {
+  tsume::SolveResult r = tsume::solve(pos, opts);
+  switch (r.status) {
+    case tsume::Status::Mate:
+      if (r.lengthExact)
+        std::printf("  mate in %d\n", r.length);
+      else if (!opts.exact)
+        std::printf("  mate in at most %d (--fast: the mate is proved, its length not shortened)\n", r.length);
+      else if (r.nodes > opts.nodeLimit)
+        std::printf("  mate in at most %d (node limit reached before the exact length)\n", r.length);
+      else
+        std::printf("  mate in at most %d (the search could not settle the exact length)\n", r.length);
+      std::printf("  line: %s\n", joinMoves(r.mainLine).c_str());
+      if (r.lengthExact) std::printf("  first moves: %s\n", joinMoves(r.firstMovesKeepingLength).c_str());
+      break;
+    case tsume::Status::NoMate:
+      std::printf("  no mate\n");
+      break;
+    case tsume::Status::Unknown:
+      std::printf("  unknown (node limit %llu reached)\n", (unsigned long long)opts.nodeLimit);
+      break;
+  }
+  std::printf("  nodes %llu, %.3f s\n", (unsigned long long)r.nodes, r.seconds);
+  std::fflush(stdout);
+}
+
+// Each file is one problem in any of the formats the app opens.
+int solveFiles(const std::vector<std::string>& files, const tsume::SolveOptions& opts) {
+  int errors = 0;
+  for (const std::string& f : files) {
+    velmora::problems::ReadError err;
+    auto p = velmora::problems::readProblemFile(f, &err);
+    const std::string name = rt::cli::printable(f);
+    if (!p) {
+      std::printf("%s: error: %s\n", name.c_str(), rt::cli::printable(err.text()).c_str());
+      std::fflush(stdout);
+      ++errors;
+      continue;
+    }
+    std::printf("%s: %s\n", name.c_str(), p->start.toSfen().c_str());
+    if (!p->solution.empty()) std::printf("  file's line: %s\n", joinMoves(p->solution).c_str());
+    report(p->start, opts);
+  }
+  return errors ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   tsume::SolveOptions opts;
+  std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--nodes") {
@@ -55,12 +107,15 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       usage();
       return 0;
+    } else if (!a.empty() && a[0] != '-') {
+      files.emplace_back(a);
     } else {
       std::fprintf(stderr, "velmora-tsume: unknown option '%s'\n", rt::cli::printable(a).c_str());
       usage();
       return 2;
     }
   }
+  if (!files.empty()) return solveFiles(files, opts);
   std::string line;
   int lineNo = 0, errors = 0;
   while (std::getline(std::cin, line)) {
@@ -77,30 +132,8 @@ int main(int argc, char** argv) {
       ++errors;
       continue;
     }
-    tsume::SolveResult r = tsume::solve(*pos, opts);
     std::printf("line %d: %s\n", lineNo, pos->toSfen().c_str());
-    switch (r.status) {
-      case tsume::Status::Mate:
-        if (r.lengthExact)
-          std::printf("  mate in %d\n", r.length);
-        else if (!opts.exact)
-          std::printf("  mate in at most %d (--fast: the mate is proved, its length not shortened)\n", r.length);
-        else if (r.nodes > opts.nodeLimit)
-          std::printf("  mate in at most %d (node limit reached before the exact length)\n", r.length);
-        else
-          std::printf("  mate in at most %d (the search could not settle the exact length)\n", r.length);
-        std::printf("  line: %s\n", joinMoves(r.mainLine).c_str());
-        if (r.lengthExact) std::printf("  first moves: %s\n", joinMoves(r.firstMovesKeepingLength).c_str());
-        break;
-      case tsume::Status::NoMate:
-        std::printf("  no mate\n");
-        break;
-      case tsume::Status::Unknown:
-        std::printf("  unknown (node limit %llu reached)\n", (unsigned long long)opts.nodeLimit);
-        break;
-    }
-    std::printf("  nodes %llu, %.3f s\n", (unsigned long long)r.nodes, r.seconds);
-    std::fflush(stdout);
+    report(*pos, opts);
   }
   return errors ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 // WorklistHost, CommentaryHost), which the main screen implements.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,11 @@
 namespace velmora {
 
 class MainBoard;
+class OwnWorkHost;
 class SavedProgress;
 class WorkSource;
+class TableWorkSource;
+struct WorkContent;
 // Board screen and its controls (solving layer), made as solving/MainScreen.h
 // describes.
 class ShogibanMc;
@@ -146,6 +150,15 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   // Title of work 1..50, or "" when the content has none.
   std::string workTitle(int workId) const override;
 
+  // A player's own problem, compiled into a work's tables, played on the board until the board
+  // is left; `host` hears its solved, missed and next moments (shell/OwnWork.h). `number` is
+  // shown in the title bar.
+  void playOwnWork(const WorkContent& content, OwnWorkHost* host, int number);
+  bool isOwnWork() const { return own_ != nullptr; }
+  // The work list's 自分の問題 button: clears the screens and calls this (nothing when unset).
+  void setOwnProblemsOpener(std::function<void()> open) { ownOpener_ = std::move(open); }
+  void onBtnOwnProblems();
+
   // Named children. Never null after construction.
   ShogibanMc* shogibanMc() const override { return shogiban_; }
   SelectionMc* selectionMc() const { return selection_; }
@@ -187,6 +200,9 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   std::unique_ptr<MainBoard> board_;
   BoardControls controls_;
   const WorkSource* works_ = nullptr;
+  OwnWorkHost* own_ = nullptr;
+  std::unique_ptr<TableWorkSource> ownSource_;
+  std::function<void()> ownOpener_;
   std::unique_ptr<Advertising> ads_;
 
   ShogibanMc* shogiban_ = nullptr;

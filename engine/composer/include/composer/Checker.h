@@ -66,6 +66,11 @@ struct CheckOptions {
 
 class Search;
 
+// The two most tempting wrong first checks of a position whose answer lines (of `length` plies) are
+// known: what check() puts in a verdict's `wrong`, for a problem proven elsewhere.
+std::vector<WrongMove> wrongFirstChecks(const Position& p, const std::vector<std::vector<Move>>& lines, int length,
+                                        std::uint64_t nodeLimit);
+
 // Full verdict on a position with the attacker to move.
 Verdict check(const Position& p, const CheckOptions& opt = {});
 // Same, using the caller's search (its table is invalidated first).

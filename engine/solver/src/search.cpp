@@ -3,6 +3,7 @@
 // docs/refs.md explains the traps this file guards against.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <cstdio>
@@ -348,6 +349,15 @@ void generateMoves(const Position& pos, MoveList& ml) {
 
 class Aborted {};
 
+struct Watch {
+  const std::atomic<bool>* stop = nullptr;
+  std::atomic<uint64_t>* nodes = nullptr;
+};
+Watch& watch() {
+  thread_local Watch w;
+  return w;
+}
+
 // A move made for the length of a scope.
 struct Applied {
   Position& pos;
@@ -360,6 +370,11 @@ struct Applied {
 class Solver {
  public:
   explicit Solver(const SolveOptions& o) : opts_(o) { table().clear(o.tableEntries); }
+  ~Solver() {
+    if (watch().nodes) watch().nodes->fetch_add(nodes_ % 1024, std::memory_order_relaxed);
+  }
+  Solver(const Solver&) = delete;
+  Solver& operator=(const Solver&) = delete;
 
   // The proof the table holds: the quickest mating move, the longest proven reply. A node whose
   // proof has lost parts of its tree to replacement is proven again within its length (when nodes
@@ -455,6 +470,14 @@ class Solver {
     if (++nodes_ > opts_.nodeLimit) {
       aborted_ = true;
       throw Aborted{};
+    }
+    // The watcher of this thread (setThreadWatch) sees the nodes in steps and may stop the search.
+    if ((nodes_ & 1023) == 0 && watch().nodes) {
+      watch().nodes->fetch_add(1024, std::memory_order_relaxed);
+      if (watch().stop && watch().stop->load(std::memory_order_relaxed)) {
+        aborted_ = true;
+        throw Aborted{};
+      }
     }
   }
 
@@ -1309,6 +1332,11 @@ double since(std::chrono::steady_clock::time_point t0) {
 }
 
 }  // namespace
+
+void setThreadWatch(const std::atomic<bool>* stop, std::atomic<uint64_t>* nodes) {
+  watch().stop = stop;
+  watch().nodes = nodes;
+}
 
 SolveResult solve(const Position& root, const SolveOptions& opts) {
   auto t0 = std::chrono::steady_clock::now();

@@ -36,6 +36,9 @@ inline const std::string kEmptyMissHint = "(ミス解説)";
 // With texts false the commentary texts are left as bare move notation, which
 // spares the solver (for quick comparisons of everything else).
 bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::string* error, bool texts = true);
+// The same without the bounds of a built-in work (checkForms): a player's own problem may be
+// shorter, longer or have more lines than any of the fifty.
+bool buildWorkTables(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::string* error, bool texts = true);
 
 // Builds all works; requires exactly fifty, ids 1..50.
 bool buildAll(const std::vector<SourceWork>& works, Analyzer& analyzer, std::vector<WorkTables>& out,

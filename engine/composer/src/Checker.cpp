@@ -382,6 +382,15 @@ Verdict check(const Position& p, const CheckOptions& opt, Search& s) {
   return v;
 }
 
+std::vector<WrongMove> wrongFirstChecks(const Position& p, const std::vector<std::vector<Move>>& lines, int length,
+                                        std::uint64_t nodeLimit) {
+  Search s(nodeLimit, 20);
+  Verdict v;
+  v.lines = lines;
+  wrongMoves(p, length, s, v);
+  return v.wrong;
+}
+
 Verdict check(const Position& p, const CheckOptions& opt) {
   Search s(opt.nodeLimit, 22);
   return check(p, opt, s);

@@ -72,6 +72,16 @@ Position withFullDefenderHand(Position pos) {
 }
 
 bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::string* error, bool texts) {
+  if (!buildWorkTables(src, analyzer, out, error, texts)) return false;
+  auto problems = checkForms(out, src.id);
+  if (!problems.empty()) {
+    if (error) *error = src.file + ": " + problems.front();
+    return false;
+  }
+  return true;
+}
+
+bool buildWorkTables(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::string* error, bool texts) {
   auto fail = [&](const std::string& why) {
     if (error) *error = src.file + ": " + why;
     return false;
@@ -114,8 +124,6 @@ bool buildWork(const SourceWork& src, Analyzer& analyzer, WorkTables& out, std::
     }
   }
 
-  auto problems = checkForms(out, src.id);
-  if (!problems.empty()) return fail(problems.front());
   return true;
 }
 

@@ -2,6 +2,7 @@
 // the notations are the shared core's (shogi/shogi.h); this is the search.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,11 @@ struct SolveResult {
 // Each thread keeps one transposition table (tableEntries entries, reused between calls), so calls
 // from several threads at once are safe.
 SolveResult solve(const Position& pos, const SolveOptions& opts = {});
+
+// Every later search on the calling thread adds its nodes to *nodes (in steps of 1024) and stops,
+// as if out of nodes, once *stop is true; nodes null turns both off. For a worker that shows
+// progress and can be cancelled.
+void setThreadWatch(const std::atomic<bool>* stop, std::atomic<uint64_t>* nodes);
 
 struct LengthResult {
   Status status = Status::Unknown;
