@@ -214,17 +214,30 @@ bool Stage::hasKeyListener(ListenerOwner owner) const {
                      [owner](const Listener& l) { return l.owner == owner; });
 }
 
-void Stage::keyDown(Key k) {
+void Stage::keyDown(Key k, std::string text) {
   // Everyone registered at the moment of the press hears it, even if removed meanwhile.
   const auto snapshot = keyListeners_;
   KeyEvent ev;
   ev.key = k;
+  ev.text = std::move(text);
   for (const auto& l : snapshot)
     if (l.fn && *l.fn) (*l.fn)(ev);
-  if (k == Key::Back && !ev.defaultPrevented && defaultBack_) {
-    auto fn = defaultBack_;
-    fn();
+  if (k == Key::Back) {
+    if (!ev.defaultPrevented && defaultBack_) {
+      auto fn = defaultBack_;
+      fn();
+    }
+    return;
   }
+  if (!ev.defaultPrevented && navigator_) {
+    auto fn = navigator_;
+    fn(ev);
+  }
+}
+
+void Stage::tap(Point p) {
+  press(p);
+  release(p);
 }
 
 }  // namespace rt

@@ -8,8 +8,10 @@
 #include "progress/SavedProgress.h"
 #include "progress/WorklistMc.h"
 #include "services/MgrConnectMc.h"
+#include "shell/KeyPlay.h"
 #include "shell/Layout.h"
 #include "shell/Screens.h"
+#include "shell/SoundSwitch.h"
 #include "shell/TopMenu.h"
 
 #include "solving/Controls.h"
@@ -80,6 +82,10 @@ void Velmora::buildChildren() {
   tutorial_ = add<TutorialMc>(*this);
   gameClose_ = add<GameCloseMc>(*this);
   mgrConnect_ = add<MgrConnectMc>(services_, *saved_);
+  // Over everything: the sound switch, then the keyboard's focus ring, cursor and typed line.
+  soundSwitch_ = add<SoundSwitchMc>(*this);
+  keys_ = std::make_unique<KeyPlay>(*this);
+  keys_->build();
 
   controls_ = BoardControls{selection_, nariAlert_, workBtn_,   alertCheck_,   {collect_, collect2_, collect3_},
                             con_,       review_,    unCollect_, unCollectDes_, arrows_,
@@ -93,7 +99,11 @@ void Velmora::start(rt::Stage& stage) {
   displayAd();
   deleteMochigomaStr();
   showShareButtonsByFlag();
+  soundSwitch_->start();
+  keys_->start(stage);
 }
+
+void Velmora::playSound(rt::SoundCue cue) { soundSwitch_->play(cue); }
 
 void Velmora::showShareButtonsByFlag() {
   if (progress::isGraduated(*saved_)) {

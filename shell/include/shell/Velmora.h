@@ -52,6 +52,8 @@ class BtnWorkListMc;
 class TwitterMc;
 class QuorvelMc;
 class GameCloseMc;
+class SoundSwitchMc;
+class KeyPlay;
 
 class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public CommentaryHost {
  public:
@@ -133,6 +135,8 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   void sendData(const std::string& value) override;
   void tutorialUnCollect() override;
   void tutorialNariCancel() override;
+  // Heard when the sound switch is on.
+  void playSound(rt::SoundCue cue) override;
 
   // The content the board and the work list read (the built-in works unless
   // replaced, as tests do).
@@ -169,6 +173,8 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   GameCloseMc* gameCloseMc() const { return gameClose_; }
   MgrConnectMc* mgrConnectMc() const { return mgrConnect_; }
   TutorialMc* tutorialMc() const { return tutorial_; }
+  SoundSwitchMc* soundSwitchMc() const { return soundSwitch_; }
+  KeyPlay& keyPlay() const { return *keys_; }
   // Diagnostic fields: position CSVs and the solved count; nothing reads them.
   rt::TextField* sente() const { return sente_; }
   rt::TextField* gote() const { return gote_; }
@@ -212,6 +218,8 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   TutorialMc* tutorial_ = nullptr;
   rt::TextField* sente_ = nullptr;
   rt::TextField* gote_ = nullptr;
+  SoundSwitchMc* soundSwitch_ = nullptr;
+  std::unique_ptr<KeyPlay> keys_;
 
   void buildChildren();
   void showShareButtonsByFlag();
