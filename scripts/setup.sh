@@ -5,6 +5,7 @@ pkgs=(build-essential cmake ninja-build pkg-config git
       qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-tools-dev qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite
       libgl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
       libosl-dev libboost-dev fonts-ipafont-gothic fonts-noto-cjk xvfb xauth jq
+      qt6-multimedia-dev sox pulseaudio pulseaudio-utils xdotool
       appstream desktop-file-utils clang-format)
 missing=()
 for p in "${pkgs[@]}"; do
