@@ -34,7 +34,7 @@ class OverlayMc : public rt::Clip {
 };
 
 constexpr double kEntryY = 62;
-constexpr rt::Rect kEntryBox{0, 0, 440, 44};
+constexpr rt::Rect kEntryBox{0, 0, 464, 44};
 
 std::string squareName(int x, int y) {
   static const char* const files[] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
@@ -83,11 +83,11 @@ void KeyPlay::build() {
   entryMc_ = main_.add<OverlayMc>("key_entry_mc", "KeyEntryMc");
   entryMc_->setPos((rt::kStageWidth - kEntryBox.w) / 2, kEntryY);
   entryMc_->setBox(kEntryBox);
-  entryTxt_ = entryMc_->add<rt::TextField>("entryTxt", rt::Rect{0, 0, 150, 40}, 22, 0xfffdf6e3, rt::TextAlign::Left);
-  entryTxt_->setPos(14, 4);
+  entryTxt_ = entryMc_->add<rt::TextField>("entryTxt", rt::Rect{0, 0, 124, 40}, 22, 0xfffdf6e3, rt::TextAlign::Left);
+  entryTxt_->setPos(12, 4);
   entryTxt_->setBold(true);
-  noteTxt_ = entryMc_->add<rt::TextField>("noteTxt", rt::Rect{0, 0, 270, 40}, 17, 0xffffd27a, rt::TextAlign::Left);
-  noteTxt_->setPos(164, 8);
+  noteTxt_ = entryMc_->add<rt::TextField>("noteTxt", rt::Rect{0, 0, 320, 40}, 15, 0xffffd27a, rt::TextAlign::Left);
+  noteTxt_->setPos(138, 10);
 }
 
 void KeyPlay::start(rt::Stage& stage) {

@@ -68,7 +68,10 @@ struct Keys : shelltest::Shell {
       const std::size_t line = a.nowAnsKind > 0 ? static_cast<std::size_t>(a.nowAnsKind - 1) : 0;
       const std::string move = a.answerHand.at(line).at(static_cast<std::size_t>(a.progress));
       if (move.size() != 5) return "no move at ply " + std::to_string(a.progress);
-      keys("'" + typedOf(move) + " Enter");
+      std::string seq = "'";
+      seq += typedOf(move);
+      seq += " Enter";
+      keys(seq);
       if (am().ansInfo != move) return "typed " + typedOf(move) + " made " + am().ansInfo + ", not " + move;
       keys("ticks21");
       if (v->workBtnMc()->currentFrame() >= 3) return "";
