@@ -26,6 +26,14 @@ class SoundPlayer : public QObject {
         connect(effect, &QSoundEffect::statusChanged, this, [this, effect] {
           if (effect->status() == QSoundEffect::Error)
             tell(false, "sound: " + effect->source().toString() + " cannot be played; the app stays silent");
+          // An effect's first play opens its stream, and the server drops what
+          // arrives before the stream runs: played once unheard as soon as it is
+          // loaded, its first real play is heard from the start.
+          if (effect->status() == QSoundEffect::Ready && !effect->property("primed").toBool()) {
+            effect->setProperty("primed", true);
+            effect->setMuted(true);
+            effect->play();
+          }
         });
         effects_[static_cast<std::size_t>(i)] = effect;
       }
@@ -45,8 +53,9 @@ class SoundPlayer : public QObject {
     QSoundEffect* effect = effects_[static_cast<std::size_t>(cue)];
     if (!effect || effect->status() == QSoundEffect::Error) return;
     effect->setVolume(static_cast<float>(volume));
-    // A cue heard again before it ended starts over.
+    // A cue heard again before it ended starts over (so does an unheard first play).
     if (effect->isPlaying()) effect->stop();
+    effect->setMuted(false);
     effect->play();
   }
 
