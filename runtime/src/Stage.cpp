@@ -176,11 +176,20 @@ void Stage::release(Point p) {
 void Stage::mouseDown(Point p) {
   if (mode_ != InputMode::Mouse) return;
   press(p);
+  afterInput(true);
 }
 
 void Stage::mouseUp(Point p) {
   if (mode_ != InputMode::Mouse) return;
   release(p);
+  afterInput(true);
+}
+
+void Stage::afterInput(bool pointer) {
+  if (inputObserver_) {
+    auto fn = inputObserver_;
+    fn(pointer);
+  }
 }
 
 void Stage::touchBegin(int id, Point p) {
@@ -189,6 +198,7 @@ void Stage::touchBegin(int id, Point p) {
   if (!onStage(p)) return;
   activeTouch_ = id;
   press(p);
+  afterInput(true);
 }
 
 void Stage::touchEnd(int id, Point p) {
@@ -196,6 +206,7 @@ void Stage::touchEnd(int id, Point p) {
   if (id != activeTouch_) return;
   activeTouch_ = -1;
   release(p);
+  afterInput(true);
 }
 
 // ---- keys ----
@@ -227,12 +238,11 @@ void Stage::keyDown(Key k, std::string text) {
       auto fn = defaultBack_;
       fn();
     }
-    return;
-  }
-  if (!ev.defaultPrevented && navigator_) {
+  } else if (!ev.defaultPrevented && navigator_) {
     auto fn = navigator_;
     fn(ev);
   }
+  afterInput(false);
 }
 
 void Stage::tap(Point p) {

@@ -94,6 +94,10 @@ void KeyPlay::start(rt::Stage& stage) {
   stage_ = &stage;
   stage.setKeyNavigator([this](rt::KeyEvent& e) { onKey(e); });
   stage.addEnterFrame(this, [this] { tick(); });
+  stage.setInputObserver([this](bool pointer) {
+    if (pointer) inUse_ = false;
+    refresh();
+  });
   refresh();
 }
 
@@ -164,6 +168,7 @@ bool KeyPlay::moveFocus(rt::Key key) {
 // --- Keys --------------------------------------------------------------------------
 
 void KeyPlay::onKey(rt::KeyEvent& event) {
+  inUse_ = true;
   note_.clear();
   refresh();
   const Context ctx = context();
@@ -456,7 +461,7 @@ void KeyPlay::refresh() {
     }
   }
 
-  const bool showCursor = ctx == Context::Board && cursorActive_;
+  const bool showCursor = inUse_ && ctx == Context::Board && cursorActive_;
   cursorMc_->setVisible(showCursor);
   if (showCursor) {
     if (cy_ == kHandRow) {
@@ -479,7 +484,7 @@ void KeyPlay::refresh() {
   }
   const bool ringShown = focus_ && !(ctx == Context::Board && cursorActive_) &&
                          std::find(items.begin(), items.end(), focus_) != items.end();
-  focusMc_->setVisible(ringShown);
+  focusMc_->setVisible(inUse_ && ringShown);
   if (ringShown) {
     const rt::Rect r = keyfocus::stageBoxOf(*focus_);
     focusMc_->setPos(r.x - 3, r.y - 3);

@@ -126,12 +126,14 @@ void Velmora::displayTopMenu() {
   btnWorkList_->setX(VelmoraConst::TOP_BTN_X);
   progress_->displayAnswerCount();
   showShareButtonsByFlag();
+  if (soundSwitch_) soundSwitch_->syncShown();
 }
 
 void Velmora::unDisplayTopMenu() {
   for (rt::Clip* c : std::initializer_list<rt::Clip*>{progress_, btnAnswer_, btnRule_, btnAuthor_, btnWorkList_,
                                                       graduation_, twitter_, quorvel_})
     c->setX(kHiddenX);
+  if (soundSwitch_) soundSwitch_->syncShown();
 }
 
 void Velmora::unDisplayAll() {
@@ -203,7 +205,10 @@ void Velmora::onBtnNextWork() {
   shogiban_->displayWork();
 }
 
-void Velmora::onBtnDescription() { description_->display(); }
+void Velmora::onBtnDescription() {
+  description_->display();
+  if (soundSwitch_) soundSwitch_->syncShown();
+}
 
 void Velmora::setWorkSource(const WorkSource* works) {
   works_ = works;

@@ -33,11 +33,17 @@ TEST_F(Keys, EachScreenByKeys) {
   const auto [missWork, missMove] = explainedMiss(*velmora::builtInWorks());
   ASSERT_GT(missWork, 0);
   const std::vector<Case> cases = {
-      {"the top menu opens with the focus on 問題を解く", nullptr, "",
+      {"the top menu opens with the focus on 問題を解く, drawn once a key is used", nullptr, "",
+       [](Keys& k, const std::string& w) {
+         EXPECT_EQ(k.focusName(), "btn_answer_mc") << w;
+         EXPECT_FALSE(k.kp().focusMc()->visible()) << w;
+       }},
+      {"the focus ring stands around the focused button", nullptr, "Down Up",
        [](Keys& k, const std::string& w) {
          EXPECT_EQ(k.focusName(), "btn_answer_mc") << w;
          EXPECT_TRUE(k.kp().focusMc()->visible()) << w;
          EXPECT_NEAR(k.kp().focusMc()->x(), 59 - 3, 1e-9) << w;
+         EXPECT_NEAR(k.kp().focusMc()->y(), 294 - 3, 1e-9) << w;
        }},
       {"Enter starts the next work", nullptr, "Enter",
        [](Keys& k, const std::string& w) {
@@ -208,9 +214,10 @@ TEST_F(Keys, WorkOneFromTheTopMenuToItsCommentaryByKeysAlone) {
 TEST_F(Keys, TheMouseAndTheKeysTakeTurns) {
   launch();
   keys("Enter");
+  EXPECT_TRUE(kp().cursorMc()->visible());
   // A piece picked by the mouse brings the cursor; the keys go on from there.
   tap(*v->mainBoard().getKoma(8, 4));
-  rt::testing::ticks(*stage, 1);
+  EXPECT_FALSE(kp().cursorMc()->visible()) << "the mouse took over: no cursor drawn";
   EXPECT_EQ(kp().cursorFile() * 10 + kp().cursorRank(), 84);
   keys("Up Enter");
   EXPECT_EQ(am().ansInfo, "84830");
@@ -221,16 +228,18 @@ TEST_F(Keys, TheMouseAndTheKeysTakeTurns) {
   EXPECT_EQ(kp().typed(), "84");
   EXPECT_TRUE(kp().entryMc()->visible());
   tap(*v->workBtnMc()->btnBack());
-  rt::testing::ticks(*stage, 1);
   EXPECT_EQ(kp().typed(), "");
   EXPECT_FALSE(kp().entryMc()->visible());
   EXPECT_EQ(focusName(), "btn_answer_mc");
 
   // A focus left on a screen the mouse has left is not pressed: the next screen's own is.
+  // (The switch stands on the top menu only: none on the list, from the tap on.)
   launch();
   keys("Down");
   ASSERT_EQ(focusName(), "btn_rule_mc");
   tap(*v->btnWorkListMc());
+  EXPECT_EQ(v->soundSwitchMc()->x(), 600);
+  EXPECT_FALSE(kp().focusMc()->visible());
   keys("Enter");
   EXPECT_EQ(v->ruleMc()->currentFrame(), 1);
   EXPECT_TRUE(v->worklistMc()->isShown());

@@ -103,6 +103,9 @@ inline void playWorkOneByKeys(WindowApp& app, const KeySender& send, const QStri
   velmora::AnswerMgr& am = board.answerMgr;
   ASSERT_TRUE(spinUntil([&] { return app.widget.paintCount() > 0; }, 5000));
   ASSERT_EQ(v.keyPlay().focus(), static_cast<rt::Clip*>(v.btnAnswerMc()));
+  send({"Down", "Up"});
+  ASSERT_TRUE(spinUntil([&] { return v.keyPlay().focusMc()->visible(); }, 5000));
+  ASSERT_EQ(v.keyPlay().focus(), static_cast<rt::Clip*>(v.btnAnswerMc()));
   app.shot(prefix + "-top-menu-focus");
 
   send({"Return"});

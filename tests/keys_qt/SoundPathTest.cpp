@@ -156,9 +156,6 @@ TEST(SoundPath, MovesACaptureAndTheMateAreHeardAndNothingWhileOff) {
   std::string seen;
   for (const Burst& b : found) seen += " " + std::to_string(b.start * 10) + "-" + std::to_string(b.end * 10) + "ms";
   for (const auto& a : heard) seen += " asked@" + std::to_string(a.ms - recordStart);
-  if (std::getenv("SOUND_DEBUG"))
-    for (std::size_t f = 0; f < db.size(); ++f)
-      if (db[f] > -100) std::printf("%zu0ms %.1f\n", f, db[f]);
   ASSERT_EQ(found.size(), heard.size()) << "sounds in the recording:" << seen;
   // The recording's start is known to within the pipe's buffering; the first
   // sound pins it, and every other one must start where its cue was asked for.

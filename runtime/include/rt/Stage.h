@@ -98,6 +98,10 @@ class Stage {
   // Hears every key but the back key, after the listeners and unless one of them
   // suppressed it: the keyboard player's moves. One at a time; empty removes it.
   void setKeyNavigator(KeyHandler fn) { navigator_ = std::move(fn); }
+  // Runs after each input event has been handled: `pointer` for a finger or the
+  // mouse, false for a key. For what draws itself from the tree's state (the
+  // keyboard's marks). One at a time; empty removes it.
+  void setInputObserver(std::function<void(bool pointer)> fn) { inputObserver_ = std::move(fn); }
   // A tap at p from a source that is neither finger nor mouse (a key standing in
   // for one): press and release, whatever the input mode.
   void tap(Point p);
@@ -129,9 +133,11 @@ class Stage {
   std::vector<Listener> keyListeners_;
   std::function<void()> defaultBack_;
   KeyHandler navigator_;
+  std::function<void(bool)> inputObserver_;
 
   void press(Point p);
   void release(Point p);
+  void afterInput(bool pointer);
   void dispatch(Clip* target, Point p, bool click);
   // Still alive and still under root_ (a handler may have removed or deleted it).
   bool attached(const Clip* c, const std::weak_ptr<const void>& life) const;

@@ -47,6 +47,9 @@ class KeyPlay {
   // The control the focus is on, or null (on the board while the cursor has it).
   rt::Clip* focus() const { return focus_; }
   bool cursorActive() const { return cursorActive_; }
+  // The keys are in use: set by a key, ended by a finger or the mouse. Only then
+  // are the focus ring and the cursor drawn.
+  bool keyboardInUse() const { return inUse_; }
   // The cursor's square: file 1..9 and rank 1..9, or rank 10 for the attacker's
   // hand with the file the hand slot's position (1 the leftmost spot).
   int cursorFile() const { return cx_; }
@@ -65,6 +68,7 @@ class KeyPlay {
   rt::Stage* stage_ = nullptr;
   rt::Clip* focus_ = nullptr;
   bool cursorActive_ = true;
+  bool inUse_ = false;
   bool boardWasOpen_ = false;
   std::string lastSelection_;
   int cx_ = 5, cy_ = 5;
