@@ -12,19 +12,42 @@
 # (from /proc/PID/stat) and the app's frame clock rate (VELMORA_CLOCK_REPORT=1).
 # With no banner_host given, a page is served on a free
 # local port by a small python server for the runs with a banner.
+#
+# Sound: the runs play to a PulseAudio server started here with a null sink
+# (in a temporary runtime folder), so the app finds an audio device and its
+# sound switch is on. BEFORE=path/to/an/older/velmora adds, run for run in
+# turn with this build, the same runs of that binary (rows "before"), so two
+# builds are compared in one session.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-5}
 host=${2:-}
 app=build/release/app/velmora
+before=${BEFORE:-}
 settle=${SETTLE:-8}
 work=$(mktemp -d)
 server_pid=
+pulse_pid=
 cleanup() {
   [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
+  [[ -n $pulse_pid ]] && kill "$pulse_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+if command -v pulseaudio > /dev/null; then
+  mkdir -p -m 700 "$work/pulse/run" "$work/pulse/home"
+  cat > "$work/pulse/default.pa" <<PA
+load-module module-null-sink sink_name=bench_null
+set-default-sink bench_null
+load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/run/native
+PA
+  HOME=$work/pulse/home XDG_RUNTIME_DIR=$work/pulse/run pulseaudio -n -F "$work/pulse/default.pa" \
+    --daemonize=no --exit-idle-time=-1 --system=false --use-pid-file=no > "$work/pulse/log" 2>&1 &
+  pulse_pid=$!
+  for _ in $(seq 100); do [[ -S $work/pulse/run/native ]] && break; sleep 0.1; done
+  export PULSE_SERVER=unix:$work/pulse/run/native
+fi
 
 if [[ -z $host ]]; then
   mkdir -p "$work/www/trelkan/advertises"
@@ -74,16 +97,19 @@ hz=$(getconf CLK_TCK)
 
 export QT_QPA_PLATFORM=offscreen VELMORA_STARTUP_REPORT=1 VELMORA_CLOCK_REPORT=1
 [[ $(id -u) == 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
-printf '%-8s %4s %12s %14s %10s %6s %9s %9s\n' mode run first_paint_ms web_view_ms pss_mb procs cpu_pct ticks_s
+printf '%-8s %-7s %4s %12s %14s %10s %6s %9s %9s %6s\n' mode build run first_paint_ms web_view_ms pss_mb procs cpu_pct \
+  ticks_s sound
 for mode in none banner; do
   for r in $(seq "$runs"); do
+  for build in ${before:+before} this; do
+    if [[ $build == before ]]; then exe=$before; else exe=$app; fi
     mkdir -p "$work/run/cfg" "$work/run/data"
     log=$work/run/log
     t0=$(date +%s%3N)
     if [[ $mode == banner ]]; then
-      XDG_CONFIG_HOME=$work/run/cfg XDG_DATA_HOME=$work/run/data VELMORA_BANNER_HOST=$host "$app" > "$log" 2>&1 &
+      XDG_CONFIG_HOME=$work/run/cfg XDG_DATA_HOME=$work/run/data VELMORA_BANNER_HOST=$host "$exe" > "$log" 2>&1 &
     else
-      XDG_CONFIG_HOME=$work/run/cfg XDG_DATA_HOME=$work/run/data VELMORA_BANNER_HOST= "$app" > "$log" 2>&1 &
+      XDG_CONFIG_HOME=$work/run/cfg XDG_DATA_HOME=$work/run/data VELMORA_BANNER_HOST= "$exe" > "$log" 2>&1 &
     fi
     pid=$!
     sleep "$settle"
@@ -97,9 +123,14 @@ for mode in none banner; do
     paint=$(awk '/startup: first paint at/{print $5; exit}' "$log")
     made=$(awk '/startup: web view made at/{print $6; exit}' "$log")
     rate=$(awk '/^clock:/{r=$2} END{print r}' "$log")
-    printf '%-8s %4d %12s %14s %10.1f %6d %9.1f %9s\n' "$mode" "$r" "$((paint - t0))" \
+    # The app says once when it found no audio output; otherwise its sound is on.
+    snd=on
+    grep -q '^sound: ' "$log" && snd=off
+    [[ $build == before ]] && snd=-
+    printf '%-8s %-7s %4d %12s %14s %10.1f %6d %9.1f %9s %6s\n' "$mode" "$build" "$r" "$((paint - t0))" \
       "$([[ -n $made ]] && echo $((made - t0)) || echo -)" "$(echo "$pss / 1024" | bc -l)" "$procs" \
-      "$(echo "($c1 - $c0) * 100 / $hz / 5" | bc -l)" "$rate"
+      "$(echo "($c1 - $c0) * 100 / $hz / 5" | bc -l)" "$rate" "$snd"
     rm -rf "$work/run"
+  done
   done
 done
