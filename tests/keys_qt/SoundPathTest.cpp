@@ -7,10 +7,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <sstream>
 
 #include "KeyScenario.h"
 #include "rt/testing/Doubles.h"
 #include "shell/SoundSwitch.h"
+#include "solving/Explanation.h"
+#include "solving/WorkSource.h"
 
 namespace keysqt {
 namespace {
@@ -76,7 +79,15 @@ std::vector<Burst> bursts(const std::vector<double>& db, double threshold) {
   return out;
 }
 
-TEST(SoundPath, MovesACaptureAndTheMateAreHeardAndNothingWhileOff) {
+// A work and a wrong checking first move that its content explains or animates.
+std::pair<int, std::string> knownWrongCheck(const velmora::WorkSource& works) {
+  for (int w = 2; w <= 50; ++w)
+    for (const std::string& m : works.content(w).missAnswerCsv)
+      if (m.size() == 5) return {w, m};
+  return {0, ""};
+}
+
+TEST(SoundPath, MovesACaptureTheMateAndAWrongCheckAreHeardAndNothingWhileOff) {
   QTemporaryDir stores;
   rt::testing::TestServices t;
   vqt::QtLocalStores disk(stores.path());
@@ -125,15 +136,27 @@ TEST(SoundPath, MovesACaptureAndTheMateAreHeardAndNothingWhileOff) {
   ASSERT_TRUE(spinUntil([&] { return v->workBtnMc()->currentFrame() >= 3; }, 5000));
   spinFor(1200);  // the end of the solved fanfare
 
-  // The switch off: work 2's first move and its reply make no sound.
+  // A wrong check, in a work (replayed from the list) whose content knows that wrong move.
+  stage.keyDown(rt::Key::Back);
+  const auto [missWork, missMove] = knownWrongCheck(*velmora::builtInWorks());
+  ASSERT_GT(missWork, 0);
+  v->onBtnWorkUnit(missWork);
+  send(velmora::typed::fromMoveCode(missMove, false));
+  ASSERT_FALSE(am.tebanFlg) << missMove;
+  spinFor(900);
+  if (v->unCollectDesMc()->currentFrame() >= 2) v->unCollectDesMc()->onRetry();
+  ASSERT_TRUE(spinUntil([&] { return am.tebanFlg; }, 5000));
+
+  // The switch off: the same wrong move and a right one make no sound.
   v->soundSwitchMc()->setLevel(0);
   ASSERT_EQ(v->soundSwitchMc()->level(), 0);
   const qint64 offFrom = sound.clock.elapsed();
-  stage.keyDown(rt::Key::Back);
-  stage.keyDown(rt::Key::Enter);
-  ASSERT_EQ(v->shogibanMc()->nowWorkId, 2);
-  send("7492+");
+  send(velmora::typed::fromMoveCode(missMove, false));
+  spinFor(900);
+  if (v->unCollectDesMc()->currentFrame() >= 2) v->unCollectDesMc()->onRetry();
   ASSERT_TRUE(spinUntil([&] { return am.tebanFlg; }, 5000));
+  send(velmora::typed::fromMoveCode(am.answerHand.at(0).at(0), false));
+  ASSERT_TRUE(spinUntil([&] { return am.tebanFlg || v->workBtnMc()->currentFrame() >= 3; }, 5000));
   spinFor(600);
   const qint64 offTo = sound.clock.elapsed();
   parec.terminate();
@@ -144,18 +167,20 @@ TEST(SoundPath, MovesACaptureAndTheMateAreHeardAndNothingWhileOff) {
   std::vector<TimedSound::Asked> heard;
   for (const auto& a : sound.asked)
     if (a.on) heard.push_back(a);
-  ASSERT_EQ(heard.size(), 6u);
+  ASSERT_EQ(heard.size(), 7u);
   EXPECT_EQ(heard[0].cue, Cue::Move);
   EXPECT_EQ(heard[3].cue, Cue::Capture);
   EXPECT_EQ(heard[4].cue, Cue::Mate);
   EXPECT_EQ(heard[5].cue, Cue::Solved);
-  EXPECT_EQ(sound.asked.size(), 6u) << "nothing is asked for while off";
+  EXPECT_EQ(heard[6].cue, Cue::WrongCheck);
+  EXPECT_EQ(sound.asked.size(), 7u) << "nothing is asked for while off";
 
   const std::vector<double> db = levels(pcm);
   const std::vector<Burst> found = bursts(db, -50);
-  std::string seen;
-  for (const Burst& b : found) seen += " " + std::to_string(b.start * 10) + "-" + std::to_string(b.end * 10) + "ms";
-  for (const auto& a : heard) seen += " asked@" + std::to_string(a.ms - recordStart);
+  std::ostringstream heardAt;
+  for (const Burst& b : found) heardAt << " " << b.start * 10 << "-" << b.end * 10 << "ms";
+  for (const auto& a : heard) heardAt << " asked@" << a.ms - recordStart;
+  const std::string seen = heardAt.str();
   ASSERT_EQ(found.size(), heard.size()) << "sounds in the recording:" << seen;
   // The recording's start is known to within the pipe's buffering; the first
   // sound pins it, and every other one must start where its cue was asked for.
