@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
   }
   qputenv("DISPLAY", (":" + display).c_str());
   qputenv("QT_QPA_PLATFORM", "xcb");
+  // This X session has no message bus, and the stage is painted without GL:
+  // neither is looked for (their libraries would keep memory to the end).
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+  qputenv("QT_XCB_GL_INTEGRATION", "none");
   const int rc = velmora::testing::runQtTests(argc, argv, "pellucane", "velmora");
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
