@@ -1,80 +1,17 @@
 #include "vqt/Sound.h"
 
-#include <QAudioDevice>
+#include <QDir>
 #include <QEvent>
-#include <QMediaDevices>
-#include <QSoundEffect>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QTimer>
-#include <QUrl>
-#include <array>
+
+#include "vqt/Extensions.h"
+#include "vqt/SoundBackend.h"
 
 namespace vqt {
 
-// Lives on the audio thread: the effects, one per cue, made there and played there.
-class SoundPlayer : public QObject {
- public:
-  explicit SoundPlayer(QtSound* owner) : owner_(owner) {}
-
-  void load() {
-    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-    const bool device = !outputs.isEmpty();
-    QString problem;
-    if (device) {
-      for (int i = 0; i < rt::kSoundCueCount; ++i) {
-        auto* effect = new QSoundEffect(this);
-        effect->setSource(QUrl(QtSound::sourceOf(static_cast<rt::SoundCue>(i))));
-        connect(effect, &QSoundEffect::statusChanged, this, [this, effect] {
-          if (effect->status() == QSoundEffect::Error)
-            tell(false, "sound: " + effect->source().toString() + " cannot be played; the app stays silent");
-          // An effect's first play opens its stream, and the server drops what
-          // arrives before the stream runs: played once unheard as soon as it is
-          // loaded, its first real play is heard from the start.
-          if (effect->status() == QSoundEffect::Ready && !effect->property("primed").toBool()) {
-            effect->setProperty("primed", true);
-            effect->setMuted(true);
-            effect->play();
-          }
-        });
-        effects_[static_cast<std::size_t>(i)] = effect;
-      }
-    } else {
-      problem = "sound: no audio output device; the app stays silent";
-    }
-    QPointer<QtSound> owner = owner_;
-    QMetaObject::invokeMethod(
-        owner_,
-        [owner, device, problem] {
-          if (owner) owner->onLoaded(device, problem);
-        },
-        Qt::QueuedConnection);
-  }
-
-  void play(int cue, double volume) {
-    QSoundEffect* effect = effects_[static_cast<std::size_t>(cue)];
-    if (!effect || effect->status() == QSoundEffect::Error) return;
-    effect->setVolume(static_cast<float>(volume));
-    // A cue heard again before it ended starts over (so does an unheard first play).
-    if (effect->isPlaying()) effect->stop();
-    effect->setMuted(false);
-    effect->play();
-  }
-
- private:
-  void tell(bool device, const QString& problem) {
-    QPointer<QtSound> owner = owner_;
-    QMetaObject::invokeMethod(
-        owner_,
-        [owner, device, problem] {
-          if (owner) owner->onLoaded(device, problem);
-        },
-        Qt::QueuedConnection);
-  }
-
-  QtSound* owner_;
-  std::array<QSoundEffect*, rt::kSoundCueCount> effects_{};
-};
-
-QtSound::QtSound(QWidget* host, rt::Log* log) : host_(host), log_(log) {
+QtSound::QtSound(QWidget* host, rt::Log* log, QString module) : host_(host), log_(log), module_(std::move(module)) {
   if (host)
     host->installEventFilter(this);
   else
@@ -83,11 +20,23 @@ QtSound::QtSound(QWidget* host, rt::Log* log) : host_(host), log_(log) {
 
 QtSound::~QtSound() {
   if (!thread_) return;
-  if (player_) QMetaObject::invokeMethod(player_, &QObject::deleteLater, Qt::QueuedConnection);
+  std::shared_ptr<SoundBackend*> backend = backend_;
+  QMetaObject::invokeMethod(
+      worker_,
+      [backend] {
+        delete *backend;
+        *backend = nullptr;
+      },
+      Qt::QueuedConnection);
+  worker_->deleteLater();
   thread_->quit();
   // An audio server that hangs must not keep the app from quitting: the thread
   // is then left to the end of the process.
   if (thread_->wait(3000)) delete thread_;
+}
+
+QString QtSound::moduleFile() {
+  return QDir::cleanPath(QtNativeExtensions::extensionsFolder() + QStringLiteral("/../velmora-sound.so"));
 }
 
 bool QtSound::eventFilter(QObject* watched, QEvent* e) {
@@ -103,18 +52,43 @@ void QtSound::start() {
   if (thread_) return;
   thread_ = new QThread;
   thread_->setObjectName(QStringLiteral("velmora-sound"));
-  player_ = new SoundPlayer(this);
-  player_->moveToThread(thread_);
+  worker_ = new QObject;
+  worker_->moveToThread(thread_);
   thread_->start(QThread::LowPriority);
-  SoundPlayer* player = player_;
+  const QString file = module_.isEmpty() ? moduleFile() : module_;
+  QPointer<QtSound> self = this;
+  // Everything below runs on the audio thread; answers come back queued.
+  auto tell = [self](bool device, const std::string& problem) {
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, device, problem] {
+          if (self) self->onLoaded(device, QString::fromStdString(problem));
+        },
+        Qt::QueuedConnection);
+  };
+  std::shared_ptr<SoundBackend*> slot = backend_;
   QMetaObject::invokeMethod(
-      player_, [player] { player->load(); }, Qt::QueuedConnection);
+      worker_,
+      [file, tell, slot] {
+        QLibrary lib(file);
+        auto create = reinterpret_cast<VelmoraSoundCreate>(lib.resolve(VELMORA_SOUND_CREATE));
+        if (!create) {
+          tell(false, "sound: no sound module (" + lib.errorString().toStdString() + "); the app stays silent");
+          return;
+        }
+        SoundBackend* backend = create();
+        *slot = backend;
+        const bool device = backend->load([tell](const std::string& problem) { tell(false, problem); });
+        tell(device, "");
+      },
+      Qt::QueuedConnection);
 }
 
 void QtSound::onLoaded(bool device, const QString& problem) {
   if (!problem.isEmpty()) report(problem);
   const bool known = device_.has_value();
-  device_ = device;
+  // A problem after the device was found (a sound that cannot play) silences the app.
+  device_ = device && (!known || *device_);
   if (!known && onDeviceKnown) onDeviceKnown();
 }
 
@@ -128,19 +102,16 @@ void QtSound::report(const QString& problem) {
 void QtSound::setVolume(double volume) { volume_ = volume < 0 ? 0 : volume > 1 ? 1 : volume; }
 
 void QtSound::play(rt::SoundCue cue) {
-  if (!player_ || !device_.value_or(false) || volume_ <= 0) return;
-  ++posted_;
-  SoundPlayer* player = player_;
+  if (!worker_ || !device_.value_or(false) || volume_ <= 0) return;
+  std::shared_ptr<SoundBackend*> slot = backend_;
   const int c = static_cast<int>(cue);
   const double v = volume_;
   QMetaObject::invokeMethod(
-      player_, [player, c, v] { player->play(c, v); }, Qt::QueuedConnection);
-}
-
-QString QtSound::sourceOf(rt::SoundCue cue) {
-  static const char* const names[rt::kSoundCueCount] = {"move",      "capture", "drop",   "prompt",   "wrong_check",
-                                                        "not_check", "mate",    "solved", "page_turn"};
-  return QStringLiteral("qrc:/sounds/%1.wav").arg(QString::fromLatin1(names[static_cast<int>(cue)]));
+      worker_,
+      [slot, c, v] {
+        if (*slot) (*slot)->play(c, v);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace vqt

@@ -22,6 +22,7 @@
 #include "model/TypedMove.h"
 #include "rt/Stage.h"
 #include "shell/KeyPlay.h"
+#include "shell/SoundSwitch.h"
 #include "shell/TopMenu.h"
 #include "shell/Velmora.h"
 #include "solving/Controls.h"
@@ -57,6 +58,7 @@ struct WindowApp {
   std::unique_ptr<rt::Stage> stage;
 
   WindowApp() {
+    qt.sound.setModule(QStringLiteral(SOUND_MODULE));
     v = std::make_unique<velmora::Velmora>(services);
     stage = std::make_unique<rt::Stage>(v.get());
     widget.setStage(stage.get());

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "KeyScenario.h"
+#include "rt/testing/Doubles.h"
 
 namespace keysqt {
 namespace {
@@ -51,6 +52,32 @@ TEST(KeysOffscreen, TabIsTheStagesAndTextFromAnInputMethodIsTyped) {
   QCoreApplication::sendEvent(&app.widget, &im);
   EXPECT_EQ(app.v->keyPlay().typed(), "");
   EXPECT_NE(app.v->keyPlay().note().find("指し手の形ではありません"), std::string::npos);
+}
+
+TEST(SoundOffscreen, WithoutAModuleOrADeviceTheAppIsSilentAndSaysSoOnce) {
+  // This test binary points the audio system at a server that is not there.
+  for (const QString& module : {QStringLiteral("/nonexistent/velmora-sound.so"), QStringLiteral(SOUND_MODULE)}) {
+    rt::testing::RecordingLog log;
+    vqt::QtSound sound(nullptr, &log, module);
+    int told = 0;
+    sound.onDeviceKnown = [&] { ++told; };
+    ASSERT_TRUE(spinUntil([&] { return sound.hasDevice().has_value(); }, 10000)) << module.toStdString();
+    EXPECT_FALSE(*sound.hasDevice());
+    EXPECT_EQ(told, 1);
+    for (int i = 0; i < 5; ++i) sound.play(rt::SoundCue::Move);
+    spinFor(100);
+    EXPECT_EQ(log.lines.size(), 1u) << module.toStdString();
+    EXPECT_TRUE(log.contains("stays silent")) << module.toStdString();
+  }
+  // And the game goes on: the switch says off, the next work opens, keys type.
+  WindowApp app;
+  ASSERT_TRUE(spinUntil([&] { return app.qt.sound.hasDevice().has_value(); }, 10000));
+  EXPECT_EQ(app.v->soundSwitchMc()->level(), 0);
+  QTest::keyClick(&app.widget, Qt::Key_Return);
+  EXPECT_TRUE(app.v->shogibanMc()->komaLocationFlg);
+  QTest::keyClick(&app.widget, '8');
+  QTest::keyClick(&app.widget, '4');
+  EXPECT_EQ(app.v->keyPlay().typed(), "84");
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(SoundPath, MovesACaptureTheMateAndAWrongCheckAreHeardAndNothingWhileOff) {
   rt::testing::TestServices t;
   vqt::QtLocalStores disk(stores.path());
   vqt::QtLog log;
-  vqt::QtSound qtSound(nullptr, &log);
+  vqt::QtSound qtSound(nullptr, &log, QStringLiteral(SOUND_MODULE));
   TimedSound sound(qtSound);
   rt::Services s = t.services();
   s.stores = &disk;

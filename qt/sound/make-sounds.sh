@@ -3,7 +3,7 @@
 # Nothing is recorded or downloaded: every sound is made here from tones and
 # noise. The build runs this; run it by hand to listen:
 #
-#   bash qt/sounds/make-sounds.sh /tmp/sounds && play /tmp/sounds/move.wav
+#   bash qt/sound/make-sounds.sh /tmp/sounds && play /tmp/sounds/move.wav
 set -euo pipefail
 out=${1:?usage: make-sounds.sh OUT_DIR}
 mkdir -p "$out"
