@@ -20,15 +20,7 @@ QtSound::QtSound(QWidget* host, rt::Log* log, QString module) : host_(host), log
 
 QtSound::~QtSound() {
   if (!thread_) return;
-  std::shared_ptr<SoundBackend*> backend = backend_;
-  QMetaObject::invokeMethod(
-      worker_,
-      [backend] {
-        delete *backend;
-        *backend = nullptr;
-      },
-      Qt::QueuedConnection);
-  worker_->deleteLater();
+  // The backend and the worker go on the audio thread as it ends (see start()).
   thread_->quit();
   // An audio server that hangs must not keep the app from quitting: the thread
   // is then left to the end of the process.
@@ -54,6 +46,17 @@ void QtSound::start() {
   thread_->setObjectName(QStringLiteral("velmora-sound"));
   worker_ = new QObject;
   worker_->moveToThread(thread_);
+  std::shared_ptr<SoundBackend*> made = backend_;
+  QObject* worker = worker_;
+  // Runs on the audio thread itself, after its last event, however it was ended.
+  connect(
+      thread_, &QThread::finished, thread_,
+      [made, worker] {
+        delete *made;
+        *made = nullptr;
+        delete worker;
+      },
+      Qt::DirectConnection);
   thread_->start(QThread::LowPriority);
   const QString file = module_.isEmpty() ? moduleFile() : module_;
   QPointer<QtSound> self = this;
