@@ -6,6 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config git
       libqt6sql6-sqlite libqt6sql6-psql postgresql
       libgl-dev libxcb1-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
       libosl-dev libboost-dev fonts-ipafont-gothic fonts-noto-cjk xvfb xauth xdotool jq
+      qt6-multimedia-dev sox pulseaudio pulseaudio-utils
       appstream desktop-file-utils clang-format)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -15,18 +15,27 @@
 # (from /proc/PID/stat) and the app's frame clock rate (VELMORA_CLOCK_REPORT=1).
 # With no banner_host given, a page is served on a free
 # local port by a small python server for the runs with a banner.
+#
+# Sound: the runs play to a PulseAudio server started here with a null sink
+# (in a temporary runtime folder), so the app finds an audio device and its
+# sound switch is on. BEFORE=path/to/an/older/velmora adds, run for run in
+# turn with this build, the same runs of that binary (rows "before"), so two
+# builds are compared in one session.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-5}
 host=${2:-}
 app=build/release/app/velmora
+before=${BEFORE:-}
 settle=${SETTLE:-8}
 work=$(mktemp -d)
 server_pid=
 xvfb_pid=
+pulse_pid=
 cleanup() {
   [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  [[ -n $pulse_pid ]] && kill "$pulse_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,6 +45,20 @@ xvfb_pid=$!
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(cat "$work/display")
+
+if command -v pulseaudio > /dev/null; then
+  mkdir -p -m 700 "$work/pulse/run" "$work/pulse/home"
+  cat > "$work/pulse/default.pa" <<PA
+load-module module-null-sink sink_name=bench_null
+set-default-sink bench_null
+load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/run/native
+PA
+  HOME=$work/pulse/home XDG_RUNTIME_DIR=$work/pulse/run pulseaudio -n -F "$work/pulse/default.pa" \
+    --daemonize=no --exit-idle-time=-1 --system=false --use-pid-file=no > "$work/pulse/log" 2>&1 &
+  pulse_pid=$!
+  for _ in $(seq 100); do [[ -S $work/pulse/run/native ]] && break; sleep 0.1; done
+  export PULSE_SERVER=unix:$work/pulse/run/native
+fi
 
 if [[ -z $host ]]; then
   mkdir -p "$work/www/trelkan/advertises"
@@ -85,18 +108,21 @@ hz=$(getconf CLK_TCK)
 
 export QT_QPA_PLATFORM=xcb VELMORA_STARTUP_REPORT=1 VELMORA_CLOCK_REPORT=1
 [[ $(id -u) == 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
-printf '%-8s %4s %12s %14s %10s %6s %9s %9s\n' mode run first_paint_ms web_view_ms pss_mb procs cpu_pct ticks_s
+printf '%-8s %-7s %4s %12s %14s %10s %6s %9s %9s %6s\n' mode build run first_paint_ms web_view_ms pss_mb procs cpu_pct \
+  ticks_s sound
 for r in $(seq "$runs"); do
   order="none banner"
   (( r % 2 == 0 )) && order="banner none"
   for mode in $order; do
+  for build in ${before:+before} this; do
+    if [[ $build == before ]]; then exe=$before; else exe=$app; fi
     mkdir -p "$work/run/cfg" "$work/run/data"
     log=$work/run/log
     t0=$(date +%s%3N)
     if [[ $mode == banner ]]; then
-      XDG_CONFIG_HOME=$work/run/cfg XDG_DATA_HOME=$work/run/data VELMORA_BANNER_HOST=$host "$app" > "$log" 2>&1 &
+      XDG_CONFIG_HOME=$work/run/cfg XDG_DATA_HOME=$work/run/data VELMORA_BANNER_HOST=$host "$exe" > "$log" 2>&1 &
     else
-      XDG_CONFIG_HOME=$work/run/cfg XDG_DATA_HOME=$work/run/data VELMORA_BANNER_HOST= "$app" > "$log" 2>&1 &
+      XDG_CONFIG_HOME=$work/run/cfg XDG_DATA_HOME=$work/run/data VELMORA_BANNER_HOST= "$exe" > "$log" 2>&1 &
     fi
     pid=$!
     sleep "$settle"
@@ -110,24 +136,31 @@ for r in $(seq "$runs"); do
     paint=$(awk '/startup: first paint at/{print $5; exit}' "$log")
     made=$(awk '/startup: web view made at/{print $6; exit}' "$log")
     rate=$(awk '/^clock:/{r=$2} END{print r}' "$log")
-    printf '%-8s %4d %12s %14s %10.1f %6d %9.1f %9s\n' "$mode" "$r" "$((paint - t0))" \
+    # The app says once when it found no audio output; otherwise its sound is on.
+    snd=on
+    grep -q '^sound: ' "$log" && snd=off
+    [[ $build == before ]] && snd=-
+    printf '%-8s %-7s %4d %12s %14s %10.1f %6d %9.1f %9s %6s\n' "$mode" "$build" "$r" "$((paint - t0))" \
       "$([[ -n $made ]] && echo $((made - t0)) || echo -)" "$(echo "$pss / 1024" | bc -l)" "$procs" \
-      "$(echo "($c1 - $c0) * 100 / $hz / 5" | bc -l)" "$rate" | tee -a "$work/rows"
+      "$(echo "($c1 - $c0) * 100 / $hz / 5" | bc -l)" "$rate" "$snd" | tee -a "$work/rows"
     rm -rf "$work/run"
+  done
   done
 done
 
 # Per mode and column: lowest to highest, and the median (the README's figures).
 echo
-printf '%-8s %-22s %s\n' mode column 'lowest to highest, median'
+printf '%-8s %-7s %-22s %s\n' mode build column 'lowest to highest, median'
 for mode in none banner; do
-  for col in 3:first_paint_ms 4:web_view_ms 5:pss_mb 7:cpu_pct 8:ticks_s; do
+  for build in ${before:+before} this; do
+  for col in 4:first_paint_ms 5:web_view_ms 6:pss_mb 8:cpu_pct 9:ticks_s; do
     n=${col%%:*}
     name=${col#*:}
-    vals=$(awk -v m="$mode" -v c="$n" '$1 == m && $c != "-" {print $c}' "$work/rows" | sort -g)
-    [[ -z $vals ]] && { printf '%-8s %-22s never\n' "$mode" "$name"; continue; }
-    printf '%-8s %-22s %s\n' "$mode" "$name" "$(echo "$vals" | awk '{v[NR] = $1} END {
+    vals=$(awk -v m="$mode" -v b="$build" -v c="$n" '$1 == m && $2 == b && $c != "-" {print $c}' "$work/rows" | sort -g)
+    [[ -z $vals ]] && { printf '%-8s %-7s %-22s never\n' "$mode" "$build" "$name"; continue; }
+    printf '%-8s %-7s %-22s %s\n' "$mode" "$build" "$name" "$(echo "$vals" | awk '{v[NR] = $1} END {
       m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
       printf "%s to %s, median %s", v[1], v[NR], m}')"
+  done
   done
 done

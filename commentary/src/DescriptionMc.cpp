@@ -184,15 +184,26 @@ void DescriptionMc::onDescriptionClose() {
 }
 
 void DescriptionMc::onPageNext() {
+  const int was = page;
   ++page;
   if (page >= pageCount()) page = pageCount();
   setBtnInfo();
+  if (page != was) main().playSound(rt::SoundCue::PageTurn);
 }
 
 void DescriptionMc::onPageBack() {
+  const int was = page;
   --page;
   if (page <= 1) page = 1;
   setBtnInfo();
+  if (page != was) main().playSound(rt::SoundCue::PageTurn);
+}
+
+void DescriptionMc::turnTo(int p) {
+  const int was = page;
+  page = std::clamp(p, 1, std::max(1, pageCount()));
+  setBtnInfo();
+  if (page != was) main().playSound(rt::SoundCue::PageTurn);
 }
 
 void DescriptionMc::setBtnInfo() {

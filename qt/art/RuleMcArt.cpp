@@ -178,7 +178,7 @@ const std::vector<Page> kPages = {
           "二歩や打ち歩詰めなどの反則は、詰将棋でも正解になりません。"},
      },
      1,
-     4},
+     5},
     {8,
      "指し方",
      {
@@ -193,7 +193,7 @@ const std::vector<Page> kPages = {
          {ItemKind::Text, "正しい手を指すと、少し間をおいて玉方が応じます。"},
      },
      2,
-     4},
+     5},
     {9,
      "間違えたとき",
      {
@@ -210,7 +210,7 @@ const std::vector<Page> kPages = {
          {ItemKind::Text, "間違えても、それまでに解いた問題の記録は減りません。"},
      },
      3,
-     4},
+     5},
     {10,
      "解いたあとは",
      {
@@ -228,7 +228,25 @@ const std::vector<Page> kPages = {
           "第50問を解くと卒業です。トップメニューに、卒業をシェアするボタンと次の作品集へのボタンが現れます。"},
      },
      4,
-     4},
+     5},
+    {11,
+     "キーボードで指す",
+     {
+         {ItemKind::Text,
+          "矢印キーかTabでボタンを選び（水色の枠）、EnterかSpaceで押します。Escは戻るボタンと同じです。盤では矢印キーで"
+          "カーソルが盤と持ち駒の上を動き、Enterでタップと同じに駒を選び、置きます。Tabで盤の外のボタンへ移ります。"},
+         {ItemKind::Heading, "手を打ち込む"},
+         {ItemKind::Text,
+          "元のマスと行き先を、筋・段の数字で打ってEnterを押します。Backspaceで一字消せます。\n"
+          "8483　８四の駒を８三へ\n"
+          "2823+　成る　　2823=　成らない\n"
+          "G52　金を５二に打つ\n"
+          "打つ駒はP歩 L香 N桂 S銀 G金 B角 R飛。+も=もないと「成りますか？」と聞かれ、YかNでも答えられます。"},
+         {ItemKind::Heading, "解説"},
+         {ItemKind::Text, "←→かPage Up・Page Downでめくり、Homeで最初、Endで最後のページです。"},
+     },
+     5,
+     5},
 };
 
 constexpr double kLineStep = 1.45;  // line distance of text, in font heights

@@ -89,13 +89,13 @@ std::string QtSettings::value(const std::string& key) const {
   return v.isValid() ? v.toString().trimmed().toStdString() : std::string{};
 }
 
-QtServices::QtServices(StageWidget* host) : webViews(host), extensions(host) {
+QtServices::QtServices(StageWidget* host) : webViews(host), extensions(host), sound(host, &log) {
   http.setLog(&log);
   webViews.setLog(&log);
 }
 
 rt::Services QtServices::services() {
-  return rt::Services{&stores, &http, &webViews, &links, &extensions, &random, &log, &quitter, &settings};
+  return rt::Services{&stores, &http, &webViews, &links, &extensions, &random, &log, &quitter, &settings, &sound};
 }
 
 }  // namespace vqt

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputDevice>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
@@ -49,6 +50,7 @@ StageWidget::StageWidget(rt::Stage* stage, QWidget* parent) : QWidget(parent), s
   setAttribute(Qt::WA_AcceptTouchEvents, true);
   setAttribute(Qt::WA_OpaquePaintEvent, true);
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled, true);
   clock_.setSingleShot(true);
   clock_.setTimerType(Qt::PreciseTimer);
   connect(&clock_, &QTimer::timeout, this, &StageWidget::onClock);
@@ -266,11 +268,70 @@ bool StageWidget::event(QEvent* e) {
 
 static bool isBackKey(int key) { return key == Qt::Key_Back || key == Qt::Key_Escape; }
 
+// The keys a keyboard player moves and presses with; any other key is Other and
+// carries the text it typed.
+static rt::Key stageKey(const QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Back:
+    case Qt::Key_Escape:
+      return rt::Key::Back;
+    case Qt::Key_Left:
+      return rt::Key::Left;
+    case Qt::Key_Right:
+      return rt::Key::Right;
+    case Qt::Key_Up:
+      return rt::Key::Up;
+    case Qt::Key_Down:
+      return rt::Key::Down;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+      return rt::Key::Enter;
+    case Qt::Key_Space:
+      return rt::Key::Space;
+    case Qt::Key_Tab:
+      return (e->modifiers() & Qt::ShiftModifier) ? rt::Key::BackTab : rt::Key::Tab;
+    case Qt::Key_Backtab:
+      return rt::Key::BackTab;
+    case Qt::Key_PageUp:
+      return rt::Key::PageUp;
+    case Qt::Key_PageDown:
+      return rt::Key::PageDown;
+    case Qt::Key_Home:
+      return rt::Key::Home;
+    case Qt::Key_End:
+      return rt::Key::End;
+    case Qt::Key_Backspace:
+      return rt::Key::Backspace;
+    default:
+      return rt::Key::Other;
+  }
+}
+
 void StageWidget::deliverKey(const QKeyEvent* e) {
-  if (!stage_ || e->isAutoRepeat()) return;
-  const bool back = isBackKey(e->key());
-  guarded("key", [&] { stage_->keyDown(back ? rt::Key::Back : rt::Key::Other); });
+  if (!stage_) return;
+  const rt::Key key = stageKey(e);
+  // Held keys repeat only where that means something: moving and erasing.
+  const bool repeats = key == rt::Key::Left || key == rt::Key::Right || key == rt::Key::Up || key == rt::Key::Down ||
+                       key == rt::Key::Backspace;
+  if (e->isAutoRepeat() && !repeats) return;
+  std::string text;
+  if (key == rt::Key::Other && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    const QString t = e->text();
+    if (!t.isEmpty() && t.at(0).isPrint()) text = t.toStdString();
+  }
+  guarded("key", [&] { stage_->keyDown(key, text); });
   updateIfChanged();
+}
+
+void StageWidget::inputMethodEvent(QInputMethodEvent* e) {
+  // Text committed by an input method (成, 不成, full-width digits) arrives as typed text.
+  if (stage_ && !e->commitString().isEmpty()) {
+    const std::string text = e->commitString().toStdString();
+    guarded("key", [&] { stage_->keyDown(rt::Key::Other, text); });
+    updateIfChanged();
+  }
+  e->accept();
 }
 
 void StageWidget::keyPressEvent(QKeyEvent* e) {

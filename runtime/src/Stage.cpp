@@ -176,11 +176,20 @@ void Stage::release(Point p) {
 void Stage::mouseDown(Point p) {
   if (mode_ != InputMode::Mouse) return;
   press(p);
+  afterInput(true);
 }
 
 void Stage::mouseUp(Point p) {
   if (mode_ != InputMode::Mouse) return;
   release(p);
+  afterInput(true);
+}
+
+void Stage::afterInput(bool pointer) {
+  if (inputObserver_) {
+    auto fn = inputObserver_;
+    fn(pointer);
+  }
 }
 
 void Stage::touchBegin(int id, Point p) {
@@ -189,6 +198,7 @@ void Stage::touchBegin(int id, Point p) {
   if (!onStage(p)) return;
   activeTouch_ = id;
   press(p);
+  afterInput(true);
 }
 
 void Stage::touchEnd(int id, Point p) {
@@ -196,6 +206,7 @@ void Stage::touchEnd(int id, Point p) {
   if (id != activeTouch_) return;
   activeTouch_ = -1;
   release(p);
+  afterInput(true);
 }
 
 // ---- keys ----
@@ -214,17 +225,29 @@ bool Stage::hasKeyListener(ListenerOwner owner) const {
                      [owner](const Listener& l) { return l.owner == owner; });
 }
 
-void Stage::keyDown(Key k) {
+void Stage::keyDown(Key k, std::string text) {
   // Everyone registered at the moment of the press hears it, even if removed meanwhile.
   const auto snapshot = keyListeners_;
   KeyEvent ev;
   ev.key = k;
+  ev.text = std::move(text);
   for (const auto& l : snapshot)
     if (l.fn && *l.fn) (*l.fn)(ev);
-  if (k == Key::Back && !ev.defaultPrevented && defaultBack_) {
-    auto fn = defaultBack_;
-    fn();
+  if (k == Key::Back) {
+    if (!ev.defaultPrevented && defaultBack_) {
+      auto fn = defaultBack_;
+      fn();
+    }
+  } else if (!ev.defaultPrevented && navigator_) {
+    auto fn = navigator_;
+    fn(ev);
   }
+  afterInput(false);
+}
+
+void Stage::tap(Point p) {
+  press(p);
+  release(p);
 }
 
 }  // namespace rt

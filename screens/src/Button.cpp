@@ -4,6 +4,7 @@ namespace velmora {
 
 ButtonMc::ButtonMc(std::string name, std::string className, int totalFrames)
     : rt::Clip(std::move(name), std::move(className), totalFrames) {
+  setTakesFocus(true);
   setPressHandler([this](rt::PointerEvent& e) {
     // The press is this button's alone; a screen beneath must not also act on it.
     e.stopPropagation();

@@ -9,9 +9,11 @@
 #include "progress/WorklistMc.h"
 #include "screens/Button.h"
 #include "services/MgrConnectMc.h"
+#include "shell/KeyPlay.h"
 #include "shell/Layout.h"
 #include "shell/OwnWork.h"
 #include "shell/Screens.h"
+#include "shell/SoundSwitch.h"
 #include "shell/TopMenu.h"
 
 #include "solving/Controls.h"
@@ -89,6 +91,10 @@ void Velmora::buildChildren() {
   gameClose_ = add<GameCloseMc>(*this);
   quitConfirm_ = add<QuitConfirmMc>(*this);
   mgrConnect_ = add<MgrConnectMc>(services_, *saved_);
+  // Over everything: the sound switch, then the keyboard's focus ring, cursor and typed line.
+  soundSwitch_ = add<SoundSwitchMc>(*this);
+  keys_ = std::make_unique<KeyPlay>(*this);
+  keys_->build();
 
   controls_ = BoardControls{selection_, nariAlert_, workBtn_,   alertCheck_,   {collect_, collect2_, collect3_},
                             con_,       review_,    unCollect_, unCollectDes_, arrows_,
@@ -102,7 +108,11 @@ void Velmora::start(rt::Stage& stage) {
   displayAd();
   deleteMochigomaStr();
   showShareButtonsByFlag();
+  soundSwitch_->start();
+  keys_->start(stage);
 }
+
+void Velmora::playSound(rt::SoundCue cue) { soundSwitch_->play(cue); }
 
 void Velmora::showShareButtonsByFlag() {
   if (progress::isGraduated(*saved_)) {
@@ -125,12 +135,14 @@ void Velmora::displayTopMenu() {
   btnWorkList_->setX(VelmoraConst::TOP_BTN_X);
   progress_->displayAnswerCount();
   showShareButtonsByFlag();
+  if (soundSwitch_) soundSwitch_->syncShown();
 }
 
 void Velmora::unDisplayTopMenu() {
   for (rt::Clip* c : std::initializer_list<rt::Clip*>{progress_, btnAnswer_, btnRule_, btnAuthor_, btnWorkList_,
                                                       graduation_, twitter_, quorvel_})
     c->setX(kHiddenX);
+  if (soundSwitch_) soundSwitch_->syncShown();
 }
 
 void Velmora::unDisplayAll() {
@@ -225,7 +237,10 @@ void Velmora::onBtnNextWork() {
   shogiban_->displayWork();
 }
 
-void Velmora::onBtnDescription() { description_->display(); }
+void Velmora::onBtnDescription() {
+  description_->display();
+  if (soundSwitch_) soundSwitch_->syncShown();
+}
 
 void Velmora::setWorkSource(const WorkSource* works) {
   works_ = works;

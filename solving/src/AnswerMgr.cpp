@@ -23,6 +23,17 @@ namespace {
 
 std::string d(int v) { return std::to_string(v); }
 
+// The sound of a move code played on the position `before` (a position CSV):
+// a drop, a capture (a piece of the other side stood on the square moved to),
+// or a plain move.
+rt::SoundCue cueOfMove(const std::string& before, const std::string& move, char moverSide) {
+  if (move.size() < 4) return rt::SoundCue::Move;
+  if (move[0] == '0') return rt::SoundCue::Drop;
+  for (std::size_t i = 0; i + 4 <= before.size(); i += 5)
+    if (before[i] == move[2] && before[i + 1] == move[3] && before[i + 2] != moverSide) return rt::SoundCue::Capture;
+  return rt::SoundCue::Move;
+}
+
 }  // namespace
 
 AnswerMgr::AnswerMgr(MainScreen& main) : main_(main) {}
@@ -210,6 +221,7 @@ void AnswerMgr::placeKoma(int x, int y) {
   } else {
     if (NariAlertMc* prompt = controls().nariAlert) prompt->display(y < 5);
     if (shogibanMc) shogibanMc->formatMs();
+    main_.playSound(rt::SoundCue::Prompt);
   }
 }
 
@@ -283,6 +295,7 @@ void AnswerMgr::judgeAnswer() {
   writeSenteCsv();
   if (nowAnsKind > 0) {
     history.push_back(pendingPly_);
+    main_.playSound(isFinish() ? rt::SoundCue::Mate : cueOfMove(tmpCsv, ansInfo, '0'));
     doGyokukata();
     return;
   }
@@ -293,9 +306,11 @@ void AnswerMgr::judgeAnswer() {
   }
   if (isOute()) {
     missRetry = RetryPoint{pendingPly_, history};
+    main_.playSound(rt::SoundCue::WrongCheck);
     doUnCollect();
     main_.tutorialUnCollect();
   } else {
+    main_.playSound(rt::SoundCue::NotCheck);
     refuseMove();
   }
 }
@@ -331,6 +346,7 @@ void AnswerMgr::moveGyokukataKoma() {
       answerHand.at(static_cast<std::size_t>(nowAnsKind - 1)).at(static_cast<std::size_t>(progress - 1));
   ansproHands.push_back(reply);
   const std::string written = notation::moveNotation(board(), reply, notation::kDefender, notation::targetOf(lastMove));
+  const rt::SoundCue cue = cueOfMove(getNowCsv(), reply, '1');
   if (!AnswerRules::moveGyokukataKoma(board(), reply))
     throw std::runtime_error("no defender piece for the reply " + reply);
   kifu.push_back(written);
@@ -338,6 +354,7 @@ void AnswerMgr::moveGyokukataKoma() {
   if (SelectionMc* cursor = controls().selection) cursor->setLocationXy(code::digit(reply, 2), code::digit(reply, 3));
   selectionXybn = "";
   writeGoteCsv();
+  main_.playSound(cue);
 }
 
 void AnswerMgr::doSenteKomatori(const std::string& gyokukataAnsHand) {
@@ -358,6 +375,7 @@ void AnswerMgr::doCollectAfter() {
     if (rt::Clip* review = controls().review) review->gotoAndStop(2);
   missRetry.reset();
   main_.saveWorkRecord(workId, workMisses, workHinted);
+  main_.playSound(rt::SoundCue::Solved);
   main_.workIdPlus();
   main_.displayAd();
   if (workId < VelmoraConst::WORK_CNT && workId % 10 == 0) main_.displayAneAd();

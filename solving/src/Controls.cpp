@@ -37,6 +37,7 @@ SolvingButtonMc::SolvingButtonMc(std::string name, std::string className, rt::Re
     : rt::Clip(std::move(name), std::move(className), 1), call_(std::move(call)) {
   setPos(box.x, box.y);
   setBox({0, 0, box.w, box.h});
+  setTakesFocus(true);
   setPressHandler([this](rt::PointerEvent& e) {
     e.stopPropagation();
     ++presses_;

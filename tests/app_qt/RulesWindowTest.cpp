@@ -54,7 +54,7 @@ TEST_F(AppRules, RulesPagesPageThroughByClicksAndEndOnTheMenu) {
     std::vector<int> frames;
   };
   const Section sections[] = {
-      {"btn_rule_shogi_mc", {3}}, {"btn_rule_koma_mc", {4, 5, 6}}, {"btn_rule_tume_mc", {7, 8, 9, 10}}};
+      {"btn_rule_shogi_mc", {3}}, {"btn_rule_koma_mc", {4, 5, 6}}, {"btn_rule_tume_mc", {7, 8, 9, 10, 11}}};
   for (const Section& s : sections) {
     d.tap(centre(*rules.child(s.button)));
     std::vector<int> seen{rules.currentFrame()};

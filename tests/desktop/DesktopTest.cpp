@@ -70,6 +70,8 @@ TEST(Desktop, InstallPutsTheAppItsEntryIconAndMetadataInPlace) {
     EXPECT_TRUE(fs::exists(prefix / f)) << f;
   // The house advert, where the installed app looks for its extensions.
   EXPECT_TRUE(fs::exists(prefix / INSTALL_LIBDIR / "velmora/extensions/pellucane.ane.ZucksExtension.so"));
+  // The sound module, beside the extensions folder.
+  EXPECT_TRUE(fs::exists(prefix / INSTALL_LIBDIR / "velmora/velmora-sound.so"));
   // The installed program is the built one and starts.
   const Output version = run("env QT_QPA_PLATFORM=none " + (prefix / "bin/velmora").string() + " --version");
   EXPECT_EQ(version.status, 0) << version.out;

@@ -240,7 +240,11 @@ class Monkey {
       if (!ch->visible()) continue;
       const rt::Point p = rt::testing::centreOnStage(*ch);
       const bool handler = static_cast<bool>(ch->pressHandler()) || static_cast<bool>(ch->clickHandler());
-      if (handler && ch->mouseEnabled() && p.x >= 0 && p.x < rt::kStageWidth && p.y >= 0 && p.y < rt::kStageHeight)
+      // The sound switch moves nothing the invariants watch; aimed taps on it
+      // would only thin out the ones that move the game on (random taps still reach it).
+      const bool sound = ch->name() == "sound_switch_mc";
+      if (handler && !sound && ch->mouseEnabled() && p.x >= 0 && p.x < rt::kStageWidth && p.y >= 0 &&
+          p.y < rt::kStageHeight)
         out.push_back(ch.get());
       collect(*ch, out);
     }

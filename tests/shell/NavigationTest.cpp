@@ -334,7 +334,7 @@ TEST_F(Shell, RulesPagesShowOnlyTheButtonsThatLeadToAPage) {
   launch();
   v->onBtnRule();
   RuleMc* r = v->ruleMc();
-  ASSERT_EQ(r->totalFrames(), 10);
+  ASSERT_EQ(r->totalFrames(), 11);
   auto shown = [&](const char* n) { return r->child(n)->visible(); };
   struct Case {
     int frame;
@@ -343,7 +343,8 @@ TEST_F(Shell, RulesPagesShowOnlyTheButtonsThatLeadToAPage) {
   const Case cases[] = {
       {2, true, false, false, false}, {3, false, false, true, false}, {4, false, false, true, true},
       {5, false, true, true, true},   {6, false, true, true, false},  {7, false, false, true, true},
-      {8, false, true, true, true},   {9, false, true, true, true},   {10, false, true, true, false},
+      {8, false, true, true, true},   {9, false, true, true, true},   {10, false, true, true, true},
+      {11, false, true, true, false},
   };
   for (const auto& c : cases) {
     r->gotoAndStop(c.frame);
@@ -357,8 +358,8 @@ TEST_F(Shell, RulesPagesShowOnlyTheButtonsThatLeadToAPage) {
   // Every button a page shows, tapped where it stands on the stage, leads to
   // a page of the rules screen (or, for the back button, to the top menu),
   // and next and previous never leave the section they start in.
-  const int sectionOf[11] = {0, 0, 0, 1, 2, 2, 2, 3, 3, 3, 3};
-  for (int f = 2; f <= 10; ++f) {
+  const int sectionOf[RuleMc::kFrames + 1] = {0, 0, 0, 1, 2, 2, 2, 3, 3, 3, 3, 3};
+  for (int f = 2; f <= RuleMc::kFrames; ++f) {
     for (const char* n : {"btn_rule_shogi_mc", "btn_rule_koma_mc", "btn_rule_tume_mc", "btn_rule_page_back_mc",
                           "btn_rule_back_mc", "btn_rule_next", "btn_back_for_menu_mc"}) {
       v->onBtnTopBack();
@@ -374,7 +375,7 @@ TEST_F(Shell, RulesPagesShowOnlyTheButtonsThatLeadToAPage) {
         continue;
       }
       EXPECT_GE(to, 2) << f << " " << n;
-      EXPECT_LE(to, 10) << f << " " << n;
+      EXPECT_LE(to, RuleMc::kFrames) << f << " " << n;
       EXPECT_NE(to, f) << f << " " << n;
       if (std::string(n) == "btn_rule_next" || std::string(n) == "btn_rule_page_back_mc") {
         EXPECT_EQ(sectionOf[to], sectionOf[f]) << f << " " << n;

@@ -341,7 +341,7 @@ TEST(RulesPages, WhatThePagesSayOfTheWorksIsTrue) {
   }
   EXPECT_GE(sacrifices, 40);
   // "all 50 works, ten to a page on five pages"
-  const QString list = QString::fromUtf8(rp::pageFor(RuleMc::kFrames)->items[3].text);
+  const QString list = QString::fromUtf8(rp::pageFor(10)->items[3].text);
   ASSERT_TRUE(list.contains(QString::fromUtf8("全50問が10問ずつ5ページ")));
   EXPECT_EQ(VelmoraConst::WORK_CNT, 50);
   EXPECT_EQ(VelmoraConst::MAX_WORKLIST_PAGE * 10, VelmoraConst::WORK_CNT);

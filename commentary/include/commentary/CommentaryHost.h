@@ -2,6 +2,7 @@
 // The main screen as the commentary viewer sees it; the main screen implements
 // this, so the viewer never sees the shell.
 
+#include "rt/Services.h"
 #include "rt/Stage.h"
 
 namespace velmora {
@@ -19,6 +20,8 @@ class CommentaryHost {
   // shows the interstitial.
   virtual void displayAd() = 0;
   virtual void displayAneAd3() = 0;
+  // A page turned; the main screen decides whether it is heard.
+  virtual void playSound(rt::SoundCue) {}
 };
 
 }  // namespace velmora

@@ -108,6 +108,8 @@ class DescriptionMc : public ScreenOf<CommentaryHost> {
   void onDescriptionClose();
   void onPageNext();
   void onPageBack();
+  // Shows page p (clamped to 1..N): the first and last page by key.
+  void turnTo(int p);
   void setBtnInfo();
   void setDefaultKoma(const std::string& csv);
   void addMochigoma(int komaKindNumber, const std::string& xybn);

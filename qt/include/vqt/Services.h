@@ -16,6 +16,7 @@
 
 #include "rt/Services.h"
 #include "vqt/Extensions.h"
+#include "vqt/Sound.h"
 #include "vqt/StageWidget.h"
 #include "vqt/WebView.h"
 
@@ -157,6 +158,8 @@ struct QtServices {
   QtLog log;
   QtQuitter quitter;
   QtSettings settings;
+  // Looked at after the host's first paint.
+  QtSound sound;
   rt::Services services();
 };
 

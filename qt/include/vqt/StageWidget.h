@@ -66,6 +66,9 @@ class StageWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent*) override;
   bool event(QEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
+  void inputMethodEvent(QInputMethodEvent*) override;
+  // Tab and Shift+Tab are the stage's keys, not a move of Qt's focus.
+  bool focusNextPrevChild(bool) override { return false; }
   // The back key stays the app's while a child (the banner's web view) has focus.
   bool eventFilter(QObject* watched, QEvent* e) override;
 

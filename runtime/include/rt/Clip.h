@@ -114,6 +114,9 @@ class Clip {
   virtual bool hitsLocal(Point local) const;
   // Replace the hit shape: e.g. a ring whose centre lets taps through.
   void setHitShape(std::function<bool(Point)> shape) { hitShape_ = std::move(shape); }
+  // A control the keyboard can move its focus to and press (every button is one).
+  bool takesFocus() const { return takesFocus_; }
+  void setTakesFocus(bool on) { takesFocus_ = on; }
   void setPressHandler(PointerHandler h) { onPress_ = std::move(h); }
   void setClickHandler(PointerHandler h) { onClick_ = std::move(h); }
   const PointerHandler& pressHandler() const { return onPress_; }
@@ -175,6 +178,7 @@ class Clip {
   Rect box_;
   bool mouseEnabled_ = true;
   bool mouseChildren_ = true;
+  bool takesFocus_ = false;
   std::function<bool(Point)> hitShape_;
   PointerHandler onPress_;
   PointerHandler onClick_;

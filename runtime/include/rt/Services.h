@@ -107,7 +107,27 @@ class Settings {
   virtual std::string value(const std::string& key) const = 0;
 };
 
-// Everything the main screen is handed at construction. Pointers are never null.
+// What the app makes a sound for.
+enum class SoundCue { Move, Capture, Drop, Prompt, WrongCheck, NotCheck, Mate, Solved, PageTurn };
+inline constexpr int kSoundCueCount = 9;
+
+// Short sounds, played without ever holding up the caller: play() returns at once,
+// and a missing or broken audio device only makes it silent.
+class Sound {
+ public:
+  virtual ~Sound() = default;
+  virtual void play(SoundCue cue) = 0;
+  // 0 silent to 1 full; applies to the sounds played from now on.
+  virtual void setVolume(double volume) = 0;
+  // Whether an audio output exists: unknown (nullopt) until the audio system has
+  // been looked at, which may happen after start-up.
+  virtual std::optional<bool> hasDevice() const = 0;
+  // Runs on the app's thread once hasDevice() is known.
+  std::function<void()> onDeviceKnown;
+};
+
+// Everything the main screen is handed at construction. Pointers are never null,
+// except `sound`: without one the app is silent.
 struct Services {
   LocalStores* stores;
   HttpClient* http;
@@ -118,6 +138,7 @@ struct Services {
   Log* log;
   Quitter* quitter;
   Settings* settings;
+  Sound* sound = nullptr;
 };
 
 // Percent-encoding of UTF-8 text: letters, digits and the characters of `keep`

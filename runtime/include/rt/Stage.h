@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "rt/Clip.h"
@@ -18,10 +19,31 @@ inline constexpr double kStageHeight = 810;
 
 enum class InputMode { Mouse, TouchPoint };
 
-enum class Key { Back, Other };
+// Back is the hardware back key (Escape on a desktop). The others are the keys a
+// keyboard player moves and presses with; a key that is none of them arrives as
+// Other, with the text it typed, if any.
+enum class Key {
+  Back,
+  Other,
+  Left,
+  Right,
+  Up,
+  Down,
+  Enter,
+  Space,
+  Tab,
+  BackTab,
+  PageUp,
+  PageDown,
+  Home,
+  End,
+  Backspace
+};
 
 struct KeyEvent {
   Key key = Key::Other;
+  // UTF-8 text the key (or an input method) typed: "8", "+", "G", "成"; "" for none.
+  std::string text;
   bool defaultPrevented = false;
   void preventDefault() { defaultPrevented = true; }
 };
@@ -71,8 +93,18 @@ class Stage {
   void addKeyListener(ListenerOwner owner, KeyHandler fn);
   void removeKeyListener(ListenerOwner owner);
   std::size_t keyListenerCount() const { return keyListeners_.size(); }
-  void keyDown(Key k);
+  void keyDown(Key k, std::string text = {});
   bool hasKeyListener(ListenerOwner owner) const;
+  // Hears every key but the back key, after the listeners and unless one of them
+  // suppressed it: the keyboard player's moves. One at a time; empty removes it.
+  void setKeyNavigator(KeyHandler fn) { navigator_ = std::move(fn); }
+  // Runs after each input event has been handled: `pointer` for a finger or the
+  // mouse, false for a key. For what draws itself from the tree's state (the
+  // keyboard's marks). One at a time; empty removes it.
+  void setInputObserver(std::function<void(bool pointer)> fn) { inputObserver_ = std::move(fn); }
+  // A tap at p from a source that is neither finger nor mouse (a key standing in
+  // for one): press and release, whatever the input mode.
+  void tap(Point p);
   // What an unsuppressed back key does (the platform's default; none by default).
   void setDefaultBackAction(std::function<void()> fn) { defaultBack_ = std::move(fn); }
 
@@ -100,9 +132,12 @@ class Stage {
   int activeTouch_ = -1;
   std::vector<Listener> keyListeners_;
   std::function<void()> defaultBack_;
+  KeyHandler navigator_;
+  std::function<void(bool)> inputObserver_;
 
   void press(Point p);
   void release(Point p);
+  void afterInput(bool pointer);
   void dispatch(Clip* target, Point p, bool click);
   // Still alive and still under root_ (a handler may have removed or deleted it).
   bool attached(const Clip* c, const std::weak_ptr<const void>& life) const;

@@ -18,14 +18,14 @@ class BtnBackForMenuMc : public CallButtonMc {
 };
 
 // Rules: frame 2 the menu, then three sections of pages that follow one
-// another: 3 the rules of shogi, 4 to 6 the pieces, 7 to 10 tsume-shogi and
-// how to play it here.
+// another: 3 the rules of shogi, 4 to 6 the pieces, 7 to 11 tsume-shogi and
+// how to play it here (by touch, then by keyboard).
 class RuleMc : public ScreenOf<Velmora> {
  public:
   static constexpr int kShogiPage = 3;
   static constexpr int kKomaPage = 4;
   static constexpr int kTumePage = 7;
-  static constexpr int kFrames = 10;
+  static constexpr int kFrames = 11;
   // First and last frame of each section.
   struct Section {
     int first, last;

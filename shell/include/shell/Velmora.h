@@ -57,6 +57,8 @@ class TwitterMc;
 class QuorvelMc;
 class GameCloseMc;
 class QuitConfirmMc;
+class SoundSwitchMc;
+class KeyPlay;
 
 class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public CommentaryHost {
  public:
@@ -143,6 +145,8 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   void sendData(const std::string& value) override;
   void tutorialUnCollect() override;
   void tutorialNariCancel() override;
+  // Heard when the sound switch is on.
+  void playSound(rt::SoundCue cue) override;
 
   // The content the board and the work list read (the built-in works unless
   // replaced, as tests do).
@@ -189,6 +193,8 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   QuitConfirmMc* quitConfirmMc() const { return quitConfirm_; }
   MgrConnectMc* mgrConnectMc() const { return mgrConnect_; }
   TutorialMc* tutorialMc() const { return tutorial_; }
+  SoundSwitchMc* soundSwitchMc() const { return soundSwitch_; }
+  KeyPlay& keyPlay() const { return *keys_; }
   // Diagnostic fields: position CSVs and the solved count; nothing reads them.
   rt::TextField* sente() const { return sente_; }
   rt::TextField* gote() const { return gote_; }
@@ -236,6 +242,8 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   TutorialMc* tutorial_ = nullptr;
   rt::TextField* sente_ = nullptr;
   rt::TextField* gote_ = nullptr;
+  SoundSwitchMc* soundSwitch_ = nullptr;
+  std::unique_ptr<KeyPlay> keys_;
 
   void buildChildren();
   void showShareButtonsByFlag();

@@ -121,6 +121,10 @@ class MainScreen {
   // --- Tutorial hooks (the tutorial clip's unCollect / nariCancel) -------------
   virtual void tutorialUnCollect() = 0;
   virtual void tutorialNariCancel() = 0;
+
+  // --- Sound ----------------------------------------------------------------------
+  // Something happened that has a sound; the main screen decides whether it is heard.
+  virtual void playSound(rt::SoundCue) {}
 };
 
 }  // namespace velmora

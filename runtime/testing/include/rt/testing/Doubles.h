@@ -183,6 +183,23 @@ class MapSettings : public Settings {
   std::map<std::string, std::string> values;
 };
 
+// ---- sound ----
+
+class RecordingSound : public Sound {
+ public:
+  void play(SoundCue cue) override { played.push_back(cue); }
+  void setVolume(double v) override { volume = v; }
+  std::optional<bool> hasDevice() const override { return device; }
+  // Sets what hasDevice() answers and tells the listener, as a real device check would.
+  void knowDevice(bool present) {
+    device = present;
+    if (onDeviceKnown) onDeviceKnown();
+  }
+  std::vector<SoundCue> played;
+  double volume = -1;
+  std::optional<bool> device = true;
+};
+
 // One of each, owned together. Declare it before what it serves, so it outlives it.
 struct TestServices {
   MemoryStores stores;
@@ -194,7 +211,10 @@ struct TestServices {
   RecordingLog log;
   RecordingQuitter quitter;
   MapSettings settings;
-  Services services() { return {&stores, &http, &webViews, &links, &extensions, &random, &log, &quitter, &settings}; }
+  RecordingSound sound;
+  Services services() {
+    return {&stores, &http, &webViews, &links, &extensions, &random, &log, &quitter, &settings, &sound};
+  }
 };
 
 // ---- driving a stage ----
