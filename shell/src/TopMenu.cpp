@@ -48,6 +48,7 @@ void QuorvelMc::onPress() {
 }
 
 GameCloseMc::GameCloseMc(Velmora& main) : rt::Clip("game_close_mc", "GameCloseMc"), main_(main) {
+  setTakesFocus(true);
   setClickHandler([this](rt::PointerEvent& e) {
     e.stopPropagation();
     onClick();
@@ -67,6 +68,7 @@ rt::Clip* clickButton(rt::Clip& parent, const char* name, const char* className,
   auto* b = parent.add<rt::Clip>(name, className);
   b->setPos(box.x, box.y);
   b->setBox({0, 0, box.w, box.h});
+  b->setTakesFocus(true);
   b->setClickHandler([call = std::move(call)](rt::PointerEvent& e) {
     e.stopPropagation();
     call();

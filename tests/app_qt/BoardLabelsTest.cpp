@@ -268,7 +268,7 @@ namespace {
 
 // The clips drawn in the stage's top-right corner, which the sound switch keeps.
 void inCorner(const rt::Clip& c, std::vector<std::string>& out) {
-  if (!c.visible() || !(c.alpha() > 0)) return;
+  if (!c.visible() || !(c.alpha() > 0) || c.className() == "SoundSwitchMc") return;
   const rt::Point tl = c.localToStage({c.box().x, c.box().y});
   const rt::Point br = c.localToStage({c.box().x + c.box().w, c.box().y + c.box().h});
   const QRectF r = QRectF(QPointF(tl.x, tl.y), QPointF(br.x, br.y)).normalized();
