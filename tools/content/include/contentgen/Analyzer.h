@@ -49,6 +49,10 @@ class Analyzer {
   // Defender to move, in check: the drop interpositions that are futile (the attacker takes the
   // piece and mates all the same, without it). The default knows of none.
   virtual std::vector<Move> futileDrops() { return {}; }
+  // Attacker to move: the most plies solve() is asked for when the question is whether the
+  // attacker mates at all. A slow analyzer answers less far, and a position it finds no mate in
+  // is then not proven to have none.
+  virtual int farPlies() const { return 31; }
   // Defender to move: in check and without a legal reply.
   bool isMate() { return sideToMove() == kDefender && defenderInCheck() && legalMoves().empty(); }
   // Defender to move: mate by the tsume convention, where futile
