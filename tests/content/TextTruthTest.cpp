@@ -478,6 +478,27 @@ TEST(TextsAreTrue, EveryAttackerPageSaysWhyAndWhatFails) {
           analyzer->undo();
           ++tempting;
         }
+        if (std::regex_search(sen, g, std::regex("(..?.?.?.?.?)の(.+?)は釘付けで取れません"))) {
+          // The piece stands there, reaches the checker, and may not take it under a single check.
+          Position after = before;
+          after.apply(m);
+          bool found = false;
+          for (int f = 1; f <= 9 && !found; ++f)
+            for (int r = 1; r <= 9 && !found; ++r)
+              if (has(g[1].str(), squareName(f, r))) {
+                found = true;
+                const Piece x = pieceAt(after, f, r);
+                ASSERT_FALSE(x.empty()) << at;
+                EXPECT_EQ(sideOf(x), kDefender) << at;
+                EXPECT_TRUE(after.reaches(Square{f, r}, m.to())) << at;
+                EXPECT_TRUE(m.isDrop() || checkKind(after, m) == CheckKind::Direct) << at;
+                ASSERT_TRUE(analyzer->play(m));
+                for (const Move& x2 : analyzer->legalMoves())
+                  EXPECT_FALSE(!x2.isDrop() && x2.from() == (Square{f, r}) && x2.to() == m.to()) << at;
+                analyzer->undo();
+              }
+          EXPECT_TRUE(found) << at;
+        }
         if (std::regex_search(sen, g, std::regex("取った(.+?)は(.+?)手目に打ちます"))) {
           const Piece victim = pieceAt(before, m.to().file, m.to().rank);
           ASSERT_FALSE(victim.empty()) << at << ": nothing is taken";

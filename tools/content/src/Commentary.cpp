@@ -263,6 +263,24 @@ int dropOfWonPiece(const std::vector<Position>& before, const std::vector<Move>&
 }
 
 // Before the call the analyzer stands before m; it is left there.
+// After the attacker's single check m (the analyzer stands before it; it is left there): a
+// defender piece that reaches the checking piece but may not take it, being pinned to its king.
+std::string pinnedGuard(const Position& after, const Move& m, Analyzer& analyzer) {
+  if (!analyzer.play(m)) return "";
+  const std::vector<Move> legal = analyzer.legalMoves();
+  analyzer.undo();
+  for (int f = 1; f <= 9; ++f)
+    for (int r = 1; r <= 9; ++r) {
+      const Piece p = pieceAt(after, f, r);
+      if (p.empty() || sideOf(p) != kDefender || kindOf(p) == 8 || !after.reaches(Square{f, r}, m.to())) continue;
+      const bool takes = std::any_of(legal.begin(), legal.end(), [&](const Move& x) {
+        return !x.isDrop() && x.from() == Square{f, r} && x.to() == m.to();
+      });
+      if (!takes) return squareName(f, r) + "の" + proseName(p) + "は釘付けで取れません。";
+    }
+  return "";
+}
+
 // wonDrop: the ply at which a taker won back by the next move is dropped; captureDrop: the ply at
 // which the piece m captures is dropped (-1 for none).
 std::string attackerSentence(const Position& before, const Move& m, const Move* reply, const Move* next, bool clears,
@@ -291,6 +309,7 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
     else if (c == CheckKind::Discovered)
       s += "開き王手です。";
   }
+  if (m.isDrop() || checkKind(after, m) == CheckKind::Direct) s += pinnedGuard(after, m, analyzer);
   if (captureDrop >= 0)
     s += "取った" + kindOfPieceName(kindOf(victim)) + "は" + fullWidthNumber(captureDrop + 1) + "手目に打ちます。";
   if (!m.isDrop() && m.promote() && !sacrifice && (kindOf(mover) == 6 || kindOf(mover) == 7))
