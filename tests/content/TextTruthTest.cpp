@@ -582,3 +582,44 @@ TEST(TextsAreTrue, TheLastPageStatesTheIdeaAndTheFutileDrops) {
   }
   EXPECT_GT(futileWorks, 0);
 }
+
+// Pages where a reader once found the point missing or a sentence false: each now says it (the
+// tests above hold every such sentence to the solver).
+TEST(TextsAreTrue, PagesThatOnceMissedThePointMakeIt) {
+  struct Case {
+    int work, page;
+    const char* says;
+    const char* never;
+  };
+  const Case cases[] = {
+      // The silver is taken back at once: it blocks nothing, it is won for the drop at ply 9.
+      {35, 4, "銀を３二へ呼んで取り、９手目に打ちます", "逃げ道を塞ぎます"},
+      // Sacrifices whose capture wins a piece dropped again later.
+      {28, 8, "取った金は９手目に打ちます", nullptr},
+      {35, 6, "取った銀は９手目に打ちます", nullptr},
+      {37, 4, "取った銀は５手目に打ちます", nullptr},
+      {37, 10, "取った金は１１手目に打ちます", nullptr},
+      {38, 6, "取った金は９手目に打ちます", nullptr},
+      {41, 12, "取った銀は１３手目に打ちます", nullptr},
+      {46, 4, "取った銀は５手目に打ちます", nullptr},
+      {46, 12, "取った金は１３手目に打ちます", nullptr},
+      {47, 16, "取った金は１７手目に打ちます", nullptr},
+      {48, 12, "取った銀は１３手目に打ちます", nullptr},
+      {50, 18, "取った歩は２１手目に打ちます", nullptr},
+      // Defences as long as the main one.
+      {13, 3, "△２一玉には▲１三桂不成以下５手で詰み（変同）", nullptr},
+      {22, 3, "△３二玉には▲３四龍以下５手で詰み（変同・駒余り）", nullptr},
+      // The drops left after the mate are futile.
+      {29, 10, "合駒はどれも無駄合いです", nullptr},
+      // The pinned guards.
+      {44, 10, "４二の銀は釘付けで取れません", nullptr},
+      {46, 2, "２一の成銀は釘付けで取れません", nullptr},
+  };
+  for (const Case& c : cases) {
+    const WorkTables w = builtInWork(c.work - 1);
+    ASSERT_LT(size_t(c.page - 1), w.descriptionData.size()) << c.work;
+    const std::string& text = w.descriptionData[size_t(c.page - 1)];
+    EXPECT_TRUE(has(text, c.says)) << "work " << c.work << " page " << c.page << ": " << text;
+    if (c.never) EXPECT_FALSE(has(text, c.never)) << "work " << c.work << " page " << c.page << ": " << text;
+  }
+}
