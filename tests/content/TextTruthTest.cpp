@@ -499,6 +499,31 @@ TEST(TextsAreTrue, EveryAttackerPageSaysWhyAndWhatFails) {
               }
           EXPECT_TRUE(found) << at;
         }
+        if (std::regex_search(sen, g, std::regex("^(.+)を押さえます$"))) {
+          // Each square: empty, beside the king, guarded by the moved piece alone and not before.
+          Position after = before;
+          after.apply(m);
+          const auto k = defenderKing(after);
+          ASSERT_TRUE(k.has_value());
+          int named = 0;
+          for (int f = 1; f <= 9; ++f)
+            for (int r = 1; r <= 9; ++r) {
+              if (!has(g[1].str(), squareName(f, r))) continue;
+              ++named;
+              const Square sq{f, r};
+              EXPECT_TRUE(pieceAt(after, f, r).empty()) << at;
+              EXPECT_EQ(std::max(std::abs(f - k->first), std::abs(r - k->second)), 1) << at;
+              EXPECT_TRUE(after.reaches(m.to(), sq)) << at;
+              if (!m.isDrop()) EXPECT_FALSE(before.reaches(m.from(), sq)) << at;
+              for (int f2 = 1; f2 <= 9; ++f2)
+                for (int r2 = 1; r2 <= 9; ++r2) {
+                  const Piece x = pieceAt(after, f2, r2);
+                  if (x.empty() || sideOf(x) != kAttacker || (Square{f2, r2} == m.to())) continue;
+                  EXPECT_FALSE(after.reaches(Square{f2, r2}, sq)) << at << ": guarded already";
+                }
+            }
+          EXPECT_GT(named, 0) << at;
+        }
         if (std::regex_search(sen, g, std::regex("取った(.+?)は(.+?)手目に打ちます"))) {
           const Piece victim = pieceAt(before, m.to().file, m.to().rank);
           ASSERT_FALSE(victim.empty()) << at << ": nothing is taken";

@@ -263,6 +263,36 @@ int dropOfWonPiece(const std::vector<Position>& before, const std::vector<Move>&
 }
 
 // Before the call the analyzer stands before m; it is left there.
+// Whether an attacker piece other than the one on `except` guards square s.
+bool guardedByAnother(const Position& pos, Square s, Square except) {
+  for (int f = 1; f <= 9; ++f)
+    for (int r = 1; r <= 9; ++r) {
+      const Piece p = pieceAt(pos, f, r);
+      if (!p.empty() && sideOf(p) == kAttacker && !(Square{f, r} == except) && pos.reaches(Square{f, r}, s))
+        return true;
+    }
+  return false;
+}
+
+// The empty squares beside the king that the piece of m alone guards after it and did not guard
+// before (from its old square, or from the hand): the flights the move takes away.
+std::string newlyGuarded(const Position& before, const Move& m, const Position& after) {
+  const auto k = defenderKing(after);
+  if (!k) return "";
+  std::string names;
+  int n = 0;
+  for (int r = k->second - 1; r <= k->second + 1; ++r)
+    for (int f = k->first + 1; f >= k->first - 1; --f) {
+      if (f < 1 || f > 9 || r < 1 || r > 9 || (f == k->first && r == k->second)) continue;
+      if (!pieceAt(after, f, r).empty() || !after.reaches(m.to(), Square{f, r})) continue;
+      if (!m.isDrop() && before.reaches(m.from(), Square{f, r})) continue;
+      if (guardedByAnother(after, Square{f, r}, m.to())) continue;
+      if (n++ == 3) return "";  // more than three: a list that says nothing
+      names += (names.empty() ? "" : "・") + squareName(f, r);
+    }
+  return names.empty() ? "" : names + "を押さえます。";
+}
+
 // After the attacker's single check m (the analyzer stands before it; it is left there): a
 // defender piece that reaches the checking piece but may not take it, being pinned to its king.
 std::string pinnedGuard(const Position& after, const Move& m, Analyzer& analyzer) {
@@ -319,6 +349,7 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
     s = "玉を" + squareName(reply->to().file, reply->to().rank) + "へ追います。";
   if (s.empty() && kingDistance(after, m.to().file, m.to().rank) >= 2) s = name + "で離れて王手をかけます。";
   if (s.empty()) s = "王手を続けます。";
+  if (!sacrifice) s += newlyGuarded(before, m, after);
   return s;
 }
 
