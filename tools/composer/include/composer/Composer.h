@@ -41,9 +41,11 @@ struct TitleIdea {
   std::string theme;
   std::string text;
 };
-// The ideas of a main line worth a title, the rarest first; every text is 3 to 15 characters.
+// The ideas of a main line, the rarest first, then those of the starting position (the king's
+// place, its guards, the attacker's material); every text is 3 to 15 characters.
 std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>& line);
-// Those of them that give nothing away (titleGivesAway): the ones a work may be named by.
+// Those of them that give nothing away (titleGivesAway): the ones a work may be named by, in
+// practice the starting position's.
 std::vector<TitleIdea> fairTitleIdeas(const Position& start, const std::vector<Move>& line);
 
 // A word no title may hold, and the kind of thing it names: a move of the solution ("move"),
