@@ -67,4 +67,9 @@ void startRoot(rt::Clip& root, rt::Stage& stage) {
   if (auto* main = dynamic_cast<velmora::Velmora*>(&root)) main->start(stage);
 }
 
+bool showsBanner(rt::Clip& root) {
+  auto* main = dynamic_cast<velmora::Velmora*>(&root);
+  return main && !main->advertising().url().empty();
+}
+
 }  // namespace velmora::app

@@ -14,6 +14,8 @@ namespace velmora::app {
 std::unique_ptr<rt::Clip> createRoot(rt::Services& services);
 // Start-up steps that need the stage.
 void startRoot(rt::Clip& root, rt::Stage& stage);
+// Whether the root shows a banner web view (a banner host is set).
+bool showsBanner(rt::Clip& root);
 
 // A board, the hand tray, the forty pieces and the hand labels, laid out from
 // a position CSV.

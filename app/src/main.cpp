@@ -16,6 +16,7 @@
 #include "vqt/QuitOnSignals.h"
 #include "vqt/Services.h"
 #include "vqt/StageWidget.h"
+#include "vqt/WebView.h"
 
 #include "rt/SanitizerDefaults.h"
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   if (answeredInfoOption(argc, argv)) return 0;
   // Chromium refuses to start its sandbox as root; only then is it turned off.
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  vqt::capWebEngine();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   vqt::quitOnSignals(app);
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
   }
   widget.resize(size);
   widget.setWindowTitle(QStringLiteral("Velmora"));
+  // The window is made once, already fit for the banner's web view.
+  if (velmora::app::showsBanner(*root)) widget.prepareForWebViews();
   // VELMORA_STARTUP_REPORT=1: when the first frame was painted and when the
   // banner's web engine view was made, in ms of the wall clock (for the bench).
   StartupReport startup(&widget, &qt.webViews);

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   bool appMode = false;
   int descriptionWork = 0;
   int descriptionPage = 1;
+  const char* pageText = nullptr;
   struct Step {
     bool tap;
     double x, y;
@@ -102,11 +103,17 @@ int main(int argc, char** argv) {
       haveCsv = true;
     } else if (a == "--app") {
       appMode = true;
-    } else if (a == "--description" || a == "--page") {
+    } else if (a == "--description") {
       const char* v = next();
-      const int n = v ? std::atoi(v) : 0;
-      if (n < 1 || (a == "--description" && n > 50)) return usage();
-      (a == "--page" ? descriptionPage : descriptionWork) = n;
+      if (!v) return usage();
+      auto n = rt::cli::parseWhole<int>(v, 1, velmora::WorkData::kWorkCnt);
+      if (!n) return refuse("--description", v, "a work number from 1 to 50");
+      descriptionWork = *n;
+      appMode = true;
+    } else if (a == "--page") {
+      // Checked against the work's pages once the work is known.
+      pageText = next();
+      if (!pageText) return usage();
       appMode = true;
     } else if (a == "--tap") {
       const char* v = next();
@@ -156,6 +163,21 @@ int main(int argc, char** argv) {
     }
   }
   if ((!haveCsv && !appMode) || (haveCsv && appMode) || out.empty()) return usage();
+  if (pageText) {
+    if (descriptionWork == 0) {
+      std::fprintf(stderr, "velmora-render: --page goes with --description\n");
+      return usage();
+    }
+    const int pages =
+        static_cast<int>(velmora::WorkData::descriptionCsv[static_cast<std::size_t>(descriptionWork - 1)].size());
+    auto n = rt::cli::parseWhole<int>(pageText, 1, pages);
+    if (!n) {
+      const std::string wanted =
+          "a page of work " + std::to_string(descriptionWork) + "'s commentary, from 1 to " + std::to_string(pages);
+      return refuse("--page", pageText, wanted.c_str());
+    }
+    descriptionPage = *n;
+  }
 
   QGuiApplication app(argc, argv);
   rt::testing::TestServices services;

@@ -3,8 +3,11 @@
 #
 #   bash bench/startup/measure.sh [runs] [banner_host]
 #
-# Each run starts build/release/app/velmora on the offscreen platform with
-# fresh data and config folders, notes when the first frame was painted and
+# Each run starts build/release/app/velmora in a real X window, on an Xvfb
+# server of its own (a free display, -displayfd), with fresh data and config
+# folders; runs with and without a banner take turns (the first of each pair
+# alternates), so a busy spell of the machine falls on both. It notes when
+# the first frame was painted and
 # when the banner's web engine view was made (VELMORA_STARTUP_REPORT=1, times
 # from just before exec), waits for the page to settle, then sums PSS over the
 # app and every process below it (QtWebEngineProcess and its zygotes) from
@@ -20,11 +23,19 @@ app=build/release/app/velmora
 settle=${SETTLE:-8}
 work=$(mktemp -d)
 server_pid=
+xvfb_pid=
 cleanup() {
   [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(cat "$work/display")
 
 if [[ -z $host ]]; then
   mkdir -p "$work/www/trelkan/advertises"
@@ -72,11 +83,13 @@ cpu_ticks() {
 }
 hz=$(getconf CLK_TCK)
 
-export QT_QPA_PLATFORM=offscreen VELMORA_STARTUP_REPORT=1 VELMORA_CLOCK_REPORT=1
+export QT_QPA_PLATFORM=xcb VELMORA_STARTUP_REPORT=1 VELMORA_CLOCK_REPORT=1
 [[ $(id -u) == 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
 printf '%-8s %4s %12s %14s %10s %6s %9s %9s\n' mode run first_paint_ms web_view_ms pss_mb procs cpu_pct ticks_s
-for mode in none banner; do
-  for r in $(seq "$runs"); do
+for r in $(seq "$runs"); do
+  order="none banner"
+  (( r % 2 == 0 )) && order="banner none"
+  for mode in $order; do
     mkdir -p "$work/run/cfg" "$work/run/data"
     log=$work/run/log
     t0=$(date +%s%3N)
@@ -99,7 +112,22 @@ for mode in none banner; do
     rate=$(awk '/^clock:/{r=$2} END{print r}' "$log")
     printf '%-8s %4d %12s %14s %10.1f %6d %9.1f %9s\n' "$mode" "$r" "$((paint - t0))" \
       "$([[ -n $made ]] && echo $((made - t0)) || echo -)" "$(echo "$pss / 1024" | bc -l)" "$procs" \
-      "$(echo "($c1 - $c0) * 100 / $hz / 5" | bc -l)" "$rate"
+      "$(echo "($c1 - $c0) * 100 / $hz / 5" | bc -l)" "$rate" | tee -a "$work/rows"
     rm -rf "$work/run"
+  done
+done
+
+# Per mode and column: lowest to highest, and the median (the README's figures).
+echo
+printf '%-8s %-22s %s\n' mode column 'lowest to highest, median'
+for mode in none banner; do
+  for col in 3:first_paint_ms 4:web_view_ms 5:pss_mb 7:cpu_pct 8:ticks_s; do
+    n=${col%%:*}
+    name=${col#*:}
+    vals=$(awk -v m="$mode" -v c="$n" '$1 == m && $c != "-" {print $c}' "$work/rows" | sort -g)
+    [[ -z $vals ]] && { printf '%-8s %-22s never\n' "$mode" "$name"; continue; }
+    printf '%-8s %-22s %s\n' "$mode" "$name" "$(echo "$vals" | awk '{v[NR] = $1} END {
+      m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "%s to %s, median %s", v[1], v[NR], m}')"
   done
 done

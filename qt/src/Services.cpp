@@ -89,7 +89,10 @@ std::string QtSettings::value(const std::string& key) const {
   return v.isValid() ? v.toString().trimmed().toStdString() : std::string{};
 }
 
-QtServices::QtServices(StageWidget* host) : webViews(host), extensions(host) { http.setLog(&log); }
+QtServices::QtServices(StageWidget* host) : webViews(host), extensions(host) {
+  http.setLog(&log);
+  webViews.setLog(&log);
+}
 
 rt::Services QtServices::services() {
   return rt::Services{&stores, &http, &webViews, &links, &extensions, &random, &log, &quitter, &settings};

@@ -1,9 +1,11 @@
 #include "vqt/StageWidget.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointingDevice>
@@ -146,6 +148,21 @@ void StageWidget::placeChild(QWidget* child, const QRectF& sr) {
 
 void StageWidget::forgetChild(QWidget* child) {
   std::erase_if(placed_, [&](const Placed& pl) { return pl.widget.isNull() || pl.widget == child; });
+}
+
+void StageWidget::prepareForWebViews() {
+  if (findChild<QOpenGLWidget*>(QStringLiteral("web_surface"), Qt::FindDirectChildrenOnly)) return;
+  // Only windowing systems that composite GL children into the window have
+  // the window to make again (offscreen and minimal refuse the widget).
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return;
+  // Never shown, so it makes no GL context of its own; being there when the
+  // window is made is enough for the window to be made for GPU children.
+  auto* surface = new QOpenGLWidget(this);
+  surface->setObjectName(QStringLiteral("web_surface"));
+  surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+  surface->setGeometry(0, 0, 1, 1);
+  surface->hide();
 }
 
 void StageWidget::layoutChildren() {

@@ -332,16 +332,23 @@ namespace {
 
 enum class FileRead { Absent, Damaged, Read };
 
+// A write's temporary file is "<store>.ini" + this + six random letters or
+// digits: a name no user file and no other program's file takes, so that the
+// clean-up at start removes ours and nothing else.
+constexpr char kTempInfix[] = ".velmora-tmp.";
+
 // The bytes of `path` if it is a regular file of at most `cap` bytes. A FIFO,
-// a device or a directory in its place is never opened (a FIFO would block),
-// and a file that is too large is not read.
+// a device, a directory or a symlink in its place is never opened (a FIFO
+// would block, a link may lead anywhere), and a file that is too large is not
+// read.
 FileRead readRegularFile(const QString& path, qint64 cap, QByteArray* bytes) {
   const QByteArray name = QFile::encodeName(path);
   struct stat st;
-  if (::stat(name.constData(), &st) != 0) return errno == ENOENT ? FileRead::Absent : FileRead::Damaged;
+  if (::lstat(name.constData(), &st) != 0) return errno == ENOENT ? FileRead::Absent : FileRead::Damaged;
   if (!S_ISREG(st.st_mode) || st.st_size > cap) return FileRead::Damaged;
-  // Non-blocking in case the entry was swapped for a FIFO since the stat.
-  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // Non-blocking and not through a link, in case the entry was swapped for a
+  // FIFO or a symlink since the lstat.
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
   if (fd < 0) return FileRead::Damaged;
   FileRead result = FileRead::Read;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -384,7 +391,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
 // rename replaces whatever entry stands there (a symlink is replaced, not
 // followed) except a directory.
 bool replaceFile(const QString& path, const QByteArray& bytes) {
-  QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+  QByteArray temp = QFile::encodeName(path) + kTempInfix + "XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
@@ -414,10 +421,12 @@ QString QtLocalStores::fileFor(const std::string& store) const {
 }
 
 int QtLocalStores::removeLeftovers() {
-  // Temporary files of an interrupted write (ours and QSettings', both
-  // "<store>.ini.XXXXXX") and the lock files earlier versions took.
+  // Temporary files of an interrupted write and the lock files earlier
+  // versions took. "<store>.ini.XXXXXX" is not taken: a user's backup such as
+  // "notes.ini.old123" has that shape too.
   static const QRegularExpression leftover(
-      QStringLiteral("^[A-Za-z0-9_%-]+\\.ini(\\.lock|\\.lock\\.rmlock|\\.[A-Za-z0-9]{6})$"));
+      QStringLiteral("^[A-Za-z0-9_%-]+\\.ini(\\.lock|\\.lock\\.rmlock|%1[A-Za-z0-9]{6})$")
+          .arg(QRegularExpression::escape(QLatin1String(kTempInfix))));
   if (folder_.isEmpty()) return 0;
   int removed = 0;
   const QDir dir(folder_);

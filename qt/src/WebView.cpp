@@ -1,9 +1,15 @@
 #include "vqt/WebView.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QTouchEvent>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
@@ -15,6 +21,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
+#include <cstdio>
 
 #include "vqt/StageWidget.h"
 
@@ -66,7 +73,57 @@ class ScaleWatch : public QObject {
   QPointer<StageWidget> host_;
 };
 
+// CPU ticks (user and system) and resident bytes of a process, from /proc.
+bool readProcess(qint64 pid, long long* ticks, long long* residentBytes) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  // The name, in parentheses, may hold spaces: count the fields after it.
+  const qsizetype close = line.lastIndexOf(')');
+  if (close < 0) return false;
+  const QList<QByteArray> f = line.mid(close + 2).split(' ');
+  // After the name: state is field 3, utime 14, stime 15, rss 24.
+  if (f.size() < 22) return false;
+  *ticks = f[11].toLongLong() + f[12].toLongLong();
+  *residentBytes = f[21].toLongLong() * sysconf(_SC_PAGESIZE);
+  return true;
+}
+
 }  // namespace
+
+void capWebEngine() {
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (flags.contains("--js-flags")) return;
+  if (!flags.isEmpty()) flags += ' ';
+  flags += "--js-flags=--max-old-space-size=" + QByteArray::number(PageBounds::kScriptHeapMb);
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+// Presses and releases of the user's on the view, seen on their way to
+// whichever of its widgets takes them. Pages cannot make these.
+class TapWatch : public QObject {
+ public:
+  explicit TapWatch(QtWebView* owner) : owner_(owner) { QCoreApplication::instance()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::TouchBegin:
+      case QEvent::TouchEnd:
+      case QEvent::TouchCancel:
+        owner_->pointerEvent(watched, e);
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  QtWebView* owner_;
+};
 
 // ---------------------------------------------------------------- the page
 
@@ -94,12 +151,7 @@ class WebPage : public QWebEnginePage {
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-    // Loads the app asked for itself go ahead unannounced; so do the server's
-    // redirects of them, to the web only.
-    if (isMainFrame && (type == NavigationTypeTyped || type == NavigationTypeReload)) return true;
-    bool allow = true;
-    if (owner_ && isMainFrame && type != NavigationTypeRedirect) allow = owner_->navigationRequested(url);
-    return allow && QtWebView::isAllowedInView(url);
+    return owner_ && owner_->navigationAllowed(url, type, isMainFrame);
   }
   // A page gets no window of its own; newWindowRequested decides about the address.
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
@@ -179,7 +231,8 @@ void QtWebView::createEngineView() {
       return;
     }
     if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && info.url() == retryUrl_) retryUrl_.clear();
-    if (!attached_) return;
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) appLoadPending_ = false;
+    if (!attached_ || dropped_) return;
     // A host that is down or answers with an error leaves the strip empty
     // rather than showing the engine's or the server's error text.
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) view_->show();
@@ -194,8 +247,21 @@ void QtWebView::createEngineView() {
     // target=_blank and window.open: never a window. The address goes to the
     // same question as a link in the page, and is dropped whatever the answer
     // (a capture has opened it outside already).
-    navigationRequested(r.requestedUrl());
+    const bool tap = r.isUserInitiated() && takeTap();
+    navigationRequested(r.requestedUrl(), tap);
   });
+  QObject::connect(
+      page, &QWebEnginePage::renderProcessTerminated, view_,
+      [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+        // A renderer the engine or its script heap cap ended (one of ours is dropped already).
+        if (status != QWebEnginePage::NormalTerminationStatus)
+          drop(status == QWebEnginePage::CrashedTerminationStatus ? "its renderer crashed" : "its renderer was ended");
+      });
+  tapWatch_ = std::make_unique<TapWatch>(this);
+  clock_.start();
+  auto* watch = new QTimer(view_);
+  QObject::connect(watch, &QTimer::timeout, view_, [this] { watchRenderer(); });
+  watch->start(PageBounds::kWatchMs);
   ++factory_->enginesCreated_;
   if (factory_->onEngineCreated) factory_->onEngineCreated();
   // What was asked before the view existed.
@@ -204,7 +270,10 @@ void QtWebView::createEngineView() {
     view_->show();
     view_->raise();
   }
-  if (!pendingUrl_.isEmpty()) view_->load(pendingUrl_);
+  if (!pendingUrl_.isEmpty()) {
+    appLoadPending_ = true;
+    view_->load(pendingUrl_);
+  }
 }
 
 QWebEngineView* QtWebView::view() const { return view_; }
@@ -220,6 +289,12 @@ void QtWebView::loadUrl(const std::string& url) {
   pendingUrl_ = u;
   if (!view_) return;
   retryUrl_.clear();
+  appLoadPending_ = true;
+  // The app asks again: a dropped page gets its chance, with fresh figures.
+  dropped_ = false;
+  peakRendererBytes_ = 0;
+  peakCpuShare_ = 0;
+  cpuSamples_.clear();
   if (inNavigation_ > 0) {
     // Asked from inside a navigation decision: load once it has returned.
     QPointer<QWebEngineView> v = view_;
@@ -242,7 +317,7 @@ void QtWebView::attach() {
   attached_ = true;
   if (!view_) return;
   host_->placeChild(view_, viewport_);
-  view_->show();
+  if (!dropped_) view_->show();
   view_->raise();
 }
 
@@ -251,6 +326,7 @@ void QtWebView::dispose() {
   disposed_ = true;
   attached_ = false;
   paintWatch_.reset();
+  tapWatch_.reset();
   onLoadComplete = nullptr;
   onLocationChanging = nullptr;
   onLocationChanged = nullptr;
@@ -266,16 +342,130 @@ void QtWebView::dispose() {
   }
 }
 
-bool QtWebView::navigationRequested(const QUrl& url) {
-  if (disposed_) return true;
+bool QtWebView::navigationAllowed(const QUrl& url, int type, bool isMainFrame) {
+  if (disposed_ || dropped_) return false;
+  // Frames inside the page stay inside it, at a bounded rate.
+  if (!isMainFrame)
+    return isAllowedInView(url) &&
+           withinRate(frameNavigations_, PageBounds::kMaxFrameNavigationsPerMinute, "frame navigations");
+  // Only the app's own loads are typed; the server's redirects of them go
+  // ahead too, to the web only.
+  if (type == QWebEnginePage::NavigationTypeTyped) return isAllowedInView(url);
+  if (type == QWebEnginePage::NavigationTypeRedirect && appLoadPending_) return isAllowedInView(url);
+  // The rest the page started: a link, a script, a form, a refresh, a reload.
+  // A script's location change comes as a link too; what tells them apart is
+  // the user's tap just before.
+  const bool tap = type == QWebEnginePage::NavigationTypeLinkClicked && takeTap();
+  return navigationRequested(url, tap) && isAllowedInView(url) &&
+         withinRate(pageNavigations_, PageBounds::kMaxPageNavigationsPerMinute, "navigations");
+}
+
+bool QtWebView::navigationRequested(const QUrl& url, bool tap) {
+  if (disposed_) return false;
   // A copy: the handler may replace or clear itself.
   auto handler = onLocationChanging;
-  if (!handler) return true;
+  if (!handler) return false;
   bool cancel = false;
   ++inNavigation_;
+  announcingTap_ = tap;
   handler(url.toString().toStdString(), &cancel);
+  announcingTap_ = false;
   --inNavigation_;
   return !cancel;
+}
+
+void QtWebView::pointerEvent(QObject* watched, QEvent* e) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!view_ || !w || (w != view_ && !view_->isAncestorOf(w))) return;
+  QPointF at;
+  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (m->button() != Qt::LeftButton) return;
+    at = m->position();
+  } else {
+    auto* t = static_cast<QTouchEvent*>(e);
+    if (e->type() == QEvent::TouchCancel || t->points().isEmpty()) {
+      pressInside_ = false;
+      return;
+    }
+    at = t->points().first().position();
+  }
+  const bool inside = view_->rect().contains(w->mapTo(view_, at.toPoint()));
+  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::TouchBegin) {
+    pressInside_ = inside;
+    return;
+  }
+  if (pressInside_ && inside) {
+    tapValid_ = true;
+    tapClock_.start();
+  }
+  pressInside_ = false;
+}
+
+bool QtWebView::takeTap() {
+  // One tap, one navigation: what the page does next is its own doing.
+  if (!tapValid_) return false;
+  tapValid_ = false;
+  return tapClock_.elapsed() <= PageBounds::kTapMs;
+}
+
+bool QtWebView::withinRate(std::deque<qint64>& times, int perMinute, const char* what) {
+  const qint64 now = clock_.isValid() ? clock_.elapsed() : 0;
+  while (!times.empty() && now - times.front() >= 60000) times.pop_front();
+  if (static_cast<int>(times.size()) < perMinute) {
+    times.push_back(now);
+    return true;
+  }
+  ++refusedByRate_;
+  if ((rateLoggedAt_ < 0 || now - rateLoggedAt_ >= 60000) && factory_ && factory_->log_) {
+    rateLoggedAt_ = now;
+    factory_->log_->trace("banner: the page's " + std::string(what) + " are over " + std::to_string(perMinute) +
+                          " a minute; the rest are refused");
+  }
+  return false;
+}
+
+void QtWebView::watchRenderer() {
+  if (!view_ || dropped_ || !view_->page()) return;
+  const qint64 pid = view_->page()->renderProcessPid();
+  if (pid <= 0) return;
+  if (pid != watchedPid_) {
+    watchedPid_ = pid;
+    cpuSamples_.clear();
+  }
+  long long ticks = 0, bytes = 0;
+  if (!readProcess(pid, &ticks, &bytes)) return;
+  const qint64 now = clock_.elapsed();
+  peakRendererBytes_ = std::max(peakRendererBytes_, bytes);
+  if (bytes > PageBounds::kMaxRendererBytes) {
+    drop("its renderer holds " + std::to_string(bytes >> 20) + " MB (bound " +
+         std::to_string(PageBounds::kMaxRendererBytes >> 20) + " MB)");
+    return;
+  }
+  cpuSamples_.emplace_back(now, ticks);
+  while (cpuSamples_.size() > 2 && now - cpuSamples_[1].first >= PageBounds::kCpuWindowMs) cpuSamples_.pop_front();
+  const auto& first = cpuSamples_.front();
+  const qint64 span = now - first.first;
+  if (span < PageBounds::kCpuWindowMs * 9 / 10) return;
+  const double share =
+      static_cast<double>(ticks - first.second) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / span;
+  peakCpuShare_ = std::max(peakCpuShare_, share);
+  if (share > PageBounds::kMaxCpuShare)
+    drop("its renderer used " + std::to_string(static_cast<int>(share * 100)) + " % of a core for " +
+         std::to_string(span / 1000) + "." + std::to_string(span % 1000 / 100) + " s (bound " +
+         std::to_string(static_cast<int>(PageBounds::kMaxCpuShare * 100)) + " %)");
+}
+
+void QtWebView::drop(const std::string& why) {
+  if (dropped_ || !view_) return;
+  dropped_ = true;
+  view_->hide();
+  QWebEnginePage* page = view_->page();
+  const qint64 pid = page ? page->renderProcessPid() : 0;
+  if (page) page->triggerAction(QWebEnginePage::Stop);
+  // A renderer caught in a script loop answers nothing the engine asks: end it.
+  if (pid > 0 && pid != getpid()) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  if (factory_ && factory_->log_) factory_->log_->trace("banner: page dropped, " + why);
 }
 
 void QtWebView::loadFinished(bool ok) {

@@ -101,19 +101,29 @@ void Advertising::adTimeout() {
 }
 
 void Advertising::update0(const std::string& location, bool* cancel) {
-  if (webView_) webView_->onLocationChanging = nullptr;
-  if (location != url_ && adCnt_ == 0 && !adJumpFlg_) {
+  if (!webView_) return;
+  webView_->onLocationChanging = nullptr;
+  // The banner's own page may load again inside the strip; nothing else does.
+  if (location == url_) return;
+  if (cancel) *cancel = true;
+  const bool tap = webView_->followsTap();
+  if (tap && adCnt_ == 0 && !adJumpFlg_) {
     adJumpFlg_ = true;
-    if (cancel) *cancel = true;
     openOutside(location);
     loadBanner();
+    return;
   }
+  // A page that navigates by itself opens nothing, and must not use up the
+  // capture that a later tap of the user's is owed.
+  if (!tap && !adJumpFlg_) webView_->onLocationChanging = [this](const std::string& l, bool* c) { update0(l, c); };
 }
 
 void Advertising::update(const std::string& location) {
   if (!webView_) return;
   webView_->onLocationChanged = nullptr;
-  if (webView_->location() != url_ && !adJumpFlg_) {
+  // Only a tap opens anything outside; a location the page reached by itself
+  // (a redirect, a history entry it pushed) stays in the strip.
+  if (webView_->location() != url_ && !adJumpFlg_ && webView_->followsTap()) {
     adJumpFlg_ = true;
     openOutside(location);
     loadBanner();

@@ -1,6 +1,6 @@
 // The app started on damaged data folders: each store file replaced by
 // something that is not a store (garbage, NUL bytes, nothing, 200 MB, a
-// directory, a FIFO, a symlink to /dev/zero), and folders that cannot be
+// directory, a FIFO, a symlink to /dev/zero or to a valid file), and folders that cannot be
 // written or are not folders. The window opens and the clock runs, the
 // damaged value reads "0", the others keep their saved values, and a later
 // write of the damaged one lands quickly.
@@ -66,6 +66,16 @@ TEST_F(AppDamaged, TheAppStartsAndOnlyTheDamagedValueReadsZero) {
        [](const QString& path) { return QFile::remove(path) && QFile::link("/dev/zero", path); }},
       {"read-only folder", Folder,
        [](const QString& path) { return QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner); }},
+      // Ninth, so that it stands in the answer count's place: a link to a
+      // valid file is no store of ours either.
+      {"symlink to saved file", OneFile,
+       [](const QString& path) {
+         const QString elsewhere = QFileInfo(path).absolutePath() + "/../linked-store.ini";
+         return writeBytesTo(elsewhere,
+                             "[General]\nanswer_count=7\nmiss_count=7\ngraduation_flg=0\n"
+                             "sessionKey=zzzzzzzzzz0123456789\n") &&
+                QFile::remove(path) && QFile::link(elsewhere, path);
+       }},
       {"file for the folder", Folder,
        [](const QString& path) { return QDir(path).removeRecursively() && writeBytesTo(path, "not a folder"); }},
   };
@@ -108,11 +118,12 @@ TEST_F(AppDamaged, TheAppStartsAndOnlyTheDamagedValueReadsZero) {
     EXPECT_EQ(shown, std::stoi(expect.count));
 
     app.shot(QStringLiteral("damaged-data-%1").arg(caseNo));
-    // Saving again never waits, and this run reads back what it saved.
+    // Saving again never waits (a lock left behind would hold it for seconds; the bound leaves room for a
+    // loaded sanitizer build).
     t.restart();
     saved.changeAnswerCountFromSo(13);
     saved.setMissCountFromSo(4);
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), 500);
     EXPECT_EQ(saved.getAnswerCountFromSo(), "13");
     EXPECT_EQ(saved.getMissCountFromSo(), "4");
     // On disk too, unless a directory stands in the way (root writes even

@@ -53,6 +53,7 @@ struct Banner : ::testing::Test {
   void SetUp() override {
     for (const QString& scheme : kDesktopSchemes) QDesktopServices::setUrlHandler(scheme, &desktop, "open");
     s.webViews = &factory;
+    factory.setLog(&t.log);
     t.settings.set("banner_host", server.host());
     server.pages["/works.html"] = {200, "<html><body style='background:#fff'>works</body></html>"};
     host.resize(450, 760);
@@ -101,19 +102,27 @@ TEST_F(Banner, LoadsSettlesAndACapturedClickOpensOutsideAndReloads) {
   clickStrip();
   ASSERT_TRUE(waitFor([&] { return !t.links.opened.empty(); }, 10000));
   EXPECT_EQ(t.links.opened, std::vector<std::string>{works});
-  ASSERT_TRUE(waitFor([&] { return server.hitsOf(kBannerPath) == 2 && ads->adCnt() == 1; }, 10000))
-      << "the banner reloads";
+  ASSERT_TRUE(waitFor([&] { return server.hitsOf(kBannerPath) >= 2 && ads->adCnt() == 1; }, 10000))
+      << "the banner reloads: " << server.hitsOf(kBannerPath) << " loads, adCnt " << ads->adCnt() << ", at "
+      << location() << (t.log.lines.empty() ? "" : ", log: " + t.log.lines.front());
+  // Once; asked a second time when the engine's end of the refused link stops the first.
+  const int loads = server.hitsOf(kBannerPath);
+  EXPECT_LE(loads, 3);
   EXPECT_EQ(location(), ads->url());
   EXPECT_EQ(server.hitsOf("/works.html"), 0) << "the link was never loaded in the strip";
 
-  // Settled again, a second click is no longer captured: the page opens in the strip.
+  // Settled again, a second click is no longer captured, and the banner page
+  // stays as it is: nothing opens, nothing loads in the strip.
   ASSERT_TRUE(waitFor([&] { return settled(); }, 3000));
   clickStrip();
-  ASSERT_TRUE(waitFor([&] { return location() == works; }, 10000));
-  spin(300);
+  ASSERT_TRUE(waitFor([&] { return !ads->webView()->onLocationChanging; }, 10000)) << "the click was heard";
+  spin(800);
+  EXPECT_EQ(location(), ads->url());
+  EXPECT_EQ(server.hitsOf("/works.html"), 0);
+  EXPECT_TRUE(qview()->isVisible());
   EXPECT_EQ(t.links.opened.size(), 1u);
   EXPECT_TRUE(desktop.opened.isEmpty());
-  EXPECT_EQ(server.hitsOf(kBannerPath), 2);
+  EXPECT_EQ(server.hitsOf(kBannerPath), loads);
 
   // The next displayAd brings the banner back and may capture once more.
   ads->displayAd();
@@ -193,6 +202,124 @@ TEST_F(Banner, AHostilePageOpensNothingOutsideAndNoWindow) {
     EXPECT_EQ(engineViews(), 1);
     EXPECT_EQ(location(), ads->url()) << "the strip stays on the banner page";
     EXPECT_LE(server.hitsOf(kBannerPath), 2) << "no reload loop";
+    ads.reset();
+    spin(50);
+  }
+}
+
+// Each row: a page that tries to leave the strip by itself once it has
+// settled. Nothing opens and the strip keeps the banner page; the user's own
+// click on its link is still captured, once.
+TEST_F(Banner, WhatAPageDoesByItselfOpensNothingOnlyAClickDoes) {
+  const QByteArray away = QByteArray::fromStdString(server.url("/away.html"));
+  server.pages["/away.html"] = {200, "<html><body>away</body></html>"};
+  struct Case {
+    const char* name;
+    QByteArray head;
+  };
+  const Case cases[] = {
+      {"timer", "<script>setTimeout(function(){location='" + away + "?'+Date.now()},1300)</script>"},
+      {"form", "<script>setTimeout(function(){var f=document.createElement('form');f.method='post';f.action='" + away +
+                   "';document.documentElement.appendChild(f);f.submit()},1300)</script>"},
+      {"meta refresh", "<meta http-equiv='refresh' content='1.3;url=" + away + "'>"},
+      {"synthetic click", "<script>setTimeout(function(){document.getElementById('a').click()},1300)</script>"},
+      {"window.open", "<script>setTimeout(function(){window.open('" + away + "')},1300)</script>"},
+  };
+  const std::string works = server.url("/works.html");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.links.opened.clear();
+    desktop.opened.clear();
+    server.hits.clear();
+    showBanner(stripPage("href='" + QByteArray::fromStdString(works) + "'", c.head));
+    ASSERT_TRUE(waitFor([&] { return settled(); }, 30000));
+    spin(1500);
+    EXPECT_TRUE(t.links.opened.empty()) << t.links.opened.front();
+    EXPECT_EQ(server.hitsOf("/away.html") + server.hitsOf("/works.html"), 0);
+    EXPECT_EQ(location(), ads->url());
+    EXPECT_EQ(server.hitsOf(kBannerPath), 1) << "no reload";
+    clickStrip();
+    ASSERT_TRUE(waitFor([&] { return !t.links.opened.empty(); }, 10000)) << "the user's click is captured";
+    EXPECT_EQ(t.links.opened, std::vector<std::string>{works});
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), windowsBefore);
+    ads.reset();
+    spin(50);
+  }
+}
+
+// Each row: a page that costs too much. Its figures are printed; a page above
+// a bound is dropped (the strip goes empty, one log line) while the stage's
+// clock goes on at its rate.
+TEST_F(Banner, AHostilePageIsBoundedAndDropped) {
+  struct Case {
+    const char* name;
+    QByteArray html;
+    bool dropped;
+    int seconds;
+  };
+  QByteArray big = "<!doctype html><html><body>";
+  big.reserve(51 << 20);
+  while (big.size() < (50 << 20)) big += "<div class='c'><span>詰将棋</span><b>五十番</b></div>";
+  big += "</body></html>";
+  const Case cases[] = {
+      {"meta refresh loop", stripPage("href='#'", "<meta http-equiv='refresh' content='0'>"), false, 5},
+      {"reload loop", stripPage("href='#'", "<script>setTimeout(function(){location.reload()},10)</script>"), false, 5},
+      {"endless script", stripPage("href='#'", "<script>setTimeout(function(){for(;;){}},1200)</script>"), true, 12},
+      {"2 GB of arrays",
+       stripPage("href='#'",
+                 "<script>var k=[];setTimeout(function(){for(var i=0;i<32;i++){var a=new "
+                 "Uint8Array(64<<20);a.fill(7);k.push(a);}},1200)</script>"),
+       true, 8},
+      {"2 GB of script heap",
+       stripPage("href='#'",
+                 "<script>var k=[];setTimeout(function(){for(var i=0;i<(1<<28);i++)"
+                 "k.push({i:i,s:'x'+i});},1200)</script>"),
+       true, 8},
+      {"50 MB page", big, true, 10},
+  };
+  // Taps on the stage above the strip, counted as the stage delivers them.
+  int presses = 0;
+  root.setBox({0, 0, 480, 810});
+  root.setPressHandler([&](rt::PointerEvent&) { ++presses; });
+  const QPoint onStage = host.toWidget(QRectF(240, 400, 1, 1)).center().toPoint();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.log.lines.clear();
+    server.hits.clear();
+    server.pages[kBannerPath] = {200, c.html};
+    ads = std::make_unique<velmora::Advertising>(s);
+    ads->setStage(&stage);
+    QElapsedTimer run;
+    run.start();
+    const auto ticks0 = stage.ticks();
+    ads->displayAd();
+    auto* view = static_cast<vqt::QtWebView*>(ads->webView());
+    const bool dropped = waitFor([&] { return view->dropped(); }, c.seconds * 1000);
+    const std::string when = dropped ? "dropped after " + std::to_string(run.elapsed()) + " ms" : "not dropped";
+    const int pressesBefore = presses;
+    for (int i = 0; i < 3; ++i) {
+      QTest::mouseClick(&host, Qt::LeftButton, {}, onStage);
+      spin(300);
+    }
+    EXPECT_EQ(presses - pressesBefore, 3) << "input reaches the stage as before";
+    spin(100);
+    const double rate = static_cast<double>(stage.ticks() - ticks0) * 1000.0 / static_cast<double>(run.elapsed());
+    int dropLines = 0;
+    for (const auto& l : t.log.lines) dropLines += l.find("banner: page dropped") != std::string::npos;
+    std::printf(
+        "[ figures ] %-20s renderer peak %4lld MB, CPU peak %3.0f %% of a core, %s, %d loads of the page, "
+        "%d navigations refused by rate, clock %.2f ticks/s\n",
+        c.name, view->peakRendererBytes() >> 20, view->peakCpuShare() * 100, when.c_str(), server.hitsOf(kBannerPath),
+        view->refusedByRate(), rate);
+    for (const auto& l : t.log.lines) std::printf("[ log     ] %s\n", l.c_str());
+    EXPECT_EQ(dropped, c.dropped);
+    EXPECT_LE(server.hitsOf(kBannerPath), 3) << "no reload loop";
+    EXPECT_EQ(dropLines, c.dropped ? 1 : 0);
+    if (c.dropped) EXPECT_FALSE(qview()->isVisible()) << "the strip is empty";
+    EXPECT_LE(view->peakRendererBytes(), 2 * vqt::PageBounds::kMaxRendererBytes);
+    EXPECT_GE(rate, 17.5);
+    EXPECT_LE(rate, 18.3) << "catch-up ticks after a stall of the test's own server are no faster clock";
     ads.reset();
     spin(50);
   }

@@ -12,6 +12,7 @@
 
 #include "PageServer.h"
 #include "rt/Stage.h"
+#include "rt/testing/Doubles.h"
 #include "vqt/Services.h"
 #include "vqt/StageWidget.h"
 
@@ -133,6 +134,36 @@ TEST(WebView, AHandlerMayDisposeOrReloadFromInsideAnEvent) {
   ASSERT_TRUE(waitFor([&] { return completes == 3; }, 20000));
   waitFor([] { return false; }, 200);
   EXPECT_TRUE(static_cast<vqt::QtWebView*>(view.get())->disposed());
+}
+
+// Even with a listener that lets every navigation go, a page that reloads
+// itself without end gets only so many loads a minute.
+TEST(WebView, APageThatReloadsItselfIsHeldToItsRate) {
+  PageServer server;
+  server.pages["/loop.html"] = {200,
+                                "<html><body><script>setTimeout(function(){location.reload()},0)</script>"
+                                "</body></html>"};
+  rt::Clip root("root", "Root");
+  rt::Stage stage(&root);
+  vqt::StageWidget host(&stage);
+  host.resize(480, 810);
+  host.show();
+  vqt::QtWebViewFactory factory(&host);
+  rt::testing::RecordingLog log;
+  factory.setLog(&log);
+  auto view = factory.create();
+  view->onLocationChanging = [&](const std::string&, bool*) {};
+  view->attach();
+  view->loadUrl(server.url("/loop.html"));
+  const int most = 1 + vqt::PageBounds::kMaxPageNavigationsPerMinute;
+  const auto* qt = static_cast<vqt::QtWebView*>(view.get());
+  ASSERT_TRUE(waitFor([&] { return qt->refusedByRate() > 0; }, 20000)) << server.hitsOf("/loop.html");
+  spin(1000);
+  std::printf("[ figures ] reload loop with every navigation let through: %d loads, %d refused by rate\n",
+              server.hitsOf("/loop.html"), qt->refusedByRate());
+  EXPECT_EQ(server.hitsOf("/loop.html"), most);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("over 10 a minute"), std::string::npos) << log.lines[0];
 }
 
 }  // namespace

@@ -223,6 +223,9 @@ TEST(ContentTables, FormCheckCatchesBrokenTables) {
     void (*breakIt)(WorkTables&);
   } cases[] = {
       {"short title", [](WorkTables& t) { t.work.title = "銀打"; }},
+      {"NUL in the title", [](WorkTables& t) { t.work.title.insert(3, 1, '\0'); }},
+      {"escape in the title", [](WorkTables& t) { t.work.title += "\x1b[2J"; }},
+      {"title not UTF-8", [](WorkTables& t) { t.work.title.insert(1, 1, '\x80'); }},
       {"even progressCnt", [](WorkTables& t) { t.work.progressCnt = 6; }},
       {"level 11", [](WorkTables& t) { t.work.level = 11; }},
       {"shorter line first",

@@ -1,6 +1,7 @@
 // The menu entry, the AppStream file, the info options and the install tree.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -76,6 +78,44 @@ TEST(Desktop, InstallPutsTheAppItsEntryIconAndMetadataInPlace) {
       run("grep -x 'Exec=velmora' " + (prefix / "share/applications/com.pellucane.Velmora.desktop").string());
   EXPECT_EQ(exec.status, 0);
   fs::remove_all(prefix);
+}
+
+// Under any umask the install makes its folders 0755 and gives no one but
+// the owner the right to change what it puts in place: the app loads code
+// from its extensions folder.
+TEST(Desktop, InstallModesDoNotFollowTheUmask) {
+  for (const char* mask : {"000", "077"}) {
+    SCOPED_TRACE(std::string("umask ") + mask);
+    const fs::path prefix =
+        fs::temp_directory_path() / ("velmora-install-umask-" + std::string(mask) + "-" + std::to_string(getpid()));
+    fs::remove_all(prefix);
+    // Part of the prefix made by the install too.
+    const Output install = run(std::string("umask ") + mask + " && " + CMAKE_EXE +
+                               " --install " BUILD_DIR " --prefix " + (prefix / "usr").string());
+    ASSERT_EQ(install.status, 0) << install.out;
+    const fs::path extensions = prefix / "usr" / INSTALL_LIBDIR / "velmora/extensions";
+    ASSERT_TRUE(fs::is_directory(extensions));
+    int folders = 0, files = 0;
+    std::vector<fs::path> entries = {prefix / "usr"};
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(prefix / "usr")) entries.push_back(e.path());
+    for (const fs::path& path : entries) {
+      struct stat st;
+      ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
+      const unsigned mode = st.st_mode & 07777;
+      if (S_ISDIR(st.st_mode)) {
+        ++folders;
+        EXPECT_EQ(mode, 0755u) << path << " is " << std::oct << mode;
+      } else {
+        ++files;
+        ASSERT_TRUE(S_ISREG(st.st_mode)) << path;
+        const bool program = path.parent_path().filename() == "bin";
+        EXPECT_EQ(mode, program ? 0755u : 0644u) << path << " is " << std::oct << mode;
+      }
+    }
+    EXPECT_GE(folders, 8);
+    EXPECT_GE(files, 8);
+    fs::remove_all(prefix);
+  }
 }
 
 }  // namespace

@@ -241,14 +241,26 @@ TEST_F(Stores, LeftoversOfInterruptedWritesGoAtStartAndNothingElse) {
     f.write(bytes);
   };
   touch("trevallo_velmora4_answer_count.ini", "[General]\nanswer_count=9\n");
-  // What a SIGKILL inside a QSettings sync left: an empty lock, the lock of
-  // its removal, a temporary file half written.
+  // What a SIGKILL inside a write left: a temporary file half written; and
+  // what one inside an earlier version's QSettings sync left: an empty lock,
+  // the lock of its removal.
   const QStringList leftovers = {
       "trevallo_velmora4_answer_count.ini.lock", "trevallo_velmora4_answer_count.ini.lock.rmlock",
-      "trevallo_velmora4_answer_count.ini.Xy12Zq", "trevallo_velmora4_miss_count1.ini.Ab3dEf"};
+      "trevallo_velmora4_answer_count.ini.velmora-tmp.Xy12Zq", "trevallo_velmora4_miss_count1.ini.velmora-tmp.Ab3dEf"};
   for (const QString& name : leftovers) touch(name, name.endsWith("Zq") ? "[General]\nansw" : "");
   ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/other%2Fname.ini.lock").constData(), 0600), 0);
-  const QStringList kept = {"notes.txt", "kept.ini.bak", "kept.ini.lockx", "x.ini.abc12", "velmora.ini"};
+  // The user's own files, some in the shape of another program's temporary
+  // file ("<name>.ini." and six letters or digits), are never ours to remove.
+  const QStringList kept = {"notes.txt",
+                            "kept.ini.bak",
+                            "kept.ini.lockx",
+                            "x.ini.abc12",
+                            "velmora.ini",
+                            "trevallo_velmora4_answer_count.ini.backup",
+                            "mynotes.ini.old123",
+                            "trevallo_velmora4_answer_count.ini.Xy12Zq",
+                            "x.ini.velmora-tmp.abc12",
+                            "x.ini.velmora-tmp.abc1234"};
   for (const QString& name : kept) touch(name, "keep");
 
   QElapsedTimer t;
@@ -262,6 +274,36 @@ TEST_F(Stores, LeftoversOfInterruptedWritesGoAtStartAndNothingElse) {
   EXPECT_TRUE(QFileInfo(folder + "/kept.ini.abc123").isDir());
   EXPECT_EQ(vqt::QtLocalStores(folder).read("trevallo_velmora4_answer_count", "answer_count"),
             std::optional<std::string>("10"));
+}
+
+TEST_F(Stores, AStoreReplacedByASymlinkReadsAsNeverSavedAndTheLinkIsNotWrittenThrough) {
+  vqt::QtLocalStores s(tmp.path() + "/data");
+  s.write("count", "answer_count", "3");
+  const QString store = s.fileFor("count");
+  // A valid store file elsewhere, reached by a link in the store's place,
+  // and a link to a link.
+  const QString elsewhere = tmp.path() + "/elsewhere.ini";
+  QByteArray valid = "[General]\nanswer_count=7\n";
+  {
+    QFile f(elsewhere);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(valid);
+  }
+  const QString hop = tmp.path() + "/hop.ini";
+  ASSERT_TRUE(QFile::link(elsewhere, hop));
+  for (const QString& target : {elsewhere, hop}) {
+    QFile::remove(store);
+    ASSERT_TRUE(QFile::link(target, store));
+    ASSERT_TRUE(QFileInfo(store).isSymLink());
+    EXPECT_FALSE(vqt::QtLocalStores(s.folder()).read("count", "answer_count").has_value()) << target.toStdString();
+    // A later write replaces the link by a file of ours and leaves its target
+    // as it was.
+    vqt::QtLocalStores writer(s.folder());
+    writer.write("count", "answer_count", "8");
+    EXPECT_FALSE(QFileInfo(store).isSymLink());
+    EXPECT_EQ(vqt::QtLocalStores(s.folder()).read("count", "answer_count"), std::optional<std::string>("8"));
+    EXPECT_EQ(fileBytes(elsewhere), valid);
+  }
 }
 
 TEST_F(Stores, ASettingsFileThatIsNoRegularFileReadsAsUnset) {

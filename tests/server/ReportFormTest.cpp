@@ -151,13 +151,15 @@ TEST(Pages, LineNotation) {
     const char* shown;
   } cases[] = {
       // Work 1 (9/kP7/2+S6/1+B7/9/9/9/9/9): its whole answer, a capture back on the same square as 同.
-      {1, "84830_92910_82811_91810_73820", "▲８三馬(84) △９一玉(92) ▲８一歩成(82) △同玉(91) ▲８二成銀(73)"},
+      {1, "84830_92910_82811_91810_73820", "▲８三馬 △９一玉 ▲８一歩成 △同玉 ▲８二成銀"},
       // The other answer: the horse moves on as a horse.
-      {1, "84830_92910_82811_91810_83820", "▲８三馬(84) △９一玉(92) ▲８一歩成(82) △同玉(91) ▲８二馬(83)"},
-      // Work 3 (1+R3+B3/9/k8/...): a drop names its kind.
-      {3, "01940_93940_41850_94930_85840", "▲９四歩打 △同玉(93) ▲８五馬(41) △９三玉(94) ▲８四馬(85)"},
+      {1, "84830_92910_82811_91810_83820", "▲８三馬 △９一玉 ▲８一歩成 △同玉 ▲８二馬"},
+      // Work 3 (1+R3+B3/9/k8/...): a drop no piece on the board could make is written without 打.
+      {3, "01940_93940_41850_94930_85840", "▲９四歩 △同玉 ▲８五馬 △９三玉 ▲８四馬"},
       // No piece where the code starts: that move by its squares, the rest by name.
-      {1, "55540_92910_84830", "▲５五→５四 △９一玉(92) ▲８三馬(84)"},
+      {1, "55540_92910_84830", "▲５五→５四 △９一玉 ▲８三馬"},
+      // A defender's code naming an attacker's piece is not played for it.
+      {1, "84830_73720", "▲８三馬 △７三→７二"},
       // No work: squares only.
       {0, "84830_92910_01940", "▲８四→８三 △９二→９一 ▲９四歩打"},
   };

@@ -97,7 +97,7 @@ TEST_F(Ads, ListenersAreArmedAndDisarmedThroughTheStagesOfABanner) {
 
   // A tap on a link: cancelled, opened outside, the banner reloads, and the
   // loading step disarms location-changing and arms load-complete again.
-  EXPECT_TRUE(view().fireLocationChanging(kLink));
+  EXPECT_TRUE(view().fireLocationChanging(kLink, /*tap=*/true));
   EXPECT_EQ(t.links.opened, std::vector<std::string>{kLink});
   EXPECT_TRUE(ads->adJumpFlg());
   EXPECT_EQ(view().loadedUrls.size(), 2u);
@@ -106,13 +106,15 @@ TEST_F(Ads, ListenersAreArmedAndDisarmedThroughTheStagesOfABanner) {
   EXPECT_TRUE(completeArmed());
   EXPECT_TRUE(changedArmed()) << "location-changed stays armed across reloads";
 
-  // The reload settles; a further tap is not captured and goes ahead inside the strip.
+  // The reload settles; a further tap is not captured, and the banner page
+  // stays as it is: the navigation is refused and nothing opens.
   loadAndSettle();
   EXPECT_TRUE(changingArmed());
-  EXPECT_FALSE(view().fireLocationChanging(kLink + "/next"));
+  EXPECT_TRUE(view().fireLocationChanging(kLink + "/next", true)) << "refused, not squeezed into the strip";
   EXPECT_FALSE(changingArmed()) << "disarmed when it fires";
   EXPECT_EQ(t.links.opened.size(), 1u);
-  view().fireLocationChanged(kLink + "/next");
+  EXPECT_TRUE(view().fireLocationChanging(kLink + "/next", true)) << "and refused while no one listens";
+  view().fireLocationChanged(kLink + "/next", true);
   EXPECT_FALSE(changedArmed()) << "disarmed only when it fires";
   EXPECT_EQ(t.links.opened.size(), 1u);
   EXPECT_EQ(view().loadedUrls.size(), 2u);
@@ -121,8 +123,36 @@ TEST_F(Ads, ListenersAreArmedAndDisarmedThroughTheStagesOfABanner) {
   ads->displayAd();
   EXPECT_FALSE(ads->adJumpFlg());
   loadAndSettle();
-  EXPECT_TRUE(view().fireLocationChanging(kLink + "/again"));
+  EXPECT_TRUE(view().fireLocationChanging(kLink + "/again", true));
   EXPECT_EQ(t.links.opened.back(), kLink + "/again");
+}
+
+// What a page does by itself (a timer's location change, a form it submits, a
+// refresh), before the settle period ends or after, opens nothing and leaves
+// the capture to the user's next tap.
+TEST_F(Ads, ANavigationWithoutATapIsRefusedAndOpensNothing) {
+  make();
+  ads->displayAd();
+  EXPECT_TRUE(view().fireLocationChanging(kLink)) << "during the load: no one listens, refused";
+  view().fireLoadComplete();
+  rtt::ticks(stage, 3);
+  EXPECT_TRUE(view().fireLocationChanging(kLink)) << "during the settle period";
+  view().fireLocationChanged(kLink);
+  EXPECT_FALSE(changedArmed()) << "disarmed when it fires";
+  rtt::ticks(stage, 15);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_TRUE(view().fireLocationChanging(kLink + "?" + std::to_string(i))) << i;
+    EXPECT_TRUE(changingArmed()) << "still listening for the user's tap";
+  }
+  EXPECT_TRUE(t.links.opened.empty());
+  EXPECT_FALSE(ads->adJumpFlg());
+  EXPECT_EQ(view().loadedUrls.size(), 1u) << "no reload";
+  EXPECT_FALSE(view().fireLocationChanging(kUrl)) << "the banner's own page may load again";
+  // The user's tap is still captured.
+  ads->displayAd();
+  loadAndSettle();
+  EXPECT_TRUE(view().fireLocationChanging(kLink, true));
+  EXPECT_EQ(t.links.opened, std::vector<std::string>{kLink});
 }
 
 TEST_F(Ads, ACompletionDuringTheSettlePeriodIsIgnoredAndItsListenerStays) {
@@ -155,21 +185,19 @@ TEST_F(Ads, TheBannersOwnLocationIsNeverCaptured) {
   EXPECT_EQ(view().loadedUrls.size(), 2u);
 }
 
-TEST_F(Ads, ANavigationDuringTheSettlePeriodIsCapturedByTheLocationChange) {
+TEST_F(Ads, ATappedNavigationDuringTheSettlePeriodIsCapturedByTheLocationChange) {
   make();
   ads->displayAd();
   view().fireLoadComplete();
   rtt::ticks(stage, 3);
-  // Not yet listened to before a navigation.
-  EXPECT_FALSE(view().fireLocationChanging(kLink));
-  view().fireLocationChanged(kLink);
+  view().fireLocationChanged(kLink, true);
   EXPECT_EQ(t.links.opened, std::vector<std::string>{kLink});
   EXPECT_EQ(view().loadedUrls.back(), kUrl);
   EXPECT_TRUE(ads->adJumpFlg());
   // Only one capture per displayAd, whichever listener saw it.
   loadAndSettle();
-  view().fireLocationChanging(kLink);
-  view().fireLocationChanged(kLink);
+  view().fireLocationChanging(kLink, true);
+  view().fireLocationChanged(kLink, true);
   EXPECT_EQ(t.links.opened.size(), 1u);
 }
 
@@ -192,7 +220,8 @@ TEST_F(Ads, OnlyWebAddressesAreOpenedOutsideTheRestIsDroppedAndLogged) {
     a.displayAd();
     fresh.webViews.last()->fireLoadComplete();
     rtt::ticks(stage, 18);
-    EXPECT_TRUE(fresh.webViews.last()->fireLocationChanging(c.location)) << c.location << ": cancelled in any case";
+    EXPECT_TRUE(fresh.webViews.last()->fireLocationChanging(c.location, true))
+        << c.location << ": cancelled in any case";
     EXPECT_EQ(fresh.links.opened.size(), c.opens ? 1u : 0u) << c.location;
     EXPECT_EQ(fresh.log.contains("not http or https"), !c.opens) << c.location;
     EXPECT_EQ(fresh.webViews.last()->loadedUrls.back(), kUrl) << c.location;

@@ -83,8 +83,12 @@ int main(int argc, char** argv) {
       case tsume::Status::Mate:
         if (r.lengthExact)
           std::printf("  mate in %d\n", r.length);
-        else
+        else if (!opts.exact)
+          std::printf("  mate in at most %d (--fast: the mate is proved, its length not shortened)\n", r.length);
+        else if (r.nodes > opts.nodeLimit)
           std::printf("  mate in at most %d (node limit reached before the exact length)\n", r.length);
+        else
+          std::printf("  mate in at most %d (the search could not settle the exact length)\n", r.length);
         std::printf("  line: %s\n", joinMoves(r.mainLine).c_str());
         if (r.lengthExact) std::printf("  first moves: %s\n", joinMoves(r.firstMovesKeepingLength).c_str());
         break;

@@ -48,6 +48,10 @@ class StageWidget : public QWidget {
   // follow the stage when the widget is resized.
   void placeChild(QWidget* child, const QRectF& stageRect);
   void forgetChild(QWidget* child);
+  // Makes the window ready, before it is shown, for child widgets that draw
+  // through the GPU (the web view). Without this a window already on screen
+  // is destroyed and made again when the first such child joins it.
+  void prepareForWebViews();
 
   // Paint bookkeeping, for tests and diagnostics.
   int paintCount() const { return paintCount_; }

@@ -38,9 +38,16 @@ class WebView {
   virtual std::string location() const = 0;
   virtual void attach() = 0;   // shown on the stage
   virtual void dispose() = 0;  // detached and released; no event arrives after this
+  // Inside onLocationChanging or onLocationChanged: whether the navigation
+  // follows a real tap or click of the user's on the view (a press and a
+  // release inside it shortly before) and is the following of a link. A page
+  // cannot make this true by itself.
+  virtual bool followsTap() const { return false; }
   // Handlers; an empty function removes the listener.
   std::function<void()> onLoadComplete;
-  // Before a navigation; set *cancel to true to stay on the current page.
+  // Before a navigation the page starts; set *cancel to true to stay on the
+  // current page. While no handler listens, such a navigation is refused: the
+  // view shows what loadUrl asked for and what a handler let through.
   std::function<void(const std::string& location, bool* cancel)> onLocationChanging;
   std::function<void(const std::string& location)> onLocationChanged;
 };

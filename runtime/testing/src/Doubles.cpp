@@ -78,20 +78,24 @@ void ScriptedWebView::fireLoadComplete() {
   fn();
 }
 
-bool ScriptedWebView::fireLocationChanging(const std::string& url) {
-  if (disposed || !onLocationChanging) return false;
+bool ScriptedWebView::fireLocationChanging(const std::string& url, bool tap) {
+  if (disposed || !onLocationChanging) return true;
   bool cancel = false;
   auto fn = onLocationChanging;
+  tap_ = tap;
   fn(url, &cancel);
+  tap_ = false;
   return cancel;
 }
 
-void ScriptedWebView::fireLocationChanged(const std::string& url) {
+void ScriptedWebView::fireLocationChanged(const std::string& url, bool tap) {
   if (disposed) return;
   location_ = url;
   if (!onLocationChanged) return;
   auto fn = onLocationChanged;
+  tap_ = tap;
   fn(url);
+  tap_ = false;
 }
 
 ScriptedWebViewFactory::~ScriptedWebViewFactory() {

@@ -1,15 +1,16 @@
 #include "server/Pages.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <map>
-
-#include "model/VelmoraConst.h"
-#include "model/VelmoraUtil.h"
+#include <mutex>
 
 #include "content/WorkData.h"
+#include "contentgen/AppBoard.h"
+#include "contentgen/Notation.h"
+#include "model/VelmoraConst.h"
 
 namespace velmora::server {
 
@@ -55,12 +56,6 @@ QString paragraphs(std::initializer_list<const char*> texts) {
   return out;
 }
 
-QString square(QChar file, QChar rank) {
-  static const QString files = u("０１２３４５６７８９");
-  static const QString ranks = u("〇一二三四五六七八九");
-  return QString(files[file.unicode() - '0']) + ranks[rank.unicode() - '0'];
-}
-
 }  // namespace
 
 QString htmlEscape(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), u("&#39;")); }
@@ -71,55 +66,64 @@ QString workTitle(int workId) {
   return {};
 }
 
-QString lineNotation(int workId, const QString& line) {
-  static const QString plain[] = {u(""),   u("歩"), u("香"), u("桂"), u("銀"),
-                                  u("金"), u("飛"), u("角"), u("玉"), u("玉")};
-  static const QString promoted[] = {u(""),   u("と"), u("成香"), u("成桂"), u("成銀"),
-                                     u("金"), u("龍"), u("馬"),   u("玉"),   u("玉")};
-  struct Piece {
-    int kind;
-    bool promoted;
-  };
-  // The board by square (10 * file + rank); hands are not needed, a drop names its kind.
-  std::map<int, Piece> board;
-  if (workId >= 1 && workId <= WorkData::kWorkCnt) {
-    const QStringList codes =
-        QString::fromStdString(WorkData::work[static_cast<std::size_t>(workId - 1)].position).split(QLatin1Char('_'));
-    for (qsizetype i = 0; i < codes.size(); ++i) {
-      const QString& c = codes[i];
-      if (c.size() != 4 || c[0] == QLatin1Char('0')) continue;
-      board[(c[0].unicode() - '0') * 10 + (c[1].unicode() - '0')] = {
-          VelmoraUtil::getKomaKindFromKomaNumber(static_cast<int>(i) + 1), c[3] == QLatin1Char('2')};
-    }
-  }
+namespace {
+
+QString replayed(int workId, const QString& line) {
+  const bool known = workId >= 1 && workId <= WorkData::kWorkCnt;
+  // The work's starting position on the app's own board, which plays each code as the board screen did.
+  // Made once per thread: making the board's screen costs more than laying out a position on it.
+  thread_local contentgen::AppBoard board;
+  const bool laidOut = known && board.load(WorkData::work[static_cast<std::size_t>(workId - 1)].position);
   QStringList moves;
-  bool attacker = true;
-  int lastTo = -1;
+  int side = contentgen::kAttacker;
+  int prevTo = 0;
   for (QStringView m : QStringView(line).tokenize(QLatin1Char('_'))) {
     if (!isMoveCode(m)) return line;  // only stored lines get here; never guess at others
-    auto at = [&](int i) { return m[i].unicode() - '0'; };
-    const int to = at(2) * 10 + at(3);
-    const bool promotes = at(4) == 1;
-    QString s = attacker ? u("▲") : u("△");
-    const QString where = to == lastTo ? u("同") : square(m[2], m[3]);
-    if (at(0) == 0) {
-      s += where + plain[at(1)] + u("打");
-      board[to] = {at(1), false};
-    } else if (auto piece = board.find(at(0) * 10 + at(1)); piece != board.end() && piece->second.kind > 0) {
-      const Piece p = piece->second;
-      s += where + (p.promoted ? promoted[p.kind] : plain[p.kind]) + (promotes ? u("成") : u("")) + u("(") +
-           m.first(2).toString() + u(")");
-      board.erase(piece);
-      board[to] = {p.kind, p.promoted || promotes};
-    } else {
-      s += square(m[0], m[1]) + u("→") + square(m[2], m[3]) + (promotes ? u("成") : u(""));
-      board.erase(to);
+    const std::string code = m.toString().toStdString();
+    const shogi::Move move = contentgen::moveOf(code);
+    std::string shown;
+    if (laidOut) {
+      const shogi::Position before = board.position();
+      const shogi::Piece mover = move.isDrop() ? shogi::Piece{} : before.pieceAt(move.from());
+      if ((move.isDrop() || (!mover.empty() && contentgen::sideOf(mover) == side)) && board.play(code, side))
+        shown = contentgen::moveNotation(before, move, side, prevTo);
     }
-    moves.append(s);
-    lastTo = to;
-    attacker = !attacker;
+    if (shown.empty()) {
+      // No piece of the mover's where the code starts: the move by its squares.
+      shown = side == contentgen::kAttacker ? "▲" : "△";
+      const shogi::Square to = move.to();
+      if (move.isDrop()) {
+        shown +=
+            contentgen::squareName(to.file, to.rank) + contentgen::kindName(contentgen::dropKind(move), false) + "打";
+      } else {
+        shown += contentgen::squareName(move.from().file, move.from().rank) + "→" +
+                 contentgen::squareName(to.file, to.rank) + (move.promote() ? "成" : "");
+      }
+    }
+    moves.append(QString::fromStdString(shown));
+    prevTo = contentgen::target(move);
+    side = side == contentgen::kAttacker ? contentgen::kDefender : contentgen::kAttacker;
   }
   return moves.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+QString lineNotation(int workId, const QString& line) {
+  // The pages show the same few hundred lines again and again, and a line's
+  // notation never changes: replay each once (up to a bound on what is kept).
+  static std::mutex m;
+  static QHash<QString, QString> known;
+  const QString key = QString::number(workId) + QLatin1Char(':') + line;
+  {
+    std::lock_guard lock(m);
+    if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+  }
+  QString shown = replayed(workId, line);
+  std::lock_guard lock(m);
+  if (known.size() >= 8192) known.clear();
+  known.insert(key, shown);
+  return shown;
 }
 
 QByteArray bannerPage() {

@@ -1,11 +1,8 @@
 #include "server/Service.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QTcpSocket>
-#include <QUrl>
-#include <cstdio>
+#include <QMetaObject>
 
 #include "server/Pages.h"
 
@@ -13,19 +10,13 @@ namespace velmora::server {
 
 namespace {
 
-using Status = QHttpServerResponder::StatusCode;
-using Method = QHttpServerRequest::Method;
-
 const QByteArray kHtml = QByteArrayLiteral("text/html; charset=utf-8");
-const QByteArray kText = QByteArrayLiteral("text/plain; charset=utf-8");
 const QByteArray kJson = QByteArrayLiteral("application/json");
 
-QHttpServerResponse text(const QByteArray& body, Status status) {
-  return QHttpServerResponse(kText, body + '\n', status);
-}
-
-QHttpServerResponse html(QByteArray body, bool fresh = false) {
-  QHttpServerResponse r(kHtml, std::move(body));
+HttpResponse html(QByteArray body, bool fresh = false) {
+  HttpResponse r;
+  r.contentType = kHtml;
+  r.body = std::move(body);
   // The pages load nothing from anywhere else and run no script.
   r.setHeader("Content-Security-Policy",
               "default-src 'none'; img-src 'self' data:; style-src 'unsafe-inline'; base-uri 'none'; "
@@ -34,68 +25,72 @@ QHttpServerResponse html(QByteArray body, bool fresh = false) {
   return r;
 }
 
-QHttpServerResponse notAllowed(const QByteArray& allow) {
-  QHttpServerResponse r = text("method not allowed", Status::MethodNotAllowed);
+HttpResponse notAllowed(const QByteArray& allow) {
+  HttpResponse r = HttpResponse::text(405, "method not allowed");
   r.setHeader("Allow", allow);
   return r;
 }
 
-bool isGet(const QHttpServerRequest& r) { return r.method() == Method::Get; }
+bool isRead(const HttpRequest& r) { return r.method == "GET" || r.method == "HEAD"; }
 
-const char* kUnanswered = "velmoraUnansweredBytes";
+void send(const HttpReply& reply, HttpResponse r) {
+  r.setHeader("X-Content-Type-Options", "nosniff");
+  r.setHeader("Referrer-Policy", "no-referrer");
+  reply.send(std::move(r));
+}
+
+QHostAddress plain(const QHostAddress& a) {
+  bool v4 = false;
+  const quint32 ip = a.toIPv4Address(&v4);
+  return v4 ? QHostAddress(ip) : a;
+}
+
+// Equal digests, looked at whole whatever differs first.
+bool sameSecret(const QByteArray& a, const QByteArray& b) {
+  const QByteArray x = QCryptographicHash::hash(a, QCryptographicHash::Sha256);
+  const QByteArray y = QCryptographicHash::hash(b, QCryptographicHash::Sha256);
+  unsigned char diff = 0;
+  for (qsizetype i = 0; i < x.size(); ++i) diff |= static_cast<unsigned char>(x[i] ^ y[i]);
+  return diff == 0;
+}
 
 }  // namespace
 
-void BoundedTcpServer::requestAnswered(QTcpSocket* socket) {
-  if (socket) socket->setProperty(kUnanswered, qint64(0));
+ReportsAccess reportsAccess(const QHostAddress& peer, const QByteArray& authorization, const QByteArray& token) {
+  if (token.isEmpty()) return plain(peer).isLoopback() ? ReportsAccess::Allowed : ReportsAccess::NotLoopback;
+  const QByteArray given = authorization.trimmed();
+  const qsizetype space = given.indexOf(' ');
+  if (space < 0 || given.left(space).compare("Bearer", Qt::CaseInsensitive) != 0) return ReportsAccess::NoToken;
+  return sameSecret(given.mid(space + 1).trimmed(), token) ? ReportsAccess::Allowed : ReportsAccess::NoToken;
 }
 
-void BoundedTcpServer::incomingConnection(qintptr handle) {
-  auto* socket = new QTcpSocket(this);
-  if (!socket->setSocketDescriptor(handle)) {
-    delete socket;
-    return;
-  }
-  socket->setProperty(kUnanswered, qint64(0));
-  // Connected before the HTTP server's own reader, so it runs first.
-  connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-    const qint64 total = socket->property(kUnanswered).toLongLong() + socket->bytesAvailable();
-    socket->setProperty(kUnanswered, total);
-    if (total <= kMaxRequestBytes) return;
-    // Nobody reads this connection any more: answer and close it.
-    disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-    socket->readAll();
-    const QByteArray body = "bad report: request over " + QByteArray::number(kMaxRequestBytes / 1024) + " KiB\n";
-    socket->write("HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    socket->disconnectFromHost();
-  });
-  addPendingConnection(socket);
+Service::Service(ReportStore& store, QByteArray reportsToken, HttpLimits limits, QObject* parent)
+    : QObject(parent), store_(store), token_(std::move(reportsToken)) {
+  http_ = new HttpServer([this](const HttpRequest& request, const QHostAddress& peer,
+                                const HttpReply& reply) { handle(request, peer, reply); },
+                         limits, this);
+  reader_.setMaxThreadCount(1);
+  reader_.setExpiryTimeout(-1);
 }
 
-Service::Service(ReportStore& store, QObject* parent) : QAbstractHttpServer(parent), store_(store) {}
+Service::~Service() { stop(); }
 
-QHttpServerResponse Service::postReport(const QHttpServerRequest& request) {
-  const ReportParse parsed = parseReport(request.body());
-  if (!parsed.report) {
-    ++refused_;
-    return text("bad report: " + parsed.error.toUtf8(), Status::BadRequest);
-  }
-  if (!store_.add(*parsed.report, QDateTime::currentDateTimeUtc())) {
-    ++refused_;
-    std::fprintf(stderr, "velmora-services: a report was not stored: %s\n", qPrintable(store_.lastError()));
-    return text("not stored", Status::ServiceUnavailable);
-  }
-  ++accepted_;
-  return text("ok", Status::Ok);
+bool Service::listen(const QHostAddress& address, quint16 port, QString* error) {
+  if (http_->listen(address, port)) return true;
+  if (error) *error = http_->errorString();
+  return false;
 }
 
-QHttpServerResponse Service::respond(const QHttpServerRequest& request) {
-  const QString path = request.url().path();
-  if (path == QLatin1String(kReportPath)) {
-    if (request.method() != Method::Post) return notAllowed("POST");
-    return postReport(request);
+void Service::stop() {
+  http_->close();
+  reader_.waitForDone();
+}
+
+void Service::handle(const HttpRequest& request, const QHostAddress& peer, const HttpReply& reply) {
+  const QByteArray& path = request.path;
+  if (path == kReportPath) {
+    if (request.method != "POST") return send(reply, notAllowed("POST"));
+    return postReport(request, reply);
   }
   struct PageRoute {
     const char* path;
@@ -104,39 +99,80 @@ QHttpServerResponse Service::respond(const QHttpServerRequest& request) {
   static const PageRoute pages[] = {
       {kBannerPath, bannerPage}, {kWorksPagePath, worksPage}, {kAuthorPagePath, authorPage}};
   for (const PageRoute& p : pages) {
-    if (path != QLatin1String(p.path)) continue;
-    if (!isGet(request)) return notAllowed("GET");
-    return html(p.make());
+    if (path != p.path) continue;
+    if (!isRead(request)) return send(reply, notAllowed("GET, HEAD"));
+    return send(reply, html(p.make()));
   }
-  if (path == QLatin1String(kReportsPagePath) || path == QLatin1String(kReportsJsonPath)) {
-    if (!isGet(request)) return notAllowed("GET");
-    const QList<WorkTotal> totals = store_.totals();
-    const QList<LineCount> lines = store_.topLines(kLinesPerWork);
-    if (path == QLatin1String(kReportsPagePath)) return html(reportsPage(totals, lines), true);
-    QHttpServerResponse r(kJson, reportsJson(totals, lines));
-    r.setHeader("Cache-Control", "no-store");
-    return r;
+  if (path == kReportsPagePath || path == kReportsJsonPath) {
+    if (!isRead(request)) return send(reply, notAllowed("GET, HEAD"));
+    switch (reportsAccess(peer, request.header("authorization"), token_)) {
+      case ReportsAccess::Allowed:
+        return readReports(path == kReportsJsonPath, reply);
+      case ReportsAccess::NoToken: {
+        HttpResponse r = HttpResponse::text(401, "the reports need the service's token");
+        r.setHeader("WWW-Authenticate", "Bearer realm=\"velmora-services reports\"");
+        return send(reply, r);
+      }
+      case ReportsAccess::NotLoopback:
+        return send(reply, HttpResponse::text(403, "the reports are shown on this machine only"));
+    }
   }
-  if (path == QLatin1String("/") && isGet(request)) {
-    QHttpServerResponse r(Status::Found);
+  if (path == "/" && isRead(request)) {
+    HttpResponse r;
+    r.status = 302;
     r.setHeader("Location", kReportsPagePath);
-    return r;
+    return send(reply, r);
   }
-  return text("not found", Status::NotFound);
+  send(reply, HttpResponse::text(404, "not found"));
 }
 
-bool Service::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-  QHttpServerResponse r = respond(request);
-  r.setHeader("X-Content-Type-Options", "nosniff");
-  r.setHeader("Referrer-Policy", "no-referrer");
-  r.write(makeResponder(request, socket));
-  BoundedTcpServer::requestAnswered(socket);
-  return true;
+void Service::postReport(const HttpRequest& request, const HttpReply& reply) {
+  const ReportParse parsed = parseReport(request.body);
+  if (!parsed.report) return send(reply, HttpResponse::text(400, "bad report: " + parsed.error.toUtf8()));
+  // Nothing is logged here: the store says once when storing stops and once
+  // when it resumes, however many reports come in between.
+  store_.submit(*parsed.report, QDateTime::currentDateTimeUtc(), this, [reply](StoreOutcome outcome) {
+    send(reply,
+         outcome == StoreOutcome::Stored ? HttpResponse::text(200, "ok") : HttpResponse::text(503, "not stored"));
+  });
 }
 
-void Service::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-  text("not found", Status::NotFound).write(makeResponder(request, socket));
-  BoundedTcpServer::requestAnswered(socket);
+void Service::readReports(bool json, const HttpReply& reply) {
+  waiting_.append({json, reply});
+  if (!reading_) startRead();
+}
+
+void Service::startRead() {
+  reading_ = true;
+  const QList<PageWaiter> batch = std::exchange(waiting_, {});
+  bool page = false, json = false;
+  for (const PageWaiter& w : batch) (w.json ? json : page) = true;
+  reader_.start([this, batch, page, json] {
+    const ReportsView view = store_.read(kLinesPerWork);
+    QByteArray pageBytes, jsonBytes;
+    if (view.ok && page) pageBytes = reportsPage(view.totals, view.lines);
+    if (view.ok && json) jsonBytes = reportsJson(view.totals, view.lines);
+    QMetaObject::invokeMethod(
+        this,
+        [this, batch, ok = view.ok, pageBytes, jsonBytes] {
+          for (const PageWaiter& w : batch) {
+            if (!ok) {
+              send(w.reply, HttpResponse::text(503, "the reports cannot be read now"));
+            } else if (w.json) {
+              HttpResponse r;
+              r.contentType = kJson;
+              r.body = jsonBytes;
+              r.setHeader("Cache-Control", "no-store");
+              send(w.reply, r);
+            } else {
+              send(w.reply, html(pageBytes, true));
+            }
+          }
+          reading_ = false;
+          if (!waiting_.isEmpty()) startRead();
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 }  // namespace velmora::server

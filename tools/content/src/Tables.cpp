@@ -3,16 +3,30 @@
 #include <algorithm>
 #include <cstdio>
 #include <regex>
+#include <string_view>
 
 #include "contentgen/Analyzer.h"
 #include "contentgen/AppBoard.h"
 #include "contentgen/Commentary.h"
+#include "rt/CommandLine.h"
 
 namespace velmora::contentgen {
 
 namespace {
 
 constexpr size_t kMinTitle = 3, kMaxTitle = 15;
+
+// Printable characters only: a NUL would end the title in the generated
+// tables, a control character would reach the screen.
+bool isPrintableText(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t len = c >= 0x20 && c < 0x7F ? 1 : c >= 0x80 ? rt::cli::printableUtf8Length(s, i) : 0;
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
 
 std::vector<std::string> splitKeepEmpty(const std::string& s, char sep) {
   std::vector<std::string> parts;
@@ -137,6 +151,7 @@ std::vector<std::string> checkForms(const WorkTables& w, int workId) {
   const auto& r = w.work;
   const size_t titleLen = utf8Length(r.title);
   if (titleLen < kMinTitle || titleLen > kMaxTitle) bad("title length " + std::to_string(titleLen));
+  if (!isPrintableText(r.title)) bad("title '" + rt::cli::printable(r.title) + "' holds a character that is not text");
   if (!isPositionCsv(r.position)) bad("starting position is not a position CSV");
   if (r.progressCnt < 5 || r.progressCnt > 25 || r.progressCnt % 2 == 0)
     bad("progressCnt " + std::to_string(r.progressCnt));

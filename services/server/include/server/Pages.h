@@ -24,10 +24,10 @@ inline constexpr const char* kReportsJsonPath = "/reports.json";
 inline constexpr int kLinesPerWork = 10;
 
 QString htmlEscape(const QString& text);
-// A played line of a work in the usual notation, replayed on the work's
-// starting position: "▲８三馬(84) △９一玉(92) ▲８一歩成(82) △同玉(91)", drops
-// as "▲９四歩打". A move whose piece is not where its code says (or a work
-// without built-in content) is written by its squares: "▲８四→８三".
+// A played line of a work in book notation, replayed on the work's starting
+// position as the app's board plays it: "▲８三馬 △９一玉 ▲８一歩成 △同玉".
+// A move whose piece is not where its code says (or a work without built-in
+// content) is written by its squares: "▲８四→８三", a drop "▲９四歩打".
 QString lineNotation(int workId, const QString& line);
 // The work's title, or empty when the content is not built in.
 QString workTitle(int workId);

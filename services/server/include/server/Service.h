@@ -1,52 +1,55 @@
 #pragma once
-// The HTTP side: routes each request to a page or to the report store. One
-// thread; every handler answers before the next request is read.
+// The routes: the banner and its pages, reports into the store, and the
+// report pages. Requests are taken on the thread that runs the event loop;
+// a report is answered when the store says it is committed, and the report
+// pages are read and written on a thread of their own, one read at a time
+// serving every request that came in before it began, so looping readers
+// never hold up intake.
 
-#include <QAbstractHttpServer>
-#include <QHttpServerResponse>
-#include <QTcpServer>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QThreadPool>
 
+#include "server/HttpServer.h"
 #include "server/ReportStore.h"
 
 namespace velmora::server {
 
-// Requests on one connection may hold at most this many bytes between two
-// answers: the largest report body with room for its headers.
-inline constexpr qint64 kMaxRequestBytes = 64 * 1024;
+// Who may read /reports: with a token set, a caller presenting it as
+// "Authorization: Bearer TOKEN" (compared in constant time); without one,
+// callers on the loopback address.
+enum class ReportsAccess { Allowed, NoToken, NotLoopback };
+ReportsAccess reportsAccess(const QHostAddress& peer, const QByteArray& authorization, const QByteArray& token);
 
-// The HTTP server reads a whole request into memory before it hands it on,
-// whatever its Content-Length says. This listener sees every chunk first and
-// cuts off a connection that sends more than kMaxRequestBytes before it is
-// answered, with a 400, so a huge body never piles up.
-class BoundedTcpServer : public QTcpServer {
+class Service : public QObject {
  public:
-  using QTcpServer::QTcpServer;
-  // Called when a request on `socket` has been answered.
-  static void requestAnswered(QTcpSocket* socket);
+  Service(ReportStore& store, QByteArray reportsToken, HttpLimits limits = {}, QObject* parent = nullptr);
+  ~Service() override;
 
- protected:
-  void incomingConnection(qintptr handle) override;
-};
-
-class Service : public QAbstractHttpServer {
- public:
-  explicit Service(ReportStore& store, QObject* parent = nullptr);
-
-  // The answer to one request, without the network: what the routes do.
-  QHttpServerResponse respond(const QHttpServerRequest& request);
-
-  qint64 accepted() const { return accepted_; }
-  qint64 refused() const { return refused_; }
-
- protected:
-  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+  bool listen(const QHostAddress& address, quint16 port, QString* error);
+  quint16 port() const { return http_->serverPort(); }
+  HttpServer& http() { return *http_; }
+  // Waits for a report page being read, then stops taking connections.
+  void stop();
 
  private:
-  QHttpServerResponse postReport(const QHttpServerRequest& request);
+  struct PageWaiter {
+    bool json = false;
+    HttpReply reply;
+  };
+  void handle(const HttpRequest& request, const QHostAddress& peer, const HttpReply& reply);
+  void postReport(const HttpRequest& request, const HttpReply& reply);
+  void readReports(bool json, const HttpReply& reply);
+  void startRead();
+
   ReportStore& store_;
-  qint64 accepted_ = 0;
-  qint64 refused_ = 0;
+  QByteArray token_;
+  HttpServer* http_;
+  QThreadPool reader_;
+  QList<PageWaiter> waiting_;
+  bool reading_ = false;
 };
 
 }  // namespace velmora::server

@@ -69,10 +69,12 @@ class ScriptedWebView : public WebView {
 
   // Events the test fires; none arrives after dispose().
   void fireLoadComplete();
-  // Returns whether a handler cancelled the navigation.
-  bool fireLocationChanging(const std::string& url);
+  // Returns whether the navigation was refused: cancelled by the handler, or
+  // heard by none. `tap`: it follows a real tap on the view (followsTap()).
+  bool fireLocationChanging(const std::string& url, bool tap = false);
   // Also moves location() to url.
-  void fireLocationChanged(const std::string& url);
+  void fireLocationChanged(const std::string& url, bool tap = false);
+  bool followsTap() const override { return tap_; }
 
   // Every call, as "setViewport 0,760,480,50", "loadUrl <url>", "attach", "dispose".
   std::vector<std::string> calls;
@@ -85,6 +87,7 @@ class ScriptedWebView : public WebView {
   friend class ScriptedWebViewFactory;
   ScriptedWebViewFactory* factory_;
   std::string location_;
+  bool tap_ = false;
 };
 
 class ScriptedWebViewFactory : public WebViewFactory {
