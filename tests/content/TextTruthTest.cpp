@@ -459,7 +459,7 @@ TEST(TextsAreTrue, EveryAttackerPageSaysWhyAndWhatFails) {
           equal += g[3].matched;
           continue;
         }
-        if (std::regex_search(sen, g, std::regex("^(▲.+?)は(△.+?)で(詰みません|手数が延びます)$"))) {
+        if (std::regex_search(sen, g, std::regex("^(▲.+?)は(△.+?)で(詰みません|手数が延びます|間に合いません)$"))) {
           // The tempting check and its refutation.
           const auto c = byNotation(before, analyzer->checks(), kAttacker, prevTo, g[1].str());
           ASSERT_TRUE(c.has_value()) << at << ": no such check " << g[1].str();
@@ -472,8 +472,11 @@ TEST(TextsAreTrue, EveryAttackerPageSaysWhyAndWhatFails) {
           ASSERT_TRUE(r.has_value()) << at << ": no such reply " << g[2].str();
           ASSERT_TRUE(analyzer->play(*r));
           EXPECT_EQ(left >= 3 ? mateLength(*analyzer, left - 2) : 0, 0) << at;
-          const int ever = mateLength(*analyzer, kFar);
-          EXPECT_EQ(ever > 0, g[3].str() == "手数が延びます") << at;
+          // "間に合いません" tells only what the line above holds: no mate in the plies left.
+          if (g[3].str() != "間に合いません") {
+            const int ever = mateLength(*analyzer, kFar);
+            EXPECT_EQ(ever > 0, g[3].str() == "手数が延びます") << at;
+          }
           analyzer->undo();
           analyzer->undo();
           ++tempting;

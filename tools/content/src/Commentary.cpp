@@ -182,14 +182,22 @@ std::string refutation(const Position& after, int checkTo, Analyzer& analyzer, i
                    [&](const Move& a, const Move& b) { return isInterposition(after, a) < isInterposition(after, b); });
   for (const Move& r : replies) {
     if (!analyzer.play(r)) continue;
-    const int inTime = pliesLeft >= 3 ? mateLength(analyzer, pliesLeft - 2) : 0;
+    // The bounded question first; the open one (a mate at all?) only for the reply that refutes.
+    const Analyzer::Within inTime = pliesLeft >= 3 ? analyzer.mateWithin(pliesLeft - 2) : Analyzer::Within::NoMate;
+    if (inTime != Analyzer::Within::NoMate) {
+      analyzer.undo();
+      if (inTime == Analyzer::Within::Unknown) return "";
+      continue;
+    }
     const int far = std::min(kFarPlies, analyzer.farPlies());
-    const int ever = inTime == 0 ? mateLength(analyzer, far) : inTime;
+    const MateResult everResult = analyzer.solveBriefly(far);
+    const int ever = everResult.aborted ? -1 : everResult.mate ? everResult.plies : 0;
     analyzer.undo();
-    if (inTime != 0) continue;
     const std::string reply = moveNotation(after, r, kDefender, checkTo);
     if (ever == 0 && far >= kFarPlies) return reply + "で詰みません。";
     if (ever > 0) return reply + "で手数が延びます。";
+    // Not told how it ends: only that no mate fits in the plies the work has left.
+    return reply + "で間に合いません。";
   }
   return "";
 }
@@ -225,12 +233,15 @@ std::string temptingCheck(const Position& before, const Move& m, Analyzer& analy
   };
   std::stable_sort(checks.begin(), checks.end(),
                    [&](const Move& a, const Move& b) { return temptation(a) < temptation(b); });
+  int tried = 0;  // each try costs solver searches: a few are enough to find the tempting one
   for (const Move& c : checks) {
+    if (tried == 3) break;
     if (c == m || (!m.isDrop() && c == withPromotion(m, true))) continue;
     // A check already refuted on an earlier page is not told again.
     const std::string notation = moveNotation(before, c, kAttacker, prevTo);
     if (told.count(notation)) continue;
     if (!analyzer.play(c)) continue;
+    ++tried;
     Position after = before;
     after.apply(c);
     std::string r;
