@@ -70,7 +70,7 @@ class TsumeAnalyzer final : public Analyzer {
 
  private:
   // Enough for the disproofs a commentary sentence asks of most positions.
-  static constexpr unsigned long long kBriefNodes = 50'000;
+  static constexpr unsigned long long kBriefNodes = 20'000;
 
   MateResult solveWithin(int maxPlies, unsigned long long nodeLimit) {
     MateResult r;
