@@ -82,26 +82,63 @@ TEST(Titles, NameTheIdeaTheMainLinePlays) {
       EXPECT_NE(t.theme, absent) << t.text;
 }
 
-TEST(Titles, NeverNameASquareNorTheFirstMovesPieceOrKind) {
-  // The first move drops a silver that the king takes; a later knight declines to promote.
+TEST(Titles, NameOnlyWhatTheStartShows) {
+  // The first move drops a silver that the king takes; the dragon on 7e chases the king.
   Story s = story("9/kS7/9/1s7/2+RG5/9/9/9/9 b 2Sr2b3g4n4l18p 1", "S*9c 8d9c S*8a 9b8c 7e7d 8c8b 7d7b 8b9a 7b9b");
   struct Case {
     const char* title;
     bool givesAway;
   };
   const Case cases[] = {
-      {"９三銀の捨て駒", true},  // a square of the solution
-      {"銀の捨て駒", true},      // the first move's piece
-      {"初手が肝心", true},      // the first move itself
-      {"打ち捨ての妙", true},    // the first move is a drop
-      {"捨て駒から", true},      // and a sacrifice
-      {"龍で玉を追う", false},  {"玉を隅で捕らえる", false},
+      // a square, the first move, its piece or its kind
+      {"９三銀の捨て駒", true},
+      {"初手が肝心", true},
+      {"銀の捨て駒", true},
+      {"打ち捨ての妙", true},
+      // a move of the solution
+      {"玉を引きずり出す", true},
+      {"玉を隅へ追い込む", true},
+      {"金を引く好手", true},
+      {"五手の寄せ", true},
+      // a tactic
+      {"桂不成の妙", true},
+      {"両王手の妙", true},
+      {"開き王手の筋", true},
+      {"金の捨て駒", true},
+      {"金を釘付けにして", true},
+      {"邪魔駒消去", true},
+      {"中合いを読む", true},
+      {"焦点の金", true},
+      // the mating picture
+      {"頭金で詰み", true},
+      {"最後は腹金", true},
+      {"一間龍の形", true},
+      {"玉を隅で捕らえる", true},
+      {"大駒の活躍", true},
+      // a piece's role, or a piece the start does not show
+      {"龍で玉を追う", true},
+      {"龍を活かす", true},
+      {"馬の活躍", true},
+      {"と金の活躍", true},
+      // only the length
+      {"十一手の中編", true},
+      {"九手の小品", true},
+      // what the start shows
+      {"端の玉", false},
+      {"守り駒一枚", false},
+      {"盤上に龍・金", false},
+      {"攻め駒四枚", false},
+      {"端の玉、盤上に龍・金", false},
   };
   for (const auto& c : cases) EXPECT_EQ(!titleGivesAway(s.start, s.line, c.title).empty(), c.givesAway) << c.title;
-  for (const auto& t : fairTitleIdeas(s.start, s.line))
-    EXPECT_EQ(titleGivesAway(s.start, s.line, t.text), "") << t.text;
+  // "持駒は銀二" names the first move's piece; "持駒三枚" does not.
+  EXPECT_NE(titleGivesAway(s.start, s.line, "持駒は銀二"), "");
+  EXPECT_EQ(titleGivesAway(s.start, s.line, "持駒二枚"), "");
+  const auto fair = fairTitleIdeas(s.start, s.line);
+  EXPECT_GE(fair.size(), 5u);
+  for (const auto& t : fair) EXPECT_EQ(titleGivesAway(s.start, s.line, t.text), "") << t.text;
   // The block idea names the silver given up on the first move: a true idea, but not a fair title.
-  auto all = titleIdeas(s.start, s.line), fair = fairTitleIdeas(s.start, s.line);
+  auto all = titleIdeas(s.start, s.line);
   EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const TitleIdea& t) { return t.theme == "block"; }));
   EXPECT_FALSE(std::any_of(fair.begin(), fair.end(), [](const TitleIdea& t) { return t.theme == "block"; }));
 }

@@ -199,7 +199,8 @@ TEST(ContentTables, FixtureWorksBuildInTheTableForms) {
   WorkTables t;
   std::string error;
   ASSERT_TRUE(buildWork(one, *analyzer, t, &error)) << error;
-  EXPECT_EQ(t.descriptionData[1], "▲１二飛成\r成って龍を作ります。");
+  // What the move does, and the tempting check beside it with the reply that refutes it.
+  EXPECT_EQ(t.descriptionData[1], "▲１二飛成\r成って龍を作ります。▲２三飛成は△４一玉で間に合いません。");
   EXPECT_EQ(t.missAnswerCsv, (velmora::WorkData::PerWork{"13120", kEmptyMissAnswer}));
   EXPECT_EQ(t.missArrowCsv, (velmora::WorkData::PerWork{"32411", kEmptyMissArrow}));
   // After ▲１二飛不成 △４一玉 the silver drop mates at once: longer, not no mate.

@@ -6,10 +6,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 
+#include "contentgen/Analyzer.h"
 #include "contentgen/AppBoard.h"
 #include "contentgen/BuiltIn.h"
+#include "contentgen/Catalogue.h"
+#include "contentgen/Commentary.h"
 #include "contentgen/Proof.h"
 #include "contentgen/Source.h"
 #include "contentgen/Tables.h"
@@ -229,16 +235,16 @@ TEST_P(TheComposersChecker, AcceptsTheWork) {
   EXPECT_EQ(composer::answerText(v.lines), w.work.answer) << "work " << i + 1;
 }
 
-// A title names a theme of the work, never a square of its solution nor the piece or the kind
-// of its first move; and what it names, the main line plays (told here from the line itself,
-// apart from the composer's reading of it).
-TEST(BuiltInContent, TitlesGiveNothingAwayAndFitTheLine) {
+// A title names what the player sees at the start, never anything of the solution (the
+// composer's rule); and what it names, the starting position shows (told here from the
+// position itself, apart from the composer's reading of it).
+TEST(BuiltInContent, TitlesNameOnlyWhatTheStartShows) {
   std::vector<SourceWork> works;
   std::string error;
   ASSERT_TRUE(readWorks(VELMORA_WORKS_DIR, works, &error)) << error;
   ASSERT_EQ(works.size(), size_t(WorkData::kWorkCnt));
+  static const std::vector<std::string> counts = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
   std::set<std::string> titles;
-  int sacrificeTitles = 0;
   for (int i = 0; i < WorkData::kWorkCnt; ++i) {
     const WorkTables w = builtInWork(i);
     const std::string& title = w.work.title;
@@ -252,102 +258,50 @@ TEST(BuiltInContent, TitlesGiveNothingAwayAndFitTheLine) {
     ASSERT_TRUE(composer::parseLine(*start, usi, line)) << at;
     EXPECT_EQ(composer::titleGivesAway(*start, line, title), "") << at;
 
-    // The facts, from the content tools' own reading of the main line.
-    Position pos = works[size_t(i)].start;
-    const bool handAtStart = handTotal(pos, kAttacker) > 0;
-    std::vector<std::pair<size_t, std::string>> sacs;  // ply of the move given up, the piece's name
-    bool doubleCheck = false, discovered = false;
-    std::vector<std::string> nonPromoted;
-    const auto& moves = works[size_t(i)].lines.front();
-    Move last{};
-    Piece lastPiece{};
-    for (size_t k = 0; k < moves.size(); ++k) {
-      const Move m = *shogi::fromMoveCode(moves[k]);
-      if (k % 2 == 0) {
-        const Piece mover =
-            m.isDrop() ? pieceOf(dropKind(m), kAttacker, false) : pieceAt(pos, m.from().file, m.from().rank);
-        if (isNonPromotion(pos, m, kAttacker)) nonPromoted.push_back(kindName(kindOf(mover), false));
-        Position after = pos;
-        after.apply(m);
-        const CheckKind c = m.isDrop() ? CheckKind::Direct : checkKind(after, m);
-        doubleCheck |= c == CheckKind::Double;
-        discovered |= c == CheckKind::Discovered;
-        last = m;
-        lastPiece = m.promote() ? pieceOf(kindOf(mover), kAttacker, true) : mover;
-      } else {
-        const Move prev = *shogi::fromMoveCode(moves[k - 1]);
-        if (prev.to().file == m.to().file && prev.to().rank == m.to().rank) {
-          const Piece p = pieceAt(pos, m.to().file, m.to().rank);
-          sacs.push_back({k - 1, kindOf(p) == 6 && !isPromoted(p)  ? "飛車"
-                                 : kindOf(p) == 1 && isPromoted(p) ? "と金"
-                                                                   : kindName(kindOf(p), isPromoted(p))});
+    const Position& pos = works[size_t(i)].start;
+    auto has = [&](const std::string& part) { return title.find(part) != std::string::npos; };
+    const auto k = defenderKing(pos);
+    ASSERT_TRUE(k.has_value());
+    const auto [kf, kr] = *k;
+    int guards = 0, attackers = handTotal(pos, kAttacker);
+    std::set<std::string> onBoard;
+    for (int f = 1; f <= 9; ++f)
+      for (int r = 1; r <= 9; ++r) {
+        const Piece p = pieceAt(pos, f, r);
+        if (p.empty() || kindOf(p) == 8) continue;
+        if (sideOf(p) == kDefender) {
+          ++guards;
+        } else {
+          ++attackers;
+          onBoard.insert(kindOf(p) == 6 && !isPromoted(p)  ? "飛車"
+                         : kindOf(p) == 1 && isPromoted(p) ? "と金"
+                                                           : kindName(kindOf(p), isPromoted(p)));
         }
       }
-      pos.apply(m);
-    }
-    auto has = [&](const std::string& part) { return title.find(part) != std::string::npos; };
-    size_t run = sacs.empty() ? 0 : 1, best = run;
-    for (size_t k = 1; k < sacs.size(); ++k) {
-      run = sacs[k].first == sacs[k - 1].first + 2 ? run + 1 : 1;
-      best = std::max(best, run);
-    }
-    static const std::vector<std::string> counts = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
-    if (has("捨て")) {
-      ++sacrificeTitles;
-      EXPECT_FALSE(sacs.empty()) << at << ": nothing is given up";
-      if (has("連続")) {
-        EXPECT_GE(best, 2u) << at;
+    const bool edge = kf == 1 || kf == 9;
+    if (has("隅の玉")) EXPECT_TRUE(edge && (kr == 1 || kr == 9)) << at;
+    if (has("端の玉")) EXPECT_TRUE(edge && kr != 1 && kr != 9) << at;
+    if (has("中段玉")) EXPECT_TRUE(kr >= 4 && kr <= 6) << at;
+    if (has("右辺の玉")) EXPECT_TRUE(kf >= 2 && kf <= 3) << at;
+    if (has("左辺の玉")) EXPECT_TRUE(kf >= 7 && kf <= 8) << at;
+    if (has("中央の玉")) EXPECT_TRUE(kf >= 4 && kf <= 6) << at;
+    if (has("段目の玉")) EXPECT_TRUE(has(counts[size_t(kr)] + "段目の玉")) << at;
+    if (has("持駒なし") || has("盤上の駒だけ")) EXPECT_EQ(handTotal(pos, kAttacker), 0) << at;
+    if (has("枚") && has("持駒")) EXPECT_TRUE(has("持駒" + counts[size_t(handTotal(pos, kAttacker))] + "枚")) << at;
+    if (has("持駒は")) EXPECT_TRUE(has(handText(pos).substr(0, handText(pos).size() - std::string("。").size()))) << at;
+    if (has("守り駒なし") || has("裸の玉")) EXPECT_EQ(guards, 0) << at;
+    if (has("守り駒") && has("枚")) EXPECT_TRUE(has("守り駒" + counts[size_t(guards)] + "枚")) << at;
+    if (has("攻め駒")) EXPECT_TRUE(has("攻め駒" + counts[size_t(std::min(attackers, 9))] + "枚")) << at;
+    if (has("盤上に")) {
+      std::string named = title.substr(title.find("盤上に") + std::string("盤上に").size());
+      for (size_t cut; (cut = named.find("・")) != std::string::npos;) {
+        EXPECT_TRUE(onBoard.count(named.substr(0, cut))) << at << ": " << named.substr(0, cut);
+        named = named.substr(cut + std::string("・").size());
       }
-      if (has("連発")) {
-        EXPECT_TRUE(has("捨て駒" + counts[std::min<size_t>(best, 9)] + "連発")) << at;
-      }
-      if (has("度の捨て駒")) {
-        EXPECT_TRUE(has(counts[std::min<size_t>(sacs.size(), 9)] + "度の")) << at;
-      }
-      if (!has("連発") && !has("度の捨て駒") && !has("大駒")) {
-        bool named = false;
-        for (const auto& [ply, name] : sacs) named |= has(name);
-        EXPECT_TRUE(named) << at << ": no such piece is given up";
-      }
+      EXPECT_TRUE(onBoard.count(named)) << at << ": " << named;
     }
-    if (has("両王手")) {
-      EXPECT_TRUE(doubleCheck) << at;
-    }
-    if (has("開き王手")) {
-      EXPECT_TRUE(discovered) << at;
-    }
-    if (has("不成")) {
-      bool named = false;
-      for (const auto& n : nonPromoted) named |= has(n + "不成");
-      EXPECT_TRUE(named) << at;
-    }
-    auto k = defenderKing(pos);
-    ASSERT_TRUE(k.has_value());
-    const bool gold = kindOf(lastPiece) == 5;
-    if (has("頭金")) {
-      EXPECT_TRUE(gold && last.to().file == k->first && last.to().rank == k->second + 1) << at;
-    }
-    if (has("腹金")) {
-      EXPECT_TRUE(gold && last.to().rank == k->second && std::abs(last.to().file - k->first) == 1) << at;
-    }
-    if (has("尻金")) {
-      EXPECT_TRUE(gold && last.to().file == k->first && last.to().rank == k->second - 1) << at;
-    }
-    if (has("持駒なし") || has("盤上の駒だけ")) {
-      EXPECT_FALSE(handAtStart) << at;
-    }
-    if (has("持駒を使い切る")) {
-      EXPECT_TRUE(handAtStart) << at;
-    }
-    if (has("手の") && !has("王手の")) {
-      const size_t n = moves.size();
-      const std::string plies =
-          (n >= 20 ? counts[n / 10] : "") + (n >= 10 ? "十" : "") + (n % 10 ? counts[n % 10] : "");
-      EXPECT_EQ(title.rfind(plies + "手の", 0), 0u) << at;
-    }
+    if (has("龍と馬")) EXPECT_TRUE(onBoard.count("龍") && onBoard.count("馬")) << at;
   }
-  // Not mostly "…捨て": the titles vary their ideas.
-  EXPECT_LE(sacrificeTitles, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltInContent, TheComposersChecker, ::testing::Range(0, WorkData::kWorkCnt),
@@ -357,3 +311,95 @@ INSTANTIATE_TEST_SUITE_P(BuiltInContent, TheComposersChecker, ::testing::Range(0
                            return std::string(name);
                          });
 #endif
+
+// No two works play the same solution, nor one the mirror image of the other, nor do more than
+// three end in the same picture.
+TEST(BuiltInContent, NoTwoWorksAreTwins) {
+  std::vector<SourceWork> works;
+  std::string error;
+  ASSERT_TRUE(readWorks(VELMORA_WORKS_DIR, works, &error)) << error;
+  std::map<std::string, int> bySolution;
+  std::map<std::string, std::vector<int>> byPicture;
+  for (const SourceWork& w : works) {
+    const std::string s = solutionSignature(w.start, w.lines.front());
+    EXPECT_TRUE(bySolution.emplace(s, w.id).second) << "w" << w.id << " plays the solution of w" << bySolution[s];
+    byPicture[matingPicture(w.start, w.lines.front())].push_back(w.id);
+  }
+  for (const auto& [picture, ids] : byPicture) {
+    std::string list;
+    for (int id : ids) list += " w" + std::to_string(id);
+    EXPECT_LE(ids.size(), 3u) << picture << ":" << list;
+  }
+}
+
+// What the twin test calls the same: the works a gold on the board or in hand told apart, the
+// mirror image of a line, and lines that end alike but play otherwise.
+TEST(Catalogue, TwinsAreToldApart) {
+  struct Case {
+    const char* sfenA;
+    const char* lineA;
+    const char* sfenB;
+    const char* lineB;
+    bool sameSolution, samePicture;
+  };
+  const Case cases[] = {
+      // the gold that goes to 8d starts on 7e, or in hand
+      {"2G6/k8/B8/9/2G6/9/9/9/9 b GS2rbg3s4n4l18p 1", "S*8c 9b8c 7e8d 8c9b G*8b",
+       "9/k8/B8/3N5/9/9/9/9/9 b 2GS2rb2g3s3n4l18p 1", "S*8c 9b8c G*8d 8c9b G*8b", true, true},
+      // one line in the mirror of the other, ending with another piece
+      {"k8/9/4B4/3N5/9/6B2/9/9/9 b G2r3g4s3n4l18p 1", "3f8a+ 9a8a 5c7a+ 8a9b G*9c 9b9a 7a8b",
+       "R8/5B2k/6L2/9/9/9/9/9/9 b Grb3g4s4n3l18p 1", "9a2a+ 1b2a 4b3a+ 2a1b G*1c 1b1a 1c2b", true, false},
+      // the same horse mate in the corner after another line
+      {"k1+B6/9/9/G1B6/9/9/9/9/9 b 2r3g4s4n4l18p 1", "7d9b+ 9a9b 9d9c 9b9a 7a8b",
+       "k8/9/4B4/3N5/9/6B2/9/9/9 b G2r3g4s3n4l18p 1", "3f8a+ 9a8a 5c7a+ 8a9b G*9c 9b9a 7a8b", false, true},
+  };
+  for (const Case& c : cases) {
+    auto lineOf = [](const char* sfen, const char* usi, Position& start) {
+      start = *shogi::fromSfen(sfen, nullptr);
+      std::vector<std::string> codes;
+      Position p = start;
+      std::string rest = usi;
+      for (size_t at = 0; at < rest.size();) {
+        const size_t end = std::min(rest.find(' ', at), rest.size());
+        const auto m = shogi::fromUsi(p, rest.substr(at, end - at));
+        EXPECT_TRUE(m.has_value()) << usi;
+        if (!m) break;
+        codes.push_back(shogi::moveCode(*m));
+        p.apply(*m);
+        at = end + 1;
+      }
+      return codes;
+    };
+    Position a, b;
+    const auto la = lineOf(c.sfenA, c.lineA, a), lb = lineOf(c.sfenB, c.lineB, b);
+    EXPECT_EQ(solutionSignature(a, la) == solutionSignature(b, lb), c.sameSolution) << c.lineA << " / " << c.lineB;
+    EXPECT_EQ(matingPicture(a, la) == matingPicture(b, lb), c.samePicture) << c.lineA << " / " << c.lineB;
+  }
+}
+
+// The difficulty figures in content/README.md are the works' own, and within one length the
+// order climbs by them.
+TEST(BuiltInContent, DifficultyTableIsTheWorksOwn) {
+  std::vector<SourceWork> works;
+  std::string error;
+  ASSERT_TRUE(readWorks(VELMORA_WORKS_DIR, works, &error)) << error;
+  auto analyzer = makeTsumeAnalyzer(50'000'000);
+  std::vector<Difficulty> figures;
+  for (const SourceWork& w : works) {
+    Difficulty d;
+    ASSERT_TRUE(measureDifficulty(w, *analyzer, d, &error)) << w.file << ": " << error;
+    figures.push_back(d);
+  }
+  for (size_t i = 1; i < works.size(); ++i) {
+    ASSERT_LE(works[i - 1].progressCnt, works[i].progressCnt) << "w" << works[i].id;
+    if (works[i - 1].progressCnt == works[i].progressCnt) {
+      EXPECT_LE(figures[i - 1].score(), figures[i].score()) << "w" << works[i].id << " is easier than the work before";
+    }
+  }
+  std::ifstream in(VELMORA_CONTENT_README);
+  ASSERT_TRUE(in) << VELMORA_CONTENT_README;
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(readme.find(difficultyTable(works, figures)), std::string::npos)
+      << "content/README.md lacks today's table:\n"
+      << difficultyTable(works, figures);
+}

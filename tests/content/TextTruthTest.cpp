@@ -230,6 +230,8 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
         EXPECT_TRUE(sacrifice && !kingReplies &&
                     std::max(std::abs(k->first - reply.to().file), std::abs(k->second - reply.to().rank)) == 1)
             << at;
+        // A taker taken at once blocks nothing.
+        EXPECT_NE(target(*shogi::fromMoveCode(line[p + 2])), target(reply)) << at;
       }
       std::smatch guard;
       if (std::regex_search(text, guard, std::regex("の(.+?)への利きをそらします"))) {
@@ -350,4 +352,302 @@ TEST(TextsAreTrue, DefenderPagesNameEveryRealReplyWithTheMateTheSolverProves) {
     });
   }
   EXPECT_GT(named, 100);
+}
+
+namespace {
+
+// "１７" as a number.
+int fullWidth(const std::string& d) {
+  static const std::vector<std::string> digits = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+  int n = 0;
+  for (size_t c = 0; c < d.size(); c += 3)
+    n = n * 10 + int(std::find(digits.begin(), digits.end(), d.substr(c, 3)) - digits.begin());
+  return n;
+}
+
+std::vector<std::string> sentences(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t at = 0, end; (end = text.find("。", at)) != std::string::npos; at = end + std::string("。").size())
+    out.push_back(text.substr(at, end - at));
+  return out;
+}
+
+// Whether ply `drop` of the line drops a piece of `kind`, the first such drop after ply `from`,
+// with no piece of that kind taken by the attacker in between.
+bool firstDropOfKind(const std::vector<std::string>& line, const Position& start, size_t from, size_t drop, int kind) {
+  Position q = start;
+  for (size_t j = 0; j < line.size(); ++j) {
+    const Move n = *shogi::fromMoveCode(line[j]);
+    if (j > from && j % 2 == 0) {
+      if (n.isDrop() && dropKind(n) == kind) return j == drop;
+      if (!n.isDrop() && kindOf(pieceAt(q, n.to().file, n.to().rank)) == kind) return false;
+    }
+    q.apply(n);
+  }
+  return false;
+}
+
+// Attacker to move at pos, a mate in `plies`: the fewest pieces the attacker can be left holding
+// at the mate, the defender choosing among its longest replies the one that leaves it most.
+int fewestLeft(Analyzer& a, const Position& pos, int plies) {
+  int best = 99;
+  for (const Move& c : a.checks()) {
+    Position after = pos;
+    after.apply(c);
+    if (!a.play(c)) continue;
+    int worst = -1;
+    if (a.mateWithin(plies - 1) == Analyzer::Within::Mate) {
+      if (plies == 1) {
+        worst = handTotal(after, kAttacker);
+      } else {
+        const std::vector<Move> futile = a.futileDrops();
+        worst = 0;
+        for (const Move& r : a.legalMoves()) {
+          if (std::find(futile.begin(), futile.end(), r) != futile.end()) continue;
+          a.play(r);
+          if (plies < 5 || a.mateWithin(plies - 4) != Analyzer::Within::Mate) {
+            Position next = after;
+            next.apply(r);
+            worst = std::max(worst, fewestLeft(a, next, plies - 2));
+          }
+          a.undo();
+        }
+      }
+    }
+    a.undo();
+    if (worst >= 0) best = std::min(best, worst);
+  }
+  return best;
+}
+
+}  // namespace
+
+// The sentences that tell why a move is played: the tempting check refuted, the piece won and
+// where it is dropped, and on the defender's pages the variations as long as the main line.
+TEST(TextsAreTrue, EveryAttackerPageSaysWhyAndWhatFails) {
+  auto analyzer = makeTsumeAnalyzer(kNodeLimit);
+  int tempting = 0, won = 0, equal = 0;
+  for (int i = 0; i < WorkData::kWorkCnt; ++i) {
+    const WorkTables w = builtInWork(i);
+    const auto line = mainLine(w);
+    AppBoard codes;
+    ASSERT_TRUE(codes.load(w.work.position, nullptr));
+    const Position start = withFullDefenderHand(codes.position());
+    walkMainLine(i, *analyzer, [&](size_t p, const Position& before, const Move& m, int prevTo) {
+      if (p + 1 == line.size()) return;
+      const std::string text = pageText(w, p);
+      const std::string at = "work " + std::to_string(i + 1) + " page " + std::to_string(p + 2) + ": " + text;
+      const int left = int(line.size() - p);  // plies from this one to the mate
+      std::smatch g;
+      for (const std::string& sen : sentences(text)) {
+        if (p % 2 == 1) {
+          // "…以下Ｎ手で詰み（変同）": the reply lasts as long as the main one.
+          if (!std::regex_search(sen, g,
+                                 std::regex("^(.+?)(?:なら|には).*?(?:まで|以下(.+?)手で詰み)(（変同(・駒余り)?）)?$")))
+            continue;
+          const int plies = g[2].matched ? fullWidth(g[2].str()) : 1;
+          EXPECT_EQ(g[3].matched, plies == left - 1) << at << ": " << sen;
+          if (g[4].matched && !has(g[1].str(), "合") && !has(g[1].str(), "か") && !has(g[1].str(), "、")) {
+            const auto r = byNotation(before, analyzer->legalMoves(), kDefender, prevTo, g[1].str());
+            ASSERT_TRUE(r.has_value()) << at;
+            ASSERT_TRUE(analyzer->play(*r));
+            Position alt = before;
+            alt.apply(*r);
+            EXPECT_GT(fewestLeft(*analyzer, alt, plies), 0) << at << ": every mate ends empty-handed";
+            analyzer->undo();
+          }
+          equal += g[3].matched;
+          continue;
+        }
+        if (std::regex_search(sen, g, std::regex("^(▲.+?)は(△.+?)で(詰みません|手数が延びます|間に合いません)$"))) {
+          // The tempting check and its refutation.
+          const auto c = byNotation(before, analyzer->checks(), kAttacker, prevTo, g[1].str());
+          ASSERT_TRUE(c.has_value()) << at << ": no such check " << g[1].str();
+          EXPECT_FALSE(*c == m) << at;
+          ASSERT_TRUE(analyzer->play(*c));
+          EXPECT_EQ(analyzer->mateWithin(left - 1), Analyzer::Within::NoMate) << at << ": " << g[1].str() << " mates";
+          Position after = before;
+          after.apply(*c);
+          const auto r = byNotation(after, analyzer->legalMoves(), kDefender, target(*c), g[2].str());
+          ASSERT_TRUE(r.has_value()) << at << ": no such reply " << g[2].str();
+          ASSERT_TRUE(analyzer->play(*r));
+          EXPECT_EQ(left >= 3 ? mateLength(*analyzer, left - 2) : 0, 0) << at;
+          // "間に合いません" tells only what the line above holds: no mate in the plies left.
+          if (g[3].str() != "間に合いません") {
+            const int ever = mateLength(*analyzer, kFar);
+            EXPECT_EQ(ever > 0, g[3].str() == "手数が延びます") << at;
+          }
+          analyzer->undo();
+          analyzer->undo();
+          ++tempting;
+        }
+        if (std::regex_search(sen, g, std::regex("(..?.?.?.?.?)の(.+?)は釘付けで取れません"))) {
+          // The piece stands there, reaches the checker, and may not take it under a single check.
+          Position after = before;
+          after.apply(m);
+          bool found = false;
+          for (int f = 1; f <= 9 && !found; ++f)
+            for (int r = 1; r <= 9 && !found; ++r)
+              if (has(g[1].str(), squareName(f, r))) {
+                found = true;
+                const Piece x = pieceAt(after, f, r);
+                ASSERT_FALSE(x.empty()) << at;
+                EXPECT_EQ(sideOf(x), kDefender) << at;
+                EXPECT_TRUE(after.reaches(Square{f, r}, m.to())) << at;
+                EXPECT_TRUE(m.isDrop() || checkKind(after, m) == CheckKind::Direct) << at;
+                ASSERT_TRUE(analyzer->play(m));
+                for (const Move& x2 : analyzer->legalMoves())
+                  EXPECT_FALSE(!x2.isDrop() && x2.from() == (Square{f, r}) && x2.to() == m.to()) << at;
+                analyzer->undo();
+              }
+          EXPECT_TRUE(found) << at;
+        }
+        if (std::regex_search(sen, g, std::regex("^(.+)を押さえます$"))) {
+          // Each square: empty, beside the king, guarded by the moved piece alone and not before.
+          Position after = before;
+          after.apply(m);
+          const auto k = defenderKing(after);
+          ASSERT_TRUE(k.has_value());
+          int named = 0;
+          for (int f = 1; f <= 9; ++f)
+            for (int r = 1; r <= 9; ++r) {
+              if (!has(g[1].str(), squareName(f, r))) continue;
+              ++named;
+              const Square sq{f, r};
+              EXPECT_TRUE(pieceAt(after, f, r).empty()) << at;
+              EXPECT_EQ(std::max(std::abs(f - k->first), std::abs(r - k->second)), 1) << at;
+              EXPECT_TRUE(after.reaches(m.to(), sq)) << at;
+              if (!m.isDrop()) EXPECT_FALSE(before.reaches(m.from(), sq)) << at;
+              for (int f2 = 1; f2 <= 9; ++f2)
+                for (int r2 = 1; r2 <= 9; ++r2) {
+                  const Piece x = pieceAt(after, f2, r2);
+                  if (x.empty() || sideOf(x) != kAttacker || (Square{f2, r2} == m.to())) continue;
+                  EXPECT_FALSE(after.reaches(Square{f2, r2}, sq)) << at << ": guarded already";
+                }
+            }
+          EXPECT_GT(named, 0) << at;
+        }
+        if (std::regex_search(sen, g, std::regex("取った(.+?)は(.+?)手目に打ちます"))) {
+          const Piece victim = pieceAt(before, m.to().file, m.to().rank);
+          ASSERT_FALSE(victim.empty()) << at << ": nothing is taken";
+          EXPECT_EQ(g[1].str(), kindName(kindOf(victim), false)) << at;
+          EXPECT_EQ(handOf(before, kAttacker, kindOf(victim)), 0) << at;
+          EXPECT_TRUE(firstDropOfKind(line, start, p, size_t(fullWidth(g[2].str()) - 1), kindOf(victim))) << at;
+          ++won;
+        }
+        if (std::regex_search(sen, g, std::regex("を([^を、]+?)へ呼んで取(?:り、(.+?)手目に打ちます|ります)"))) {
+          const Move reply = *shogi::fromMoveCode(line[p + 1]);
+          const Move next = *shogi::fromMoveCode(line[p + 2]);
+          EXPECT_EQ(target(reply), target(m)) << at << ": not a sacrifice";
+          EXPECT_EQ(g[1].str(), squareName(reply.to().file, reply.to().rank)) << at;
+          EXPECT_EQ(target(next), target(reply)) << at << ": the taker is not taken back";
+          if (g[2].matched) {
+            Position afterReply = before;
+            afterReply.apply(m);
+            const int kind = kindOf(pieceAt(afterReply, reply.from().file, reply.from().rank));
+            afterReply.apply(reply);
+            EXPECT_EQ(handOf(afterReply, kAttacker, kind), 0) << at;
+            EXPECT_TRUE(firstDropOfKind(line, start, p + 2, size_t(fullWidth(g[2].str()) - 1), kind)) << at;
+            ++won;
+          }
+        }
+      }
+    });
+  }
+  EXPECT_GT(tempting, 200);
+  EXPECT_GT(won, 10);
+  EXPECT_GT(equal, 0);
+}
+
+// The last page: futile interpositions said to be futile where the defender has any, and the
+// idea of the work told by what the main line plays.
+TEST(TextsAreTrue, TheLastPageStatesTheIdeaAndTheFutileDrops) {
+  auto analyzer = makeTsumeAnalyzer(kNodeLimit);
+  int futileWorks = 0;
+  for (int i = 0; i < WorkData::kWorkCnt; ++i) {
+    const WorkTables w = builtInWork(i);
+    const auto line = mainLine(w);
+    const std::string& text = w.descriptionData.back();
+    const std::string at = "work " + std::to_string(i + 1) + ": " + text;
+    std::vector<std::string> given;
+    std::optional<std::pair<int, int>> from;
+    walkMainLine(i, *analyzer, [&](size_t p, const Position& before, const Move& m, int) {
+      if (p == 0) from = defenderKing(before);
+      if (p % 2 == 1 && target(m) == target(*shogi::fromMoveCode(line[p - 1]))) {
+        const Piece x = pieceAt(before, m.to().file, m.to().rank);
+        const std::string n = kindOf(x) == 1 && isPromoted(x) ? "と金" : kindName(kindOf(x), isPromoted(x));
+        if (std::find(given.begin(), given.end(), n) == given.end()) given.push_back(n);
+      }
+      if (p + 1 != line.size()) return;
+      Position end = before;
+      end.apply(m);
+      ASSERT_TRUE(analyzer->play(m));
+      EXPECT_EQ(has(text, "合駒はどれも無駄合いです"), !analyzer->legalMoves().empty()) << at;
+      futileWorks += !analyzer->legalMoves().empty();
+      analyzer->undo();
+      std::smatch g;
+      ASSERT_TRUE(std::regex_search(
+          text, g, std::regex("狙い：(?:(.+?)を捨てて)?(?:その場の玉を|玉を(.+?)から(.+?)へ導き、)(.+?)で詰めます。$")))
+          << at;
+      if (g[1].matched) {
+        std::string list;
+        for (size_t k = 0; k < given.size() && k < 3; ++k) list += (k ? "・" : "") + given[k];
+        EXPECT_EQ(g[1].str(), list) << at;
+      }
+      const auto to = defenderKing(end);
+      ASSERT_TRUE(from && to);
+      if (g[2].matched) {
+        EXPECT_EQ(g[2].str(), squareName(from->first, from->second)) << at;
+        EXPECT_EQ(g[3].str(), squareName(to->first, to->second)) << at;
+      } else {
+        EXPECT_EQ(*from, *to) << at;
+      }
+      const Piece mater = pieceAt(end, m.to().file, m.to().rank);
+      EXPECT_EQ(g[4].str(),
+                kindOf(mater) == 1 && isPromoted(mater) ? "と金" : kindName(kindOf(mater), isPromoted(mater)))
+          << at;
+    });
+  }
+  EXPECT_GT(futileWorks, 0);
+}
+
+// Pages where a reader once found the point missing or a sentence false: each now says it (the
+// tests above hold every such sentence to the solver).
+TEST(TextsAreTrue, PagesThatOnceMissedThePointMakeIt) {
+  struct Case {
+    int work, page;
+    const char* says;
+    const char* never;
+  };
+  const Case cases[] = {
+      // The silver is taken back at once: it blocks nothing, it is won for the drop at ply 9.
+      {35, 4, "銀を３二へ呼んで取り、９手目に打ちます", "逃げ道を塞ぎます"},
+      // Sacrifices whose capture wins a piece dropped again later.
+      {28, 8, "取った金は９手目に打ちます", nullptr},
+      {35, 6, "取った銀は９手目に打ちます", nullptr},
+      {37, 4, "取った銀は５手目に打ちます", nullptr},
+      {37, 10, "取った金は１１手目に打ちます", nullptr},
+      {38, 6, "取った金は９手目に打ちます", nullptr},
+      {41, 12, "取った銀は１３手目に打ちます", nullptr},
+      {46, 4, "取った銀は５手目に打ちます", nullptr},
+      {46, 12, "取った金は１３手目に打ちます", nullptr},
+      {47, 16, "取った金は１７手目に打ちます", nullptr},
+      {48, 12, "取った銀は１３手目に打ちます", nullptr},
+      {50, 18, "取った歩は２１手目に打ちます", nullptr},
+      // Defences as long as the main one.
+      {13, 3, "△２一玉には▲１三桂不成以下５手で詰み（変同）", nullptr},
+      {22, 3, "△３二玉には▲３四龍以下５手で詰み（変同・駒余り）", nullptr},
+      // The drops left after the mate are futile.
+      {29, 10, "合駒はどれも無駄合いです", nullptr},
+      // The pinned guards.
+      {44, 10, "４二の銀は釘付けで取れません", nullptr},
+      {46, 2, "２一の成銀は釘付けで取れません", nullptr},
+  };
+  for (const Case& c : cases) {
+    const WorkTables w = builtInWork(c.work - 1);
+    ASSERT_LT(size_t(c.page - 1), w.descriptionData.size()) << c.work;
+    const std::string& text = w.descriptionData[size_t(c.page - 1)];
+    EXPECT_TRUE(has(text, c.says)) << "work " << c.work << " page " << c.page << ": " << text;
+    if (c.never) EXPECT_FALSE(has(text, c.never)) << "work " << c.work << " page " << c.page << ": " << text;
+  }
 }

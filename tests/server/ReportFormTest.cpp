@@ -154,8 +154,8 @@ TEST(Pages, LineNotation) {
       {1, "84830_92910_82811_91810_73820", "▲８三馬 △９一玉 ▲８一歩成 △同玉 ▲８二成銀"},
       // The other answer: the horse moves on as a horse.
       {1, "84830_92910_82811_91810_83820", "▲８三馬 △９一玉 ▲８一歩成 △同玉 ▲８二馬"},
-      // Work 4 (1+R3+B3/9/k8/...): a drop no piece on the board could make is written without 打.
-      {4, "01940_93940_41850_94930_85840", "▲９四歩 △同玉 ▲８五馬 △９三玉 ▲８四馬"},
+      // Work 3 (1+R3+B3/9/k8/...): a drop no piece on the board could make is written without 打.
+      {3, "01940_93940_41850_94930_85840", "▲９四歩 △同玉 ▲８五馬 △９三玉 ▲８四馬"},
       // No piece where the code starts: that move by its squares, the rest by name.
       {1, "55540_92910_84830", "▲５五→５四 △９一玉 ▲８三馬"},
       // A defender's code naming an attacker's piece is not played for it.

@@ -330,13 +330,13 @@ TEST_P(OnEachBackend, ReportsShowAPostedLine) {
   ASSERT_TRUE(service.start()) << service.output().toStdString();
   // One line three times by two players, another once.
   for (const QString& key : {clientKey(1), clientKey(2), clientKey(1)})
-    ASSERT_EQ(post(service.port(), reportBody(key, QStringLiteral("4:01940_93940_41850"))).status, 200);
-  ASSERT_EQ(post(service.port(), reportBody(clientKey(3), QStringLiteral("4:41850"))).status, 200);
+    ASSERT_EQ(post(service.port(), reportBody(key, QStringLiteral("3:01940_93940_41850"))).status, 200);
+  ASSERT_EQ(post(service.port(), reportBody(clientKey(3), QStringLiteral("3:41850"))).status, 200);
 
   const Reply page = get(service.port(), "/reports");
   ASSERT_EQ(page.status, 200);
   const QString html = QString::fromUtf8(page.body);
-  EXPECT_TRUE(html.contains(QString::fromUtf8("第4問　") + velmora::server::workTitle(4)));
+  EXPECT_TRUE(html.contains(QString::fromUtf8("第3問　") + velmora::server::workTitle(3)));
   const qsizetype first =
       html.indexOf(QString::fromUtf8("<span>▲９四歩</span> <span>△同玉</span> <span>▲８五馬</span>"));
   const qsizetype second = html.indexOf(QString::fromUtf8("<div class=\"moves\"><span>▲８五馬</span></div>"));
@@ -348,10 +348,10 @@ TEST_P(OnEachBackend, ReportsShowAPostedLine) {
 
   const QJsonObject json = QJsonDocument::fromJson(get(service.port(), "/reports.json").body).object();
   const QJsonObject work = json.value("works").toArray().at(0).toObject();
-  EXPECT_EQ(work.value("work_id").toInt(), 4);
+  EXPECT_EQ(work.value("work_id").toInt(), 3);
   EXPECT_EQ(work.value("reports").toInt(), 4);
   const QJsonObject top = work.value("top_lines").toArray().at(0).toObject();
-  EXPECT_EQ(top.value("value").toString(), QStringLiteral("4:01940_93940_41850"));
+  EXPECT_EQ(top.value("value").toString(), QStringLiteral("3:01940_93940_41850"));
   EXPECT_EQ(top.value("reports").toInt(), 3);
   EXPECT_EQ(top.value("players").toInt(), 2);
 }

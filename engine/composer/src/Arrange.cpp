@@ -390,6 +390,73 @@ LineStory tell(const Position& start, const std::vector<Move>& line) {
   return st;
 }
 
+// What the player sees before the first move: where the king stands, how many pieces guard it,
+// what the attacker has on the board and in hand. The only ideas a title may name.
+std::vector<TitleIdea> startIdeas(const Position& start) {
+  std::vector<TitleIdea> out;
+  auto add = [&](const std::string& theme, const std::string& text) { out.push_back({theme, text}); };
+  const Square k = start.kingSquare(White);
+  const bool edge = k.file == 1 || k.file == 9, corner = edge && (k.rank == 1 || k.rank == 9);
+  std::vector<std::string> places;
+  if (corner)
+    places.push_back("隅の玉");
+  else if (edge)
+    places.push_back("端の玉");
+  if (k.rank >= 4 && k.rank <= 6) places.push_back("中段玉");
+  if (!edge) places.push_back(k.file <= 3 ? "右辺の玉" : k.file >= 7 ? "左辺の玉" : "中央の玉");
+  if (k.rank <= 3) places.push_back(countName(std::size_t(k.rank)) + "段目の玉");
+  int guards = 0, attackers = 0;
+  std::vector<PieceType> board;  // the attacker's kinds on the board, strongest first
+  for (Square s : boardSquares()) {
+    const Piece x = start.pieceAt(s);
+    if (x.empty() || x.type == shogi::King) continue;
+    if (x.color == White) {
+      ++guards;
+      continue;
+    }
+    ++attackers;
+    if (std::find(board.begin(), board.end(), x.type) == board.end()) board.push_back(x.type);
+  }
+  auto strength = [](PieceType t) {
+    static constexpr PieceType order[] = {shogi::Dragon, shogi::Horse,     shogi::Rook,   shogi::Bishop,
+                                          shogi::Gold,   shogi::ProSilver, shogi::Silver, shogi::ProKnight,
+                                          shogi::Knight, shogi::ProLance,  shogi::Lance,  shogi::ProPawn,
+                                          shogi::Pawn};
+    return int(std::find(std::begin(order), std::end(order), t) - std::begin(order));
+  };
+  std::sort(board.begin(), board.end(), [&](PieceType a, PieceType b) { return strength(a) < strength(b); });
+  std::string hand;
+  int inHand = 0;
+  for (PieceType t : {shogi::Rook, shogi::Bishop, shogi::Gold, shogi::Silver, shogi::Knight, shogi::Lance, shogi::Pawn})
+    if (int n = start.handCount(Black, t); n > 0) {
+      hand += kindName(t) + (n > 1 ? countName(std::size_t(n)) : "");
+      inHand += n;
+    }
+  std::vector<std::string> material;
+  if (inHand == 0) {
+    material.push_back("持駒なし");
+  } else {
+    material.push_back("持駒は" + hand);
+    material.push_back("持駒" + countName(std::size_t(inHand)) + "枚");
+  }
+  if (!board.empty()) {
+    std::string on = spokenName(board[0]);
+    if (board.size() >= 2) on += "・" + spokenName(board[1]);
+    material.push_back("盤上に" + on);
+  }
+  material.push_back("攻め駒" + countName(std::size_t(attackers + inHand)) + "枚");
+  const std::string guard = guards == 0 ? "守り駒なし" : "守り駒" + countName(std::size_t(guards)) + "枚";
+  if (guards == 0) add("guard", "裸の玉");
+  for (const auto& m : material) add("material", m);
+  add("guard", guard);
+  for (const auto& p : places) add("place", p);
+  for (const auto& p : places)
+    for (const auto& m : material) add("view", p + "、" + m);
+  for (const auto& m : material) add("view", m + "、" + guard);
+  for (const auto& p : places) add("view", p + "、" + guard);
+  return out;
+}
+
 }  // namespace
 
 std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>& line) {
@@ -581,6 +648,7 @@ std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>
   }
   add("last", spokenName(st.mateKind) + "で仕留める");
   add("last", "最後は" + spokenName(st.mateKind));
+  for (auto& t : startIdeas(start)) out.push_back(std::move(t));
   std::vector<TitleIdea> fit;
   for (auto& t : out) {
     int n = utf8Length(t.text);
@@ -596,9 +664,81 @@ std::vector<TitleIdea> fairTitleIdeas(const Position& start, const std::vector<M
   return out;
 }
 
+const std::vector<RefusedTitleWord>& refusedTitleWords() {
+  static const std::vector<RefusedTitleWord> words = {
+      // what a move of the solution does
+      {"move", "打"},
+      {"move", "成"},
+      {"move", "取"},
+      {"move", "引く"},
+      {"move", "追"},
+      {"move", "呼"},
+      {"move", "寄せ"},
+      {"move", "好手"},
+      {"move", "へ"},
+      {"move", "引きずり"},
+      {"move", "落と"},
+      // the tactics it plays
+      {"tactic", "捨"},
+      {"tactic", "王手"},
+      {"tactic", "邪魔駒"},
+      {"tactic", "中合"},
+      {"tactic", "合駒"},
+      {"tactic", "焦点"},
+      {"tactic", "釘付"},
+      {"tactic", "ピン"},
+      {"tactic", "退路"},
+      {"tactic", "連発"},
+      {"tactic", "連続"},
+      {"tactic", "妙"},
+      {"tactic", "筋"},
+      {"tactic", "使い切"},
+      // the picture it ends in
+      {"mate", "頭金"},
+      {"mate", "腹金"},
+      {"mate", "尻金"},
+      {"mate", "一間龍"},
+      {"mate", "詰"},
+      {"mate", "最後"},
+      {"mate", "仕留"},
+      {"mate", "捕らえ"},
+      {"mate", "で決める"},
+  };
+  return words;
+}
+
 std::string titleGivesAway(const Position& start, const std::vector<Move>& line, const std::string& title) {
   if (line.empty()) return "";
   auto has = [&](const std::string& part) { return title.find(part) != std::string::npos; };
+  // Pieces are read first, longest names first, so that the "成" of 成銀 and the "金" of と金
+  // read as the pieces they are. A piece named with what it does ("龍で", "馬を") is its role in
+  // the solution, and a piece the attacker does not have at the start is one the solution makes
+  // or wins.
+  static const std::pair<PieceType, const char*> pieceNames[] = {
+      {shogi::ProPawn, "と金"}, {shogi::ProLance, "成香"}, {shogi::ProKnight, "成桂"}, {shogi::ProSilver, "成銀"},
+      {shogi::Rook, "飛車"},    {shogi::Dragon, "龍"},     {shogi::Dragon, "竜"},      {shogi::Horse, "馬"},
+      {shogi::Rook, "飛"},      {shogi::Bishop, "角"},     {shogi::Gold, "金"},        {shogi::Silver, "銀"},
+      {shogi::Knight, "桂"},    {shogi::Lance, "香"},      {shogi::Pawn, "歩"}};
+  std::string rest = title;
+  for (const auto& [kind, name] : pieceNames) {
+    const std::string n = name;
+    for (std::size_t at; (at = rest.find(n)) != std::string::npos;) {
+      const std::string after = rest.substr(at + n.size(), 3);
+      if (after == "で" || after == "を") return "names a piece's role in the solution";
+      bool present = shogi::unpromoted(kind) == kind && start.handCount(Black, kind) > 0;
+      for (Square s : boardSquares()) present |= !start.pieceAt(s).empty() && start.pieceAt(s).type == kind;
+      if (!present) return "names a piece the start does not show";
+      rest.replace(at, n.size(), "＊");
+    }
+  }
+  for (const auto& w : refusedTitleWords())
+    if ((std::string(w.word) == "成" ? rest : title).find(w.word) != std::string::npos)
+      return std::string("names a ") + w.kind + " of the solution: " + w.word;
+  // The length is on the board screen already; a title that is only a length says nothing.
+  static const char* digits[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
+  for (const char* d : digits)
+    if (has(std::string(d) + "手")) return "names the length";
+  if (has("大駒")) return "names a piece's role in the solution";
   static const char* files[] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
   static const char* ranks[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
   for (const char* f : files)
@@ -661,12 +801,12 @@ std::vector<std::string> chooseTitles(const std::vector<std::vector<TitleIdea>>&
   for (std::size_t i = 0; i < out.size(); ++i)
     if (out[i].empty()) {
       // Every idea of this work is taken: number the first one.
-      std::string base = ideas[i].empty() ? std::string("詰将棋") : ideas[i][0].text;
+      std::string base = ideas[i].empty() ? std::string("作品") : ideas[i][0].text;
       for (std::size_t n = 2; out[i].empty() && n <= 9; ++n) {
         std::string t = base + "・" + countName(n);
         if (!used.count(t) && utf8Length(t) <= 15) out[i] = t;
       }
-      if (out[i].empty()) out[i] = "詰将棋" + std::to_string(i + 1);
+      if (out[i].empty()) out[i] = "作品" + std::to_string(i + 1);
       used.insert(out[i]);
     }
   return out;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include "contentgen/Notation.h"
 #include "contentgen/Themes.h"
@@ -138,7 +140,10 @@ std::vector<bool> clearingMoves(const Position& start, const std::vector<Move>& 
 // What a piece given up gains, told from the position: where the king is drawn, a flight the
 // taker now blocks, a square the taker no longer guards, a line the piece cleared, the square the
 // taker is drawn to. The sentence names the taker.
-std::string sacrificeGain(const Position& before, const Move& m, const Move& reply, const Move* next, bool clears) {
+// wonDrop is the ply (from 0) at which the taker, won back by the next move, is dropped again,
+// -1 for none.
+std::string sacrificeGain(const Position& before, const Move& m, const Move& reply, const Move* next, bool clears,
+                          int wonDrop) {
   Position afterMove = before;
   afterMove.apply(m);
   const Piece taker = pieceAt(afterMove, reply.from().file, reply.from().rank);
@@ -148,7 +153,13 @@ std::string sacrificeGain(const Position& before, const Move& m, const Move& rep
   Position afterReply = afterMove;
   afterReply.apply(reply);
   const std::string name = proseName(taker);
-  if (kingDistance(afterMove, reply.from().file, reply.from().rank) >= 2 &&
+  // The taker is taken at once: the point is the piece won, or the square it came from.
+  const bool takenBack = next && target(*next) == target(reply);
+  if (takenBack && wonDrop >= 0)
+    return name + "を" + squareName(reply.to().file, reply.to().rank) + "へ呼んで取り、" +
+           fullWidthNumber(wonDrop + 1) + "手目に打ちます。";
+  if (takenBack) return name + "を" + squareName(reply.to().file, reply.to().rank) + "へ呼んで取ります。";
+  if (!takenBack && kingDistance(afterMove, reply.from().file, reply.from().rank) >= 2 &&
       kingDistance(afterReply, reply.to().file, reply.to().rank) == 1)
     return name + "に取らせて玉の逃げ道を塞ぎます。";
   if (next && next->to().file == reply.from().file && next->to().rank == reply.from().rank)
@@ -159,6 +170,36 @@ std::string sacrificeGain(const Position& before, const Move& m, const Move& rep
     return name + "の" + squareName(next->to().file, next->to().rank) + "への利きをそらします。";
   if (clears) return squareName(m.from().file, m.from().rank) + "を空けます。";
   return name + "を" + squareName(reply.to().file, reply.to().rank) + "へ釣り出します。";
+}
+
+// Defender to move after the attacker's check (the analyzer and `after` stand there), with
+// `pliesLeft` plies left to the work from the check on: the first reply, king steps and captures
+// before interpositions, after which no mate fits in time. Its notation and what follows it:
+// no mate at all ("で詰みません。") or a longer one ("で手数が延びます。"); empty when none is proven.
+std::string refutation(const Position& after, int checkTo, Analyzer& analyzer, int pliesLeft) {
+  std::vector<Move> replies = sorted(analyzer.legalMoves());
+  std::stable_sort(replies.begin(), replies.end(),
+                   [&](const Move& a, const Move& b) { return isInterposition(after, a) < isInterposition(after, b); });
+  for (const Move& r : replies) {
+    if (!analyzer.play(r)) continue;
+    // The bounded question first; the open one (a mate at all?) only for the reply that refutes.
+    const Analyzer::Within inTime = pliesLeft >= 3 ? analyzer.mateWithin(pliesLeft - 2) : Analyzer::Within::NoMate;
+    if (inTime != Analyzer::Within::NoMate) {
+      analyzer.undo();
+      if (inTime == Analyzer::Within::Unknown) return "";
+      continue;
+    }
+    const int far = std::min(kFarPlies, analyzer.farPlies());
+    const MateResult everResult = analyzer.solveBriefly(far);
+    const int ever = everResult.aborted ? -1 : everResult.mate ? everResult.plies : 0;
+    analyzer.undo();
+    const std::string reply = moveNotation(after, r, kDefender, checkTo);
+    if (ever == 0 && far >= kFarPlies) return reply + "で詰みません。";
+    if (ever > 0) return reply + "で手数が延びます。";
+    // Not told how it ends: only that no mate fits in the plies the work has left.
+    return reply + "で間に合いません。";
+  }
+  return "";
 }
 
 // Why promoting does not do: no check, or the defender's reply after which it mates no longer
@@ -172,32 +213,119 @@ std::string whyNotPromote(const Position& before, const Move& m, Analyzer& analy
   } else {
     Position afterPromotion = before;
     afterPromotion.apply(promoted);
-    // The refutation: a reply after which no mate fits; the king's steps and captures first.
-    std::vector<Move> replies = sorted(analyzer.legalMoves());
-    std::stable_sort(replies.begin(), replies.end(), [&](const Move& a, const Move& b) {
-      return isInterposition(afterPromotion, a) < isInterposition(afterPromotion, b);
-    });
-    for (const Move& r : replies) {
-      if (!analyzer.play(r)) continue;
-      const int inTime = pliesLeft >= 3 ? mateLength(analyzer, pliesLeft - 2) : 0;
-      const int ever = inTime == 0 ? mateLength(analyzer, kFarPlies) : inTime;
-      analyzer.undo();
-      if (inTime != 0) continue;
-      const std::string reply = moveNotation(afterPromotion, r, kDefender, target(m));
-      if (ever == 0)
-        s = "成ると" + reply + "で詰みません。";
-      else if (ever > 0)
-        s = "成ると" + reply + "で手数が延びます。";
-      if (!s.empty()) break;
-    }
+    const std::string r = refutation(afterPromotion, target(m), analyzer, pliesLeft);
+    if (!r.empty()) s = "成ると" + r;
   }
   analyzer.undo();
   return s.empty() ? "成らずが正解です。" : s;
 }
 
+// The check a solver reader would try first in place of m, and the reply that refutes it:
+// captures first, then promotions, then the checks nearest the king, then code order. The
+// promotion of m itself is told by whyNotPromote. Before the call the analyzer stands before m;
+// it is left there. Empty when no other check is refuted in time.
+std::string temptingCheck(const Position& before, const Move& m, Analyzer& analyzer, int pliesLeft, int prevTo,
+                          std::set<std::string>& told) {
+  std::vector<Move> checks = sorted(analyzer.checks());
+  auto temptation = [&](const Move& c) {
+    const bool capture = !pieceAt(before, c.to().file, c.to().rank).empty();
+    return std::make_tuple(capture ? 0 : 1, c.promote() ? 0 : 1, kingDistance(before, c.to().file, c.to().rank));
+  };
+  std::stable_sort(checks.begin(), checks.end(),
+                   [&](const Move& a, const Move& b) { return temptation(a) < temptation(b); });
+  int tried = 0;  // each try costs solver searches: a few are enough to find the tempting one
+  for (const Move& c : checks) {
+    if (tried == 3) break;
+    if (c == m || (!m.isDrop() && c == withPromotion(m, true))) continue;
+    // A check already refuted on an earlier page is not told again.
+    const std::string notation = moveNotation(before, c, kAttacker, prevTo);
+    if (told.count(notation)) continue;
+    if (!analyzer.play(c)) continue;
+    ++tried;
+    Position after = before;
+    after.apply(c);
+    std::string r;
+    if (!matesWithin(analyzer, pliesLeft - 1)) r = refutation(after, target(c), analyzer, pliesLeft);
+    analyzer.undo();
+    if (!r.empty()) {
+      told.insert(notation);
+      return notation + "は" + r;
+    }
+  }
+  return "";
+}
+
+// The ply (from 0) at which the attacker drops the piece it wins by capturing on ply `capture`:
+// the first later drop of that kind, when the hand held none of it before the capture and no
+// other piece of the kind is won in between; -1 when it is not dropped again.
+int dropOfWonPiece(const std::vector<Position>& before, const std::vector<Move>& moves, size_t capture) {
+  if (capture >= moves.size() || capture % 2 != 0) return -1;
+  const Move& m = moves[capture];
+  const Piece won = pieceAt(before[capture], m.to().file, m.to().rank);
+  if (won.empty()) return -1;
+  const int kind = kindOf(won);
+  if (handOf(before[capture], kAttacker, kind) != 0) return -1;
+  for (size_t j = capture + 2; j < moves.size(); j += 2) {
+    const Move& n = moves[j];
+    if (n.isDrop() && dropKind(n) == kind) return int(j);
+    if (!n.isDrop() && kindOf(pieceAt(before[j], n.to().file, n.to().rank)) == kind) return -1;
+  }
+  return -1;
+}
+
 // Before the call the analyzer stands before m; it is left there.
+// Whether an attacker piece other than the one on `except` guards square s.
+bool guardedByAnother(const Position& pos, Square s, Square except) {
+  for (int f = 1; f <= 9; ++f)
+    for (int r = 1; r <= 9; ++r) {
+      const Piece p = pieceAt(pos, f, r);
+      if (!p.empty() && sideOf(p) == kAttacker && !(Square{f, r} == except) && pos.reaches(Square{f, r}, s))
+        return true;
+    }
+  return false;
+}
+
+// The empty squares beside the king that the piece of m alone guards after it and did not guard
+// before (from its old square, or from the hand): the flights the move takes away.
+std::string newlyGuarded(const Position& before, const Move& m, const Position& after) {
+  const auto k = defenderKing(after);
+  if (!k) return "";
+  std::string names;
+  int n = 0;
+  for (int r = k->second - 1; r <= k->second + 1; ++r)
+    for (int f = k->first + 1; f >= k->first - 1; --f) {
+      if (f < 1 || f > 9 || r < 1 || r > 9 || (f == k->first && r == k->second)) continue;
+      if (!pieceAt(after, f, r).empty() || !after.reaches(m.to(), Square{f, r})) continue;
+      if (!m.isDrop() && before.reaches(m.from(), Square{f, r})) continue;
+      if (guardedByAnother(after, Square{f, r}, m.to())) continue;
+      if (n++ == 3) return "";  // more than three: a list that says nothing
+      names += (names.empty() ? "" : "・") + squareName(f, r);
+    }
+  return names.empty() ? "" : names + "を押さえます。";
+}
+
+// After the attacker's single check m (the analyzer stands before it; it is left there): a
+// defender piece that reaches the checking piece but may not take it, being pinned to its king.
+std::string pinnedGuard(const Position& after, const Move& m, Analyzer& analyzer) {
+  if (!analyzer.play(m)) return "";
+  const std::vector<Move> legal = analyzer.legalMoves();
+  analyzer.undo();
+  for (int f = 1; f <= 9; ++f)
+    for (int r = 1; r <= 9; ++r) {
+      const Piece p = pieceAt(after, f, r);
+      if (p.empty() || sideOf(p) != kDefender || kindOf(p) == 8 || !after.reaches(Square{f, r}, m.to())) continue;
+      const bool takes = std::any_of(legal.begin(), legal.end(), [&](const Move& x) {
+        return !x.isDrop() && x.from() == Square{f, r} && x.to() == m.to();
+      });
+      if (!takes) return squareName(f, r) + "の" + proseName(p) + "は釘付けで取れません。";
+    }
+  return "";
+}
+
+// wonDrop: the ply at which a taker won back by the next move is dropped; captureDrop: the ply at
+// which the piece m captures is dropped (-1 for none).
 std::string attackerSentence(const Position& before, const Move& m, const Move* reply, const Move* next, bool clears,
-                             const Position& after, Analyzer& analyzer, int pliesLeft) {
+                             const Position& after, Analyzer& analyzer, int pliesLeft, int wonDrop, int captureDrop) {
   const Piece mover =
       m.isDrop() ? pieceOf(dropKind(m), kAttacker, false) : pieceAt(before, m.from().file, m.from().rank);
   const Piece victim = pieceAt(before, m.to().file, m.to().rank);
@@ -205,7 +333,7 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
   const bool sacrifice = reply && target(*reply) == target(m);
   std::string s;
   if (sacrifice) {
-    const std::string gain = sacrificeGain(before, m, *reply, next, clears);
+    const std::string gain = sacrificeGain(before, m, *reply, next, clears, wonDrop);
     s = name + (m.promote() ? "を成り捨て、" : "を捨て、") + gain;
   } else if (m.isDrop() && reply && isKingMove(after, *reply) &&
              pieceAt(after, reply->to().file, reply->to().rank).empty()) {
@@ -222,6 +350,9 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
     else if (c == CheckKind::Discovered)
       s += "開き王手です。";
   }
+  if (m.isDrop() || checkKind(after, m) == CheckKind::Direct) s += pinnedGuard(after, m, analyzer);
+  if (captureDrop >= 0)
+    s += "取った" + kindOfPieceName(kindOf(victim)) + "は" + fullWidthNumber(captureDrop + 1) + "手目に打ちます。";
   if (!m.isDrop() && m.promote() && !sacrifice && (kindOf(mover) == 6 || kindOf(mover) == 7))
     s += std::string("成って") + kindName(kindOf(mover), true) + "を作ります。";
   if (isNonPromotion(before, m, kAttacker)) s += whyNotPromote(before, m, analyzer, pliesLeft);
@@ -229,6 +360,7 @@ std::string attackerSentence(const Position& before, const Move& m, const Move* 
     s = "玉を" + squareName(reply->to().file, reply->to().rank) + "へ追います。";
   if (s.empty() && kingDistance(after, m.to().file, m.to().rank) >= 2) s = name + "で離れて王手をかけます。";
   if (s.empty()) s = "王手を続けます。";
+  if (!sacrifice) s += newlyGuarded(before, m, after);
   return s;
 }
 
@@ -248,12 +380,54 @@ std::string onlyReply(const Position& before, const Move& m, int kingBefore) {
   return "玉は横へ逃げる一手です。";
 }
 
+// How far the question below is asked: its tree grows fast with the plies.
+constexpr int kSpareDepth = 7;
+
+// Attacker to move at pos (the analyzer stands there), its shortest mate `plies` long: whether
+// the attacker can mate in those plies ending with an empty hand, the defender answering each
+// check with every reply that resists longest (futile drops aside). Nothing beyond kSpareDepth.
+std::optional<bool> canEndEmpty(Analyzer& analyzer, const Position& pos, int plies) {
+  if (plies > kSpareDepth || plies < 1) return std::nullopt;
+  for (const Move& c : sorted(analyzer.legalMoves())) {
+    if (!analyzer.play(c)) continue;
+    Position after = pos;
+    after.apply(c);
+    bool ok = analyzer.defenderInCheck() && matesWithin(analyzer, plies - 1);
+    if (ok && plies == 1) ok = handTotal(after, kAttacker) == 0;
+    if (ok && plies > 1) {
+      const std::vector<Move> futile = analyzer.futileDrops();
+      for (const Move& r : sorted(analyzer.legalMoves())) {
+        if (!ok) break;
+        if (r.isDrop() && contains(futile, r)) continue;
+        if (!analyzer.play(r)) continue;
+        const bool longest = plies < 5 || !matesWithin(analyzer, plies - 4);
+        if (longest) {
+          Position next = after;
+          next.apply(r);
+          const std::optional<bool> e = canEndEmpty(analyzer, next, plies - 2);
+          if (!e) {
+            analyzer.undo();
+            analyzer.undo();
+            return std::nullopt;
+          }
+          ok = *e;
+        }
+        analyzer.undo();
+      }
+    }
+    analyzer.undo();
+    if (ok) return true;
+  }
+  return false;
+}
+
 // One of the defender's other replies, with how it is mated.
 struct OtherReply {
   Move move;
   std::string notation;
   int length = 0;            // plies from the reply until mate
   std::string mateNotation;  // the first move in code order that mates in that length
+  bool spare = false;        // as long as the main reply, and every mate in that length leaves a piece in hand
 };
 
 // Defender to move at `before` (the analyzer stands there), main reply m with `left` plies
@@ -276,6 +450,7 @@ bool defenderSentences(const Position& before, const Move& m, int left, int prev
       Position alt = before;
       alt.apply(a);
       if (auto c = firstMateMove(analyzer, o.length)) o.mateNotation = moveNotation(alt, *c, kAttacker, target(a));
+      if (o.length == left) o.spare = canEndEmpty(analyzer, alt, o.length) == std::optional<bool>(false);
     }
     analyzer.undo();
     if (o.length <= 0 || o.mateNotation.empty()) {
@@ -307,7 +482,8 @@ bool defenderSentences(const Position& before, const Move& m, int left, int prev
     std::vector<size_t> group = {i};
     const bool plain = others[i].mateNotation.find("同") == std::string::npos;
     for (size_t j = i + 1; plain && j < others.size(); ++j)
-      if (!told[j] && others[j].length == others[i].length && others[j].mateNotation == others[i].mateNotation)
+      if (!told[j] && others[j].length == others[i].length && others[j].mateNotation == others[i].mateNotation &&
+          others[j].spare == others[i].spare)
         group.push_back(j);
     // Drops on one square, all met alike, are one interposition to the reader.
     const Move& lead = others[i].move;
@@ -328,9 +504,11 @@ bool defenderSentences(const Position& before, const Move& m, int left, int prev
         who += (g == 0 ? "" : g + 1 == group.size() ? "か" : "、") + others[group[g]].notation;
     }
     const OtherReply& o = others[i];
+    // A reply that lasts as long as the main one is a variation of the same length (変同).
+    const std::string mark = o.length != left ? "" : o.spare ? "（変同・駒余り）" : "（変同）";
     const std::string sentence =
-        o.length == 1 ? who + "なら" + o.mateNotation + "まで。"
-                      : who + "には" + o.mateNotation + "以下" + fullWidthNumber(o.length) + "手で詰み。";
+        o.length == 1 ? who + "なら" + o.mateNotation + "まで" + mark + "。"
+                      : who + "には" + o.mateNotation + "以下" + fullWidthNumber(o.length) + "手で詰み" + mark + "。";
     if (!t.add(sentence)) {
       full = true;
       break;
@@ -379,6 +557,33 @@ std::string firstHint(const SourceWork& src, const Position& pos, const std::vec
   if (kingMoves >= 3) hints.push_back("逃げる玉をどこで捕まえるか。");
   if (hints.empty()) hints.push_back("玉の逃げ道を先回りして塞ぎましょう。");
   return hints[size_t(std::max(0, src.id - 1)) % hints.size()];
+}
+
+// The last page's idea of the work, from the main line: the pieces given up, the king's road
+// from its square at the start to where it is mated, and the mating piece. The longest form that
+// fits after `text` is taken.
+std::string workIdea(const std::vector<Position>& before, const std::vector<Move>& moves, const Position& end,
+                     const std::string& text) {
+  std::vector<std::string> given;
+  for (size_t i = 1; i < moves.size(); i += 2)
+    if (target(moves[i]) == target(moves[i - 1])) {
+      const std::string n = proseName(pieceAt(before[i], moves[i].to().file, moves[i].to().rank));
+      if (std::find(given.begin(), given.end(), n) == given.end()) given.push_back(n);
+    }
+  std::string gave;
+  for (size_t g = 0; g < given.size() && g < 3; ++g) gave += (g ? "・" : "") + given[g];
+  const auto from = defenderKing(before.front()), to = defenderKing(end);
+  if (!from || !to) return "";
+  const Move& last = moves.back();
+  const std::string mater = proseName(pieceAt(end, last.to().file, last.to().rank));
+  const std::string road = *from == *to ? "その場の玉を"
+                                        : "玉を" + squareName(from->first, from->second) + "から" +
+                                              squareName(to->first, to->second) + "へ導き、";
+  const std::string head = std::string(kBreak) + "狙い：";
+  for (const std::string& idea :
+       {(gave.empty() ? "" : gave + "を捨てて") + road + mater + "で詰めます。", road + mater + "で詰めます。"})
+    if (pageTextFits(text + head + idea)) return head + idea;
+  return "";
 }
 
 }  // namespace
@@ -466,6 +671,14 @@ bool buildCommentary(const SourceWork& src, const std::string& startCsv, Analyze
   if (!analyzer.reset(pos, &why)) return fail(why);
   const bool startsWithHand = handTotal(pos, kAttacker) > 0;
   const std::vector<bool> clears = clearingMoves(pos, moves);
+  std::vector<Position> positions;  // before each ply
+  {
+    Position q = pos;
+    for (const Move& m : moves) {
+      positions.push_back(q);
+      q.apply(m);
+    }
+  }
 
   {
     TextBuilder t(fullWidthNumber(plies) + "手詰。" + handText(pos));
@@ -474,6 +687,7 @@ bool buildCommentary(const SourceWork& src, const std::string& startCsv, Analyze
   }
 
   int prevTo = 0, kingBefore = 0;
+  std::set<std::string> toldChecks;
   for (int i = 0; i < plies; ++i) {
     const int side = i % 2 == 0 ? kAttacker : kDefender;
     const Move& m = moves[i];
@@ -501,8 +715,10 @@ bool buildCommentary(const SourceWork& src, const std::string& startCsv, Analyze
       Position after = before;
       after.apply(m);
       const Move* next = i + 2 < plies ? &moves[i + 2] : nullptr;
-      t.add(std::string(kBreak) +
-            attackerSentence(before, m, &moves[i + 1], next, clears[size_t(i)], after, analyzer, plies - i));
+      const int wonDrop = next ? dropOfWonPiece(positions, moves, size_t(i + 2)) : -1;
+      t.add(std::string(kBreak) + attackerSentence(before, m, &moves[i + 1], next, clears[size_t(i)], after, analyzer,
+                                                   plies - i, wonDrop, dropOfWonPiece(positions, moves, size_t(i))));
+      t.add(temptingCheck(before, m, analyzer, plies - i, prevTo, toldChecks));
     } else {
       if (!defenderSentences(before, m, plies - i - 1, prevTo, kingBefore, analyzer, t, &why))
         return fail("ply " + std::to_string(i + 1) + ": " + why);
@@ -514,6 +730,11 @@ bool buildCommentary(const SourceWork& src, const std::string& startCsv, Analyze
       t.add(std::string(kBreak) + (!startsWithHand || handTotal(pos, kAttacker) != 0 ? "詰みました。"
                                    : m.isDrop() ? "最後の持駒を打って詰みました。"
                                                 : "持駒を使い切って詰みました。"));
+    if (i == plies - 1 && texts) {
+      // Mate by the convention: what the defender can still play are drops the attacker takes.
+      if (!analyzer.legalMoves().empty()) t.add("合駒はどれも無駄合いです。");
+      t.add(workIdea(positions, moves, pos, t.text()));
+    }
     pages.push_back({codes.csv(), t.text(), std::to_string(m.to().file) + std::to_string(m.to().rank)});
     prevTo = target(m);
   }

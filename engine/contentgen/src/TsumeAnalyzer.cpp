@@ -1,5 +1,7 @@
 #include <tsume/tsume.h>
 
+#include <algorithm>
+
 #include "contentgen/Analyzer.h"
 
 namespace velmora::contentgen {
@@ -60,10 +62,20 @@ class TsumeAnalyzer final : public Analyzer {
     return tsume::defenderReplies(pos_, opts).futile;
   }
 
-  MateResult solve(int maxPlies) override {
+  MateResult solve(int maxPlies) override { return solveWithin(maxPlies, nodeLimit_); }
+
+  MateResult solveBriefly(int maxPlies) override {
+    return solveWithin(maxPlies, std::min<unsigned long long>(nodeLimit_, kBriefNodes));
+  }
+
+ private:
+  // Enough for the disproofs a commentary sentence asks of most positions.
+  static constexpr unsigned long long kBriefNodes = 20'000;
+
+  MateResult solveWithin(int maxPlies, unsigned long long nodeLimit) {
     MateResult r;
     tsume::SolveOptions opts;
-    opts.nodeLimit = nodeLimit_;
+    opts.nodeLimit = nodeLimit;
     const tsume::SolveResult s = tsume::solve(pos_, opts);
     r.nodes = (long long)s.nodes;
     if (s.status == tsume::Status::Unknown) {
@@ -78,7 +90,6 @@ class TsumeAnalyzer final : public Analyzer {
     return r;
   }
 
- private:
   unsigned long long nodeLimit_;
   shogi::Position pos_;
 };

@@ -240,6 +240,9 @@ class SimpleAnalyzer final : public Analyzer {
     return futileChain(stack_.back(), 8);
   }
 
+  // Its search has no table: beyond a few plies a position without a mate takes too long.
+  int farPlies() const override { return 7; }
+
   MateResult solve(int maxPlies) override {
     MateResult r;
     nodes_ = 0;

@@ -41,14 +41,26 @@ struct TitleIdea {
   std::string theme;
   std::string text;
 };
-// The ideas of a main line worth a title, the rarest first; every text is 3 to 15 characters.
+// The ideas of a main line, the rarest first, then those of the starting position (the king's
+// place, its guards, the attacker's material); every text is 3 to 15 characters.
 std::vector<TitleIdea> titleIdeas(const Position& start, const std::vector<Move>& line);
-// Those of them that give nothing away (titleGivesAway): the ones a work may be named by.
+// Those of them that give nothing away (titleGivesAway): the ones a work may be named by, in
+// practice the starting position's.
 std::vector<TitleIdea> fairTitleIdeas(const Position& start, const std::vector<Move>& line);
 
-// Why a title would give the solution away, or empty: it names a square, or the piece of the
-// first move, or what the first move is (a drop, a promotion or not, a sacrifice, a capture, a
-// discovered or double check).
+// A word no title may hold, and the kind of thing it names: a move of the solution ("move"),
+// a tactic it plays ("tactic"), the picture it ends in ("mate").
+struct RefusedTitleWord {
+  const char* kind;
+  const char* word;
+};
+const std::vector<RefusedTitleWord>& refusedTitleWords();
+
+// Why a title would give the solution away, or empty. A title may name what the player sees at
+// the start (where the king stands, its guards, the attacker's material), never a move, tactic,
+// mating picture or piece role of the solution: it names no square, no word of
+// refusedTitleWords, no length, no piece with what it does ("龍で", "馬を") nor a piece the start
+// does not show, nor the piece of the first move, nor what the first move is.
 std::string titleGivesAway(const Position& start, const std::vector<Move>& line, const std::string& title);
 
 // The most times a pair of plies (attacker move and reply, relative to the king as in

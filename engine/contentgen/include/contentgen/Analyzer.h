@@ -49,6 +49,13 @@ class Analyzer {
   // Defender to move, in check: the drop interpositions that are futile (the attacker takes the
   // piece and mates all the same, without it). The default knows of none.
   virtual std::vector<Move> futileDrops() { return {}; }
+  // solve() under a small budget, for questions whose answer only adds to a text: an analyzer
+  // that can search less may report aborted sooner. By default the full solve.
+  virtual MateResult solveBriefly(int maxPlies) { return solve(maxPlies); }
+  // Attacker to move: the most plies solve() is asked for when the question is whether the
+  // attacker mates at all. A slow analyzer answers less far, and a position it finds no mate in
+  // is then not proven to have none.
+  virtual int farPlies() const { return 31; }
   // Defender to move: in check and without a legal reply.
   bool isMate() { return sideToMove() == kDefender && defenderInCheck() && legalMoves().empty(); }
   // Defender to move: mate by the tsume convention, where futile

@@ -1,6 +1,6 @@
 #pragma once
 // The works source (content/works/wNN.work) as the content tools use it, read by the one .work
-// reader (tools/works) with the built-in check.
+// reader (engine/works) with the built-in check.
 
 #include <string>
 #include <vector>
