@@ -107,7 +107,7 @@ TEST_F(Keys, EachScreenByKeys) {
          EXPECT_EQ(k.am().ansInfo, "84830") << w;
          EXPECT_FALSE(k.am().tebanFlg) << w;
        }},
-      {"board: down past rank 9 onto the attacker's hand", [](Keys& k) { k.preloadCount(3); },
+      {"board: down past rank 9 onto the attacker's hand", [](Keys& k) { k.preloadCount(2); },
        "Enter Down Down Down Down Down Enter",
        [](Keys& k, const std::string& w) {
          EXPECT_TRUE(k.kp().cursorInHand()) << w;
