@@ -37,6 +37,7 @@
 
 namespace velmora {
 
+class CheckJudge;
 class MainBoard;
 class SelectionMc;
 class NariAlertMc;
@@ -121,6 +122,11 @@ class MainScreen {
   // --- Tutorial hooks (the tutorial clip's unCollect / nariCancel) -------------
   virtual void tutorialUnCollect() = 0;
   virtual void tutorialNariCancel() = 0;
+
+  // --- Checks no answer line holds --------------------------------------------------
+  // Who judges them for the work on the board; null where the lines are the whole answer (the
+  // built-in works), and such a check is then wrong.
+  virtual CheckJudge* checkJudge() { return nullptr; }
 };
 
 }  // namespace velmora
