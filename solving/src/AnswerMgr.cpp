@@ -293,9 +293,10 @@ void AnswerMgr::judgeAnswer() {
     doGyokukata();
     return;
   }
-  // The lines may not hold every mate: the judge is asked before the check is called wrong.
+  // The lines may not hold every mate: the judge is asked before the check is called wrong,
+  // unless it is one the work explains, which was proven wrong when the tables were made.
   CheckJudge* judge = main_.checkJudge();
-  if (judge && isOute()) {
+  if (judge && isOute() && getMissDescriptionKey() < 0) {
     judging = true;
     judge->ask(ansproHands, progressCnt - progress);
     return;

@@ -207,6 +207,8 @@ TEST_F(OwnJudge, TheClockKeepsItsRateWhileTheSolverJudgesAndInputIsHeld) {
     if (!contains(tableFirsts(a), shogi::moveCode(m))) offLines = shogi::moveCode(m);
   ASSERT_FALSE(offLines.empty());
 
+  // The clock makes up for ticks it missed while the test held the thread: let it catch up.
+  spinUntil([] { return false; }, 300);
   const auto t0 = app.stage->ticks();
   QElapsedTimer since;
   since.start();
