@@ -265,3 +265,38 @@ TEST_F(OwnJudge, ACheckTheSolverCannotDecideIsTakenBackWithoutAMissAndSaidSo) {
   }
   renderStage(v, "own_judge_03_undecided");
 }
+
+TEST_F(OwnJudge, OffTheLinesTheHintTheTakeBackAndTheStripFollowTheSolversLine) {
+  WindowApp app(false);
+  velmora::Velmora& v = *app.v;
+  vqt::OwnProblems own(app.widget, v, app.qt.stores);
+  own.openPaths({writeSfen(kThreePlies)});
+  ASSERT_TRUE(spinUntil([&] { return v.isOwnWork() && !own.proving(); }, 30000));
+  FastDriver d(app);
+  velmora::AnswerMgr& a = v.shogibanMc()->answerMgr;
+  const tsume::SolveResult s = tsume::solve(startOf(kThreePlies));
+  std::string offLines;
+  for (shogi::Move m : s.firstMovesKeepingLength)
+    if (!contains(tableFirsts(a), shogi::moveCode(m))) offLines = shogi::moveCode(m);
+  ASSERT_FALSE(offLines.empty());
+  const std::string start = v.mainBoard().getNowCsv();
+
+  ASSERT_EQ(tapMove(v, d, offLines), "");
+  ASSERT_TRUE(d.runUntil([&] { return a.tebanFlg; }, 22));
+  ASSERT_EQ(a.progress, 2);
+  ASSERT_EQ(a.solverLine.size(), 4u);  // the check, the reply, the mate, the line's end
+  EXPECT_EQ(a.ansproHands.at(1), a.solverLine.at(1)) << "the reply is the solver's";
+  EXPECT_EQ(a.hintMove(), a.solverLine.at(2));
+  v.shogibanMc()->requestHint();
+  EXPECT_EQ(a.hintStage, 1);
+  EXPECT_EQ(a.kifu.size(), 2u);
+  EXPECT_NE(v.shogibanMc()->kifuTxt()->text().find(a.kifu.at(1)), std::string::npos);
+  renderStage(v, "own_judge_04_hint_off_the_lines");
+
+  // Taken back: the start again, on the tables; the same check is judged again and accepted.
+  ASSERT_TRUE(v.shogibanMc()->takeBack());
+  EXPECT_EQ(v.mainBoard().getNowCsv(), start);
+  EXPECT_TRUE(a.solverLine.empty());
+  EXPECT_EQ(a.hintMove(), a.answerHand.at(0).at(0));
+  EXPECT_EQ(playToMate(v, d, offLines), "");
+}
