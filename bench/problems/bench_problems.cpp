@@ -1,8 +1,9 @@
-// bench_problems [--open] [--memory]: (1) the time from a KIF file's bytes to a playable board (read,
+// bench_problems [--open] [--memory] [--judge]: (1) the time from a KIF file's bytes to a playable board (read,
 // proof, lines, commentary) for every work of the fifty as a Shift_JIS KIF and for the 3-ply
 // problems left after the first two plies of the 5-ply works, summed up per ply length; (2) the
 // app's resident memory before and after a collection of 500 KIF files is opened in the window
-// (offscreen). One thread does the proving, as in the app.
+// (offscreen); (3) the time of the board's question on one check off the compiled lines, for every
+// check along the main lines. One thread does the proving, as in the app.
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "problems/CheckJudgement.h"
 #include "problems/Compile.h"
 #include "problems/ProblemFile.h"
 #include "rt/Stage.h"
@@ -84,6 +86,45 @@ void benchOpen() {
   }
 }
 
+// Every check at every attacker ply of each work's main line, judged as the board asks it of a
+// check its lines do not hold: mate within the plies left?
+void benchJudge() {
+  std::map<int, std::vector<double>> byLength;
+  int verdicts[3] = {0, 0, 0};
+  for (const Sample& s : samples()) {
+    problems::ReadError err;
+    auto p = problems::readProblem(s.kif, "w.kif", &err);
+    if (!p || p->solution.empty()) continue;
+    shogi::Position pos = p->start;
+    std::vector<std::string> played;
+    for (std::size_t ply = 0; ply < p->solution.size(); ply += 2) {
+      shogi::MoveList checks;
+      pos.generateChecks(checks);
+      for (shogi::Move c : checks) {
+        std::vector<std::string> q = played;
+        q.push_back(shogi::moveCode(c));
+        const auto t0 = std::chrono::steady_clock::now();
+        const problems::CheckJudgement j = problems::judgeCheck(p->start, q, s.plies - static_cast<int>(ply) - 1,
+                                                                problems::CompileOptions{}.judgeNodeLimit);
+        byLength[s.plies].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ++verdicts[static_cast<int>(j.verdict)];
+      }
+      for (std::size_t k = ply; k < ply + 2 && k < p->solution.size(); ++k) {
+        played.push_back(shogi::moveCode(p->solution[k]));
+        pos.apply(p->solution[k]);
+      }
+    }
+  }
+  std::printf("one check judged (mate within the plies left, then the reply and the mate), ms\n");
+  std::printf("| plies | checks | median | max |\n|---|---|---|---|\n");
+  for (auto& [plies, ms] : byLength) {
+    std::sort(ms.begin(), ms.end());
+    std::printf("| %d | %zu | %.2f | %.1f |\n", plies, ms.size(), ms[ms.size() / 2], ms.back());
+  }
+  std::printf("mate %d, no mate %d, undecided %d\n", verdicts[0], verdicts[1], verdicts[2]);
+}
+
 long rssKb() {
   std::ifstream f("/proc/self/status");
   std::string line;
@@ -134,13 +175,15 @@ void benchMemory(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool open = false, memory = false;
+  bool open = false, memory = false, judge = false;
   for (int i = 1; i < argc; ++i) {
     open |= std::string(argv[i]) == "--open";
     memory |= std::string(argv[i]) == "--memory";
+    judge |= std::string(argv[i]) == "--judge";
   }
-  if (!open && !memory) open = memory = true;
+  if (!open && !memory && !judge) open = memory = judge = true;
   if (open) benchOpen();
+  if (judge) benchJudge();
   if (memory) benchMemory(argc, argv);
   return 0;
 }

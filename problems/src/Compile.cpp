@@ -6,6 +6,7 @@
 #include "composer/WorkFile.h"
 #include "contentgen/Analyzer.h"
 #include "contentgen/Proof.h"
+#include "problems/CheckJudgement.h"
 #include "tsume/tsume.h"
 
 namespace velmora::problems {
@@ -53,18 +54,12 @@ std::vector<std::vector<Move>> answerLines(const Position& start, const std::vec
       Position after = pos;
       after.apply(c);
       const int left = length - i - 1;
-      if (tsume::mateWithin(after, left, so) != tsume::Status::Mate) continue;
+      // A check that mates before the last ply is left to the board's own question.
+      const CheckJudgement j = judgeAfterCheck(after, left, so);
+      if (j.verdict != CheckVerdict::Mate || (left > 0 && j.line.empty())) continue;
       std::vector<Move> line(main.begin(), main.begin() + i);
       line.push_back(c);
-      if (left > 0) {
-        const tsume::RepliesResult r = tsume::defenderReplies(after, so);
-        if (r.status != tsume::Status::Mate || r.best.empty()) continue;
-        after.apply(r.best.front().move);
-        const tsume::SolveResult s = tsume::solve(after, so);
-        if (s.status != tsume::Status::Mate || static_cast<int>(s.mainLine.size()) + 2 + i > length) continue;
-        line.push_back(r.best.front().move);
-        line.insert(line.end(), s.mainLine.begin(), s.mainLine.end());
-      }
+      line.insert(line.end(), j.line.begin(), j.line.end());
       found.push_back(std::move(line));
     }
     pos.apply(main[static_cast<std::size_t>(i)]);

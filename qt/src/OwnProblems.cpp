@@ -111,9 +111,9 @@ OwnProblems::OwnProblems(StageWidget& widget, velmora::Velmora& main, rt::LocalS
   connect(openBtn, &QPushButton::clicked, this, &OwnProblems::openDialog);
   connect(playBtn_, &QPushButton::clicked, this, [this] { play(list_->currentRow()); });
   connect(list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* it) { play(list_->row(it)); });
-  connect(cancelBtn_, &QPushButton::clicked, this, &OwnProblems::cancel);
+  connect(cancelBtn_, &QPushButton::clicked, this, &OwnProblems::cancelProof);
   connect(backBtn, &QPushButton::clicked, this, [this] {
-    cancel();
+    cancelProof();
     hidePanel();
     main_.onBtnTopBack();
   });
@@ -130,13 +130,14 @@ OwnProblems::OwnProblems(StageWidget& widget, velmora::Velmora& main, rt::LocalS
 
   main_.setOwnProblemsOpener([this] { showPanel(); });
   poll_.setInterval(100);
-  connect(&poll_, &QTimer::timeout, this, &OwnProblems::poll);
+  connect(&poll_, &QTimer::timeout, this, &OwnProblems::pollProof);
   refresh();
 }
 
 OwnProblems::~OwnProblems() {
   main_.setOwnProblemsOpener(nullptr);
-  cancel();
+  cancelProof();
+  judge_.reset();
   for (auto& job : stopping_) job->thread.join();
 }
 
@@ -281,14 +282,14 @@ void OwnProblems::play(int row) {
   });
   list_->setCurrentRow(row);
   showPanel();
-  poll();
+  pollProof();
   poll_.start();
 }
 
-void OwnProblems::cancel() {
+void OwnProblems::cancelProof() {
   if (!job_) return;
   // The solver's searches look at the flag every 1024 nodes and end at once; the worker is joined
-  // by poll() once it has, so the window never waits for it.
+  // by pollProof() once it has, so the window never waits for it.
   job_->watch.stop = true;
   const int row = job_->row;
   stopping_.push_back(std::move(job_));
@@ -299,7 +300,7 @@ void OwnProblems::cancel() {
 
 QString OwnProblems::statusText() const { return status_->text(); }
 
-void OwnProblems::poll() {
+void OwnProblems::pollProof() {
   for (auto it = stopping_.begin(); it != stopping_.end();) {
     if ((*it)->done) {
       (*it)->thread.join();
@@ -342,6 +343,7 @@ void OwnProblems::finishJob() {
     baseMisses_ = e.misses;
     refresh();
     hidePanel();
+    judge_ = std::make_unique<problems::CheckWorker>(job->problem.start, options_.judgeNodeLimit);
     main_.playOwnWork(contentOf(r.tables), this, job->row + 1);
     playTime_.start();
   } else {
@@ -388,6 +390,7 @@ void OwnProblems::ownWorkMissed(int missCount) {
 }
 
 void OwnProblems::ownWorkNext() {
+  cancel();
   const int next = playing_ + 1;
   playing_ = -1;
   main_.unDisplayAll();
@@ -398,8 +401,36 @@ void OwnProblems::ownWorkNext() {
 }
 
 void OwnProblems::ownWorkLeft() {
+  cancel();
   playing_ = -1;
   refresh();
+}
+
+// --- Checks the answer lines do not hold -----------------------------------------------------
+
+void OwnProblems::ask(const std::vector<std::string>& played, int pliesLeft) {
+  if (judge_) judge_->ask(played, pliesLeft);
+}
+
+velmora::CheckJudge::Verdict OwnProblems::poll(std::vector<std::string>& line) {
+  if (!judge_) return Verdict::Undecided;
+  const std::optional<problems::CheckJudgement> j = judge_->take();
+  if (!j) return judge_->busy() ? Verdict::Pending : Verdict::Undecided;
+  switch (j->verdict) {
+    case problems::CheckVerdict::Mate:
+      line.clear();
+      for (const shogi::Move m : j->line) line.push_back(shogi::moveCode(m));
+      return Verdict::Mate;
+    case problems::CheckVerdict::NoMate:
+      return Verdict::NoMate;
+    case problems::CheckVerdict::Undecided:
+      break;
+  }
+  return Verdict::Undecided;
+}
+
+void OwnProblems::cancel() {
+  if (judge_) judge_->cancel();
 }
 
 }  // namespace vqt

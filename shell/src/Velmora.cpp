@@ -300,6 +300,7 @@ void Velmora::sendData(const std::string& value) {
 }
 void Velmora::tutorialUnCollect() { tutorial_->unCollect(); }
 void Velmora::tutorialNariCancel() { tutorial_->nariCancel(); }
+CheckJudge* Velmora::checkJudge() { return own_ ? own_->ownWorkJudge() : nullptr; }
 
 // --- Advertising ------------------------------------------------------------------------
 

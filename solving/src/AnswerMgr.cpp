@@ -12,6 +12,7 @@
 #include "model/Notation.h"
 #include "model/VelmoraConst.h"
 #include "model/VelmoraUtil.h"
+#include "solving/CheckJudge.h"
 #include "solving/Controls.h"
 #include "solving/Explanation.h"
 #include "solving/MainScreen.h"
@@ -87,6 +88,11 @@ void AnswerMgr::valueFormat() {
   gyokukataCounter = 0;
   answerUnitCsv.clear();
   ansproHands.clear();
+  if (judging)
+    if (CheckJudge* judge = main_.checkJudge()) judge->cancel();
+  judging = false;
+  judgeNote.clear();
+  solverLine.clear();
   if (SelectionMc* cursor = controls().selection) cursor->unDisplay();
   // The squares lit for a selection go with it: one made before leaving the
   // board would otherwise still show on the next attempt.
@@ -252,7 +258,8 @@ void AnswerMgr::funari() {
 void AnswerMgr::placeKomaAfter() {
   const int x = selectionX;
   const int y = selectionY;
-  pendingPly_ = Ply{tmpCsv, ansproHands, ansInfo, lastMove, nowAnsKind, kifu};
+  pendingPly_ = Ply{tmpCsv, ansproHands, ansInfo, lastMove, nowAnsKind, kifu, solverLine};
+  judgeNote.clear();
   oldAnsInfo = ansInfo;
   ansInfo = getAnsInfo(x, y);
   tebanFlg = false;
@@ -299,6 +306,43 @@ void AnswerMgr::judgeAnswer() {
     doGyokukata();
     return;
   }
+  // The lines may not hold every mate: the judge is asked before the check is called wrong,
+  // unless it is one the work explains, which was proven wrong when the tables were made.
+  CheckJudge* judge = main_.checkJudge();
+  if (judge && isOute() && getMissDescriptionKey() < 0) {
+    judging = true;
+    judge->ask(ansproHands, progressCnt - progress);
+    return;
+  }
+  miss();
+}
+
+void AnswerMgr::pollJudge() {
+  if (!judging) return;
+  CheckJudge* judge = main_.checkJudge();
+  std::vector<std::string> line;
+  const CheckJudge::Verdict verdict = judge ? judge->poll(line) : CheckJudge::Verdict::Undecided;
+  if (verdict == CheckJudge::Verdict::Pending) return;
+  judging = false;
+  if (verdict == CheckJudge::Verdict::Mate) {
+    solverLine = ansproHands;
+    solverLine.insert(solverLine.end(), line.begin(), line.end());
+    solverLine.push_back("");
+    nowAnsKind = answerKindCnt + 1;
+    history.push_back(pendingPly_);
+    main_.playSound(isFinish() ? rt::SoundCue::Mate : cueOfMove(tmpCsv, ansInfo, '0'));
+    doGyokukata();
+  } else if (verdict == CheckJudge::Verdict::NoMate) {
+    miss();
+  } else {
+    // Neither proven nor refuted: not a miss, and the player may play again.
+    refuseMove(false);
+    judgeNote = {"この王手は読み切れず", "判定できませんでした。", "指し直せます。"};
+  }
+  if (shogibanMc) shogibanMc->tellAnswerState();
+}
+
+void AnswerMgr::miss() {
   workMisses += 1;
   if (shogibanMc) {
     shogibanMc->missCount += 1;
@@ -311,18 +355,25 @@ void AnswerMgr::judgeAnswer() {
     main_.tutorialUnCollect();
   } else {
     main_.playSound(rt::SoundCue::NotCheck);
-    refuseMove();
+    refuseMove(true);
   }
 }
 
 int AnswerMgr::getHandCollect() const {
+  if (!solverLine.empty()) {
+    const auto p = static_cast<std::size_t>(progress - 1);
+    return p < solverLine.size() && !ansInfo.empty() && solverLine[p] == ansInfo ? answerKindCnt + 1 : 0;
+  }
   const bool wholeLine = arrayFlg && *arrayFlg == VelmoraConst::FLG_ON && nowAnsKind > 0;
   return AnswerRules::getHandCollect(answerHand, answerKindCnt, progress, ansInfo, wholeLine, ansproHands);
 }
 
-bool AnswerMgr::isFinish() const {
-  return AnswerRules::isFinish(answerHand.at(static_cast<std::size_t>(nowAnsKind - 1)), progress);
+const std::vector<std::string>& AnswerMgr::chosenLine() const {
+  if (!solverLine.empty()) return solverLine;
+  return answerHand.at(static_cast<std::size_t>(nowAnsKind - 1));
 }
+
+bool AnswerMgr::isFinish() const { return AnswerRules::isFinish(chosenLine(), progress); }
 
 void AnswerMgr::doGyokukata() {
   if (isFinish())
@@ -342,8 +393,7 @@ void AnswerMgr::doGyokukataAfter() {
 }
 
 void AnswerMgr::moveGyokukataKoma() {
-  const std::string reply =
-      answerHand.at(static_cast<std::size_t>(nowAnsKind - 1)).at(static_cast<std::size_t>(progress - 1));
+  const std::string reply = chosenLine().at(static_cast<std::size_t>(progress - 1));
   ansproHands.push_back(reply);
   const std::string written = notation::moveNotation(board(), reply, notation::kDefender, notation::targetOf(lastMove));
   const rt::SoundCue cue = cueOfMove(getNowCsv(), reply, '1');
@@ -407,8 +457,8 @@ void AnswerMgr::writeGoteCsv() {
 
 // A move that matches no line and gives no check: taken back at once, and the
 // same piece selected again.
-void AnswerMgr::refuseMove() {
-  if (rt::Clip* warning = controls().alertCheck) warning->gotoAndPlay(2);
+void AnswerMgr::refuseMove(bool warn) {
+  if (rt::Clip* warning = controls().alertCheck; warning && warn) warning->gotoAndPlay(2);
   tebanFlg = true;
   ansInfo = oldAnsInfo;
   progress -= 1;
@@ -519,6 +569,7 @@ void AnswerMgr::resumeAt(const Ply& ply, std::vector<Ply> earlier) {
   nowAnsKind = ply.nowAnsKind;
   kifu = ply.kifu;
   lastMove = ply.lastMove;
+  solverLine = ply.solverLine;
   addAnswerListener();
   if (shogibanMc) shogibanMc->tellAnswerState();
 }
@@ -526,6 +577,10 @@ void AnswerMgr::resumeAt(const Ply& ply, std::vector<Ply> earlier) {
 std::string AnswerMgr::hintMove() const {
   if (!isAttackerToMove()) return "";
   const std::size_t p = ansproHands.size();
+  if (!solverLine.empty())
+    return p < solverLine.size() && std::equal(ansproHands.begin(), ansproHands.end(), solverLine.begin())
+               ? solverLine[p]
+               : "";
   const auto lines = std::min(answerHand.size(), static_cast<std::size_t>(std::max(answerKindCnt, 0)));
   for (std::size_t i = 0; i < lines; ++i) {
     const std::vector<std::string>& line = answerHand[i];

@@ -298,6 +298,7 @@ void ShogibanMc::doNormal() {
       answerMgr.gyokukataCounter = 0;
       answerMgr.doGyokukataAfter();
     }
+    answerMgr.pollJudge();
   } catch (const std::exception& e) {
     main_.services().log->trace(std::string("doNormal: ") + e.what());
   } catch (...) {
@@ -404,12 +405,14 @@ void ShogibanMc::tellAnswerState() {
     }
   }
 
-  plyTxt_->setText(open ? plyCountText(a.progress) : "");
+  plyTxt_->setText(!open ? "" : a.judging ? "判定中…" : plyCountText(a.progress));
   const bool offerRetry = solving && a.missRetry.has_value();
   retryHereMc()->setVisible(offerRetry);
   const double width =
       (offerRetry ? layout::kRetryHereBox.x - 4 : layout::kKifuBox.x + layout::kKifuBox.w) - layout::kKifuBox.x;
-  kifuTxt()->setText(kifuStripText(a.kifu, static_cast<int>(width / layout::kKifuPx)));
+  const int perLine = static_cast<int>(width / layout::kKifuPx);
+  kifuTxt()->setText(open && !a.judgeNote.empty() ? kifuStripText(a.judgeNote, perLine)
+                                                  : kifuStripText(a.kifu, perLine));
 }
 void ShogibanMc::onBtnDescription() { main_.onBtnDescription(); }
 

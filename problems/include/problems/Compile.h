@@ -14,8 +14,9 @@
 namespace velmora::problems {
 
 struct CompileOptions {
-  std::uint64_t nodeLimit = 20'000'000;  // for the proof of the length; each later search too
-  std::size_t maxLines = 16;             // answer lines kept (the main line and its alternatives)
+  std::uint64_t nodeLimit = 20'000'000;      // for the proof of the length; each later search too
+  std::size_t maxLines = 16;                 // answer lines kept (the main line and its alternatives)
+  std::uint64_t judgeNodeLimit = 2'000'000;  // the board's question on a check off those lines
 };
 
 // Shared with the thread that waits: nodes so far, and the request to stop.

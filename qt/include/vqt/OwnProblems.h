@@ -13,10 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "problems/CheckJudgement.h"
 #include "problems/Compile.h"
 #include "problems/ProblemFile.h"
 #include "rt/Services.h"
 #include "shell/OwnWork.h"
+#include "solving/CheckJudge.h"
 
 class QLabel;
 class QListWidget;
@@ -31,7 +33,7 @@ namespace vqt {
 
 class StageWidget;
 
-class OwnProblems : public QObject, public velmora::OwnWorkHost {
+class OwnProblems : public QObject, public velmora::OwnWorkHost, public velmora::CheckJudge {
   Q_OBJECT
  public:
   // What is kept of one problem of the collection.
@@ -64,7 +66,7 @@ class OwnProblems : public QObject, public velmora::OwnWorkHost {
   // Proves the problem of a row in the worker; a playable one then goes on the board.
   void play(int row);
   // Stops the proof under way, at once; nothing else changes.
-  void cancel();
+  void cancelProof();
   bool proving() const { return job_ != nullptr; }
   int count() const { return static_cast<int>(entries_.size()); }
   const Entry& entry(int row) const { return entries_.at(static_cast<std::size_t>(row)); }
@@ -78,6 +80,14 @@ class OwnProblems : public QObject, public velmora::OwnWorkHost {
   void ownWorkMissed(int missCount) override;
   void ownWorkNext() override;
   void ownWorkLeft() override;
+  velmora::CheckJudge* ownWorkJudge() override { return this; }
+
+  // CheckJudge: the solver in a worker thread, on the problem on the board.
+  void ask(const std::vector<std::string>& played, int pliesLeft) override;
+  Verdict poll(std::vector<std::string>& line) override;
+  void cancel() override;
+  // The node limit the last question was given (0 before any).
+  std::uint64_t judgeLimit() const { return judge_ ? judge_->lastLimit() : 0; }
 
  signals:
   // A proof ended: on the board when playable, else the row shows why.
@@ -92,7 +102,7 @@ class OwnProblems : public QObject, public velmora::OwnWorkHost {
   void loadMarks(Entry& e);
   void saveMarks(const Entry& e);
   void refresh();
-  void poll();
+  void pollProof();
   void finishJob();
 
   StageWidget& widget_;
@@ -101,7 +111,8 @@ class OwnProblems : public QObject, public velmora::OwnWorkHost {
   velmora::problems::CompileOptions options_;
   std::vector<Entry> entries_;
   std::unique_ptr<Job> job_;
-  std::vector<std::unique_ptr<Job>> stopping_;  // cancelled, not yet ended
+  std::vector<std::unique_ptr<Job>> stopping_;             // cancelled, not yet ended
+  std::unique_ptr<velmora::problems::CheckWorker> judge_;  // on the problem on the board
   QTimer poll_;
   int playing_ = -1;  // the row on the board
   int baseMisses_ = 0;

@@ -6,6 +6,8 @@
 
 namespace velmora {
 
+class CheckJudge;
+
 class OwnWorkHost {
  public:
   virtual ~OwnWorkHost() = default;
@@ -17,6 +19,9 @@ class OwnWorkHost {
   virtual void ownWorkNext() = 0;
   // The board was left (back to the top menu).
   virtual void ownWorkLeft() = 0;
+  // Judges the checks the problem's few answer lines do not hold (solving/CheckJudge.h), so that
+  // no mate within the plies left is refused; null: such a check is wrong, as on a built-in work.
+  virtual CheckJudge* ownWorkJudge() { return nullptr; }
 };
 
 }  // namespace velmora

@@ -147,6 +147,8 @@ class Velmora : public rt::Clip, public MainScreen, public WorklistHost, public 
   void tutorialNariCancel() override;
   // Heard when the sound switch is on.
   void playSound(rt::SoundCue cue) override;
+  // The own problem's judge while one is on the board; null for the built-in works.
+  CheckJudge* checkJudge() override;
 
   // The content the board and the work list read (the built-in works unless
   // replaced, as tests do).

@@ -136,6 +136,7 @@ class AnswerMgr {
     std::string lastMove;
     int nowAnsKind = 0;
     std::vector<std::string> kifu;
+    std::vector<std::string> solverLine;
   };
   // One entry per accepted attacker move of this attempt, oldest first.
   std::vector<Ply> history;
@@ -156,6 +157,16 @@ class AnswerMgr {
   // saved when it is solved).
   int workMisses = 0;
   bool workHinted = false;
+  // Once a check off the answer lines was proven to mate (checkJudge()), the attempt goes on
+  // along the solver's line: the moves from the start, then "" as a table line ends. Empty while
+  // the attempt follows the tables. nowAnsKind is then answerKindCnt + 1.
+  std::vector<std::string> solverLine;
+  // A check no line holds is being judged: input is held until the answer.
+  bool judging = false;
+  // Said in the strip, phrase by phrase, after a check the judge could not decide (empty for none).
+  std::vector<std::string> judgeNote;
+  // The judge's answer, on the frame tick while judging.
+  void pollJudge();
 
   // The attacker is to move, no prompt is up and the work is not solved.
   bool isAttackerToMove() const;
@@ -181,7 +192,12 @@ class AnswerMgr {
   const BoardControls& controls() const;
   // The promotion prompt is up: no piece can be picked or placed meanwhile.
   bool promptShown() const;
-  void refuseMove();
+  // Takes the move back at once; `warn`: the check warning plays.
+  void refuseMove(bool warn);
+  // A move no line holds: counted, then refused or (a check) wrong.
+  void miss();
+  // The line the last judgement chose: the solver's or a table line.
+  const std::vector<std::string>& chosenLine() const;
   // Lays `ply`'s position out and resumes the attempt there, attacker to move,
   // with `earlier` the accepted moves before it.
   void resumeAt(const Ply& ply, std::vector<Ply> earlier);

@@ -37,6 +37,7 @@
 
 namespace velmora {
 
+class CheckJudge;
 class MainBoard;
 class SelectionMc;
 class NariAlertMc;
@@ -125,6 +126,11 @@ class MainScreen {
   // --- Sound ----------------------------------------------------------------------
   // Something happened that has a sound; the main screen decides whether it is heard.
   virtual void playSound(rt::SoundCue) {}
+
+  // --- Checks no answer line holds --------------------------------------------------
+  // Who judges them for the work on the board; null where the lines are the whole answer (the
+  // built-in works), and such a check is then wrong.
+  virtual CheckJudge* checkJudge() { return nullptr; }
 };
 
 }  // namespace velmora
