@@ -316,7 +316,9 @@ TEST_F(Banner, AHostilePageIsBoundedAndDropped) {
     EXPECT_EQ(dropped, c.dropped);
     EXPECT_LE(server.hitsOf(kBannerPath), 3) << "no reload loop";
     EXPECT_EQ(dropLines, c.dropped ? 1 : 0);
-    if (c.dropped) EXPECT_FALSE(qview()->isVisible()) << "the strip is empty";
+    if (c.dropped) {
+      EXPECT_FALSE(qview()->isVisible()) << "the strip is empty";
+    }
     EXPECT_LE(view->peakRendererBytes(), 2 * vqt::PageBounds::kMaxRendererBytes);
     EXPECT_GE(rate, 17.5);
     EXPECT_LE(rate, 18.3) << "catch-up ticks after a stall of the test's own server are no faster clock";

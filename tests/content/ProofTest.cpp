@@ -279,19 +279,45 @@ TEST(BuiltInContent, TitlesNameOnlyWhatTheStartShows) {
         }
       }
     const bool edge = kf == 1 || kf == 9;
-    if (has("隅の玉")) EXPECT_TRUE(edge && (kr == 1 || kr == 9)) << at;
-    if (has("端の玉")) EXPECT_TRUE(edge && kr != 1 && kr != 9) << at;
-    if (has("中段玉")) EXPECT_TRUE(kr >= 4 && kr <= 6) << at;
-    if (has("右辺の玉")) EXPECT_TRUE(kf >= 2 && kf <= 3) << at;
-    if (has("左辺の玉")) EXPECT_TRUE(kf >= 7 && kf <= 8) << at;
-    if (has("中央の玉")) EXPECT_TRUE(kf >= 4 && kf <= 6) << at;
-    if (has("段目の玉")) EXPECT_TRUE(has(counts[size_t(kr)] + "段目の玉")) << at;
-    if (has("持駒なし") || has("盤上の駒だけ")) EXPECT_EQ(handTotal(pos, kAttacker), 0) << at;
-    if (has("枚") && has("持駒")) EXPECT_TRUE(has("持駒" + counts[size_t(handTotal(pos, kAttacker))] + "枚")) << at;
-    if (has("持駒は")) EXPECT_TRUE(has(handText(pos).substr(0, handText(pos).size() - std::string("。").size()))) << at;
-    if (has("守り駒なし") || has("裸の玉")) EXPECT_EQ(guards, 0) << at;
-    if (has("守り駒") && has("枚")) EXPECT_TRUE(has("守り駒" + counts[size_t(guards)] + "枚")) << at;
-    if (has("攻め駒")) EXPECT_TRUE(has("攻め駒" + counts[size_t(std::min(attackers, 9))] + "枚")) << at;
+    if (has("隅の玉")) {
+      EXPECT_TRUE(edge && (kr == 1 || kr == 9)) << at;
+    }
+    if (has("端の玉")) {
+      EXPECT_TRUE(edge && kr != 1 && kr != 9) << at;
+    }
+    if (has("中段玉")) {
+      EXPECT_TRUE(kr >= 4 && kr <= 6) << at;
+    }
+    if (has("右辺の玉")) {
+      EXPECT_TRUE(kf >= 2 && kf <= 3) << at;
+    }
+    if (has("左辺の玉")) {
+      EXPECT_TRUE(kf >= 7 && kf <= 8) << at;
+    }
+    if (has("中央の玉")) {
+      EXPECT_TRUE(kf >= 4 && kf <= 6) << at;
+    }
+    if (has("段目の玉")) {
+      EXPECT_TRUE(has(counts[size_t(kr)] + "段目の玉")) << at;
+    }
+    if (has("持駒なし") || has("盤上の駒だけ")) {
+      EXPECT_EQ(handTotal(pos, kAttacker), 0) << at;
+    }
+    if (has("枚") && has("持駒")) {
+      EXPECT_TRUE(has("持駒" + counts[size_t(handTotal(pos, kAttacker))] + "枚")) << at;
+    }
+    if (has("持駒は")) {
+      EXPECT_TRUE(has(handText(pos).substr(0, handText(pos).size() - std::string("。").size()))) << at;
+    }
+    if (has("守り駒なし") || has("裸の玉")) {
+      EXPECT_EQ(guards, 0) << at;
+    }
+    if (has("守り駒") && has("枚")) {
+      EXPECT_TRUE(has("守り駒" + counts[size_t(guards)] + "枚")) << at;
+    }
+    if (has("攻め駒")) {
+      EXPECT_TRUE(has("攻め駒" + counts[size_t(std::min(attackers, 9))] + "枚")) << at;
+    }
     if (has("盤上に")) {
       std::string named = title.substr(title.find("盤上に") + std::string("盤上に").size());
       for (size_t cut; (cut = named.find("・")) != std::string::npos;) {
@@ -300,7 +326,9 @@ TEST(BuiltInContent, TitlesNameOnlyWhatTheStartShows) {
       }
       EXPECT_TRUE(onBoard.count(named)) << at << ": " << named;
     }
-    if (has("龍と馬")) EXPECT_TRUE(onBoard.count("龍") && onBoard.count("馬")) << at;
+    if (has("龍と馬")) {
+      EXPECT_TRUE(onBoard.count("龍") && onBoard.count("馬")) << at;
+    }
   }
 }
 

@@ -102,16 +102,30 @@ TEST(TextsAreTrue, WrongMoveExplanationsSayWhatFollowsTheRefutation) {
       ASSERT_TRUE(r.has_value()) << at << ": no such reply";
       const Piece taken = pieceAt(pos, r->to().file, r->to().rank);
       const bool king = !r->isDrop() && kindOf(pieceAt(pos, r->from().file, r->from().rank)) == 8;
-      if (has(text, "と取られて")) EXPECT_EQ(target(*r), target(m)) << at;
-      if (has(text, "を取られて")) EXPECT_FALSE(taken.empty()) << at;
-      if (has(text, "逃げられて")) EXPECT_TRUE(king && taken.empty()) << at;
-      if (has(text, "合駒されて")) EXPECT_TRUE(!king && taken.empty()) << at;
-      if (!taken.empty()) EXPECT_TRUE(has(text, "取られて")) << at << ": a capture told otherwise";
+      if (has(text, "と取られて")) {
+        EXPECT_EQ(target(*r), target(m)) << at;
+      }
+      if (has(text, "を取られて")) {
+        EXPECT_FALSE(taken.empty()) << at;
+      }
+      if (has(text, "逃げられて")) {
+        EXPECT_TRUE(king && taken.empty()) << at;
+      }
+      if (has(text, "合駒されて")) {
+        EXPECT_TRUE(!king && taken.empty()) << at;
+      }
+      if (!taken.empty()) {
+        EXPECT_TRUE(has(text, "取られて")) << at << ": a capture told otherwise";
+      }
       ASSERT_TRUE(analyzer->play(*r));
       const int after = mateLength(*analyzer, kFar);
       analyzer->undo();
-      if (has(text, "詰みません")) EXPECT_EQ(after, 0) << at << ": it mates after the refutation";
-      if (has(text, "手数が延びます")) EXPECT_GT(after, 0) << at << ": no mate after the refutation";
+      if (has(text, "詰みません")) {
+        EXPECT_EQ(after, 0) << at << ": it mates after the refutation";
+      }
+      if (has(text, "手数が延びます")) {
+        EXPECT_GT(after, 0) << at << ": no mate after the refutation";
+      }
     }
   }
   EXPECT_GT(explained, 50);
@@ -125,7 +139,9 @@ TEST(TextsAreTrue, TheLastPageSaysTheHandWasUsedUpOnlyWhenThereWasOne) {
     const bool hand = handTotal(codes.position(), kAttacker) > 0;
     const std::string& last = w.descriptionData.back();
     EXPECT_EQ(has(last, "持駒を使い切って") || has(last, "最後の持駒を打って"), hand) << "work " << i + 1;
-    if (has(last, "最後の持駒を打って")) EXPECT_EQ(mainLine(w).back().substr(0, 1), "0") << "work " << i + 1;
+    if (has(last, "最後の持駒を打って")) {
+      EXPECT_EQ(mainLine(w).back().substr(0, 1), "0") << "work " << i + 1;
+    }
     EXPECT_EQ(has(w.descriptionData.front(), "持駒なし"), !hand) << "work " << i + 1;
     if (has(w.descriptionData.front(), "盤の端で詰み")) {
       const std::string finalKing = w.descriptionCsv.back().substr(38 * 5, 1);
@@ -176,15 +192,17 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
       afterReply.apply(reply);
       const bool kingReplies = !reply.isDrop() && kindOf(pieceAt(after, reply.from().file, reply.from().rank)) == 8;
       const std::string replySquare = squareName(reply.to().file, reply.to().rank);
-      if (has(text, "へ呼びます"))
+      if (has(text, "へ呼びます")) {
         EXPECT_TRUE(sacrifice && kingReplies && has(text, "玉を" + replySquare + "へ")) << at;
+      }
       if (has(text, "離れて王手")) {
         auto k = defenderKing(after);
         ASSERT_TRUE(k.has_value());
         EXPECT_GE(std::max(std::abs(k->first - m.to().file), std::abs(k->second - m.to().rank)), 2) << at;
       }
-      if (has(text, "へ釣り出します"))
+      if (has(text, "へ釣り出します")) {
         EXPECT_TRUE(sacrifice && !kingReplies && has(text, replySquare + "へ釣り出")) << at;
+      }
       if (has(text, "を空けさせます")) {
         const Move next = *shogi::fromMoveCode(line[p + 2]);
         EXPECT_TRUE(sacrifice && next.to().file == reply.from().file && next.to().rank == reply.from().rank &&
@@ -220,10 +238,11 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
         }
         EXPECT_TRUE(passes) << at;
       }
-      if (has(text, "へ追います"))
+      if (has(text, "へ追います")) {
         EXPECT_TRUE(kingReplies && pieceAt(after, reply.to().file, reply.to().rank).empty() &&
                     has(text, "玉を" + replySquare + "へ"))
             << at;
+      }
       if (has(text, "逃げ道を塞ぎます")) {
         auto k = defenderKing(afterReply);
         ASSERT_TRUE(k.has_value());
@@ -252,7 +271,9 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
         promoted = withPromotion(promoted, true);
         const bool legal = analyzer->play(promoted);
         const bool checks = legal && analyzer->defenderInCheck();
-        if (has(text, "王手になりません")) EXPECT_FALSE(checks) << at;
+        if (has(text, "王手になりません")) {
+          EXPECT_FALSE(checks) << at;
+        }
         std::smatch r;
         if (checks && std::regex_search(text, r, std::regex("成ると(△.+?)で"))) {
           Position p2 = before;
@@ -265,8 +286,12 @@ TEST(TextsAreTrue, AttackerPagesTellEachMoveByWhatItDoes) {
           const int ever = mateLength(*analyzer, kFar);
           analyzer->undo();
           EXPECT_EQ(inTime, 0) << at;
-          if (has(text, "詰みません")) EXPECT_EQ(ever, 0) << at;
-          if (has(text, "手数が延びます")) EXPECT_GT(ever, 0) << at;
+          if (has(text, "詰みません")) {
+            EXPECT_EQ(ever, 0) << at;
+          }
+          if (has(text, "手数が延びます")) {
+            EXPECT_GT(ever, 0) << at;
+          }
         }
         if (legal) analyzer->undo();
       }
@@ -342,13 +367,24 @@ TEST(TextsAreTrue, DefenderPagesNameEveryRealReplyWithTheMateTheSolverProves) {
       EXPECT_EQ(has(text, "無駄合い"), !futile.empty()) << at;
       EXPECT_EQ(has(text, "一手です") || has(text, "しかありません"), !real) << at;
       const bool king = !m.isDrop() && kindOf(pieceAt(before, m.from().file, m.from().rank)) == 8;
-      if (has(text, "玉は上がる")) EXPECT_TRUE(king && m.to().rank > m.from().rank) << at;
-      if (has(text, "玉は引く")) EXPECT_TRUE(king && m.to().rank < m.from().rank) << at;
-      if (has(text, "玉は横へ")) EXPECT_TRUE(king && m.to().rank == m.from().rank) << at;
-      if (has(text, "端へ")) EXPECT_TRUE(king && (m.to().file == 1 || m.to().file == 9)) << at;
-      if (has(text, "隅へ"))
+      if (has(text, "玉は上がる")) {
+        EXPECT_TRUE(king && m.to().rank > m.from().rank) << at;
+      }
+      if (has(text, "玉は引く")) {
+        EXPECT_TRUE(king && m.to().rank < m.from().rank) << at;
+      }
+      if (has(text, "玉は横へ")) {
+        EXPECT_TRUE(king && m.to().rank == m.from().rank) << at;
+      }
+      if (has(text, "端へ")) {
+        EXPECT_TRUE(king && (m.to().file == 1 || m.to().file == 9)) << at;
+      }
+      if (has(text, "隅へ")) {
         EXPECT_TRUE(king && (m.to().file == 1 || m.to().file == 9) && (m.to().rank == 1 || m.to().rank == 9)) << at;
-      if (has(text, "取る一手")) EXPECT_FALSE(pieceAt(before, m.to().file, m.to().rank).empty()) << at;
+      }
+      if (has(text, "取る一手")) {
+        EXPECT_FALSE(pieceAt(before, m.to().file, m.to().rank).empty()) << at;
+      }
     });
   }
   EXPECT_GT(named, 100);
@@ -517,7 +553,9 @@ TEST(TextsAreTrue, EveryAttackerPageSaysWhyAndWhatFails) {
               EXPECT_TRUE(pieceAt(after, f, r).empty()) << at;
               EXPECT_EQ(std::max(std::abs(f - k->first), std::abs(r - k->second)), 1) << at;
               EXPECT_TRUE(after.reaches(m.to(), sq)) << at;
-              if (!m.isDrop()) EXPECT_FALSE(before.reaches(m.from(), sq)) << at;
+              if (!m.isDrop()) {
+                EXPECT_FALSE(before.reaches(m.from(), sq)) << at;
+              }
               for (int f2 = 1; f2 <= 9; ++f2)
                 for (int r2 = 1; r2 <= 9; ++r2) {
                   const Piece x = pieceAt(after, f2, r2);
@@ -648,6 +686,8 @@ TEST(TextsAreTrue, PagesThatOnceMissedThePointMakeIt) {
     ASSERT_LT(size_t(c.page - 1), w.descriptionData.size()) << c.work;
     const std::string& text = w.descriptionData[size_t(c.page - 1)];
     EXPECT_TRUE(has(text, c.says)) << "work " << c.work << " page " << c.page << ": " << text;
-    if (c.never) EXPECT_FALSE(has(text, c.never)) << "work " << c.work << " page " << c.page << ": " << text;
+    if (c.never) {
+      EXPECT_FALSE(has(text, c.never)) << "work " << c.work << " page " << c.page << ": " << text;
+    }
   }
 }

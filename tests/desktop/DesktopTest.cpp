@@ -85,8 +85,9 @@ TEST(Desktop, InstallPutsTheAppItsEntryIconAndMetadataInPlace) {
     EXPECT_EQ(run(std::string("grep -q 'type=\"") + type + "\"' " + mime).status, 0) << type;
   }
   // The database tool reads the package file (it refuses a malformed one).
-  if (run("command -v update-mime-database").status == 0)
+  if (run("command -v update-mime-database").status == 0) {
     EXPECT_EQ(run("update-mime-database " + (prefix / "share/mime").string()).status, 0);
+  }
   fs::remove_all(prefix);
 }
 

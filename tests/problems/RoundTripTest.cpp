@@ -131,9 +131,10 @@ TEST(ProblemRoundTrip, CompiledLinesAcceptEveryMateAndOnlyMates) {
     auto analyzer = velmora::contentgen::makeTsumeAnalyzer(options.nodeLimit);
     velmora::contentgen::ProofStats stats;
     EXPECT_EQ(velmora::contentgen::proveAppRoads(c.tables, *analyzer, stats), std::vector<std::string>{}) << b.id;
-    if (!c.linesCut)
+    if (!c.linesCut) {
       EXPECT_EQ(velmora::contentgen::proveEveryMateAccepted(c.tables, *analyzer, stats), std::vector<std::string>{})
           << b.id;
+    }
   }
   EXPECT_GT(withAlternatives, 0);
 }

@@ -149,8 +149,9 @@ TEST(Transport, ConnectionCloseAndHttp10CloseAfterTheAnswerAndKeepAliveKeepsIt) 
       conn.send(request);
       const Reply r = conn.read(5000);
       ASSERT_EQ(r.status, 200) << c.name << ' ' << method.constData();
-      if (!c.connectionHeader.isEmpty())
+      if (!c.connectionHeader.isEmpty()) {
         EXPECT_TRUE(r.head.contains("Connection: " + c.connectionHeader)) << c.name << "\n" << r.head.toStdString();
+      }
       if (!c.staysOpen) {
         EXPECT_TRUE(conn.closedByPeer(5000)) << c.name << ' ' << method.constData();
         continue;
