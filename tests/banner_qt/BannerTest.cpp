@@ -320,8 +320,10 @@ TEST_F(Banner, AHostilePageIsBoundedAndDropped) {
       EXPECT_FALSE(qview()->isVisible()) << "the strip is empty";
     }
     EXPECT_LE(view->peakRendererBytes(), 2 * vqt::PageBounds::kMaxRendererBytes);
-    EXPECT_GE(rate, 17.5);
-    EXPECT_LE(rate, 18.3) << "catch-up ticks after a stall of the test's own server are no faster clock";
+    // The window is a few seconds long, so a tick falling either side of its edges moves the rate by this much.
+    const double edge = 1000.0 / static_cast<double>(run.elapsed());
+    EXPECT_GE(rate + edge, 17.5);
+    EXPECT_LE(rate - edge, 18.3) << "catch-up ticks after a stall of the test's own server are no faster clock";
     ads.reset();
     spin(50);
   }
