@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/QtSpin.h"
+#include "../common/StageShot.h"
 #include "Player.h"
 #include "progress/ProgressMc.h"
 #include "rt/Stage.h"
@@ -39,19 +41,7 @@ inline const std::string kMissStore = "trevallo_velmora4_miss_count1";
 inline const std::string kFlagStore = "trevallo_velmora4_graduation_flg";
 inline const std::string kKeyStore = "trevallo_velmora4_sessionkey8";
 
-// Runs the event loop (timers, sockets, the frame clock) until `done` holds
-// or `ms` have passed.
-inline bool spinUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
+using velmora::testing::spinUntil;
 
 // A minimal HTTP server: one request per connection, answered "ok".
 class Collector {
@@ -109,20 +99,7 @@ class Collector {
   std::vector<Request> requests_;
 };
 
-// The stage as the window paints it, rendered into an image of stage size
-// (the offscreen screen is too short for a full-size window).
-inline QImage renderStage(const rt::Clip& root, const QString& name) {
-  QImage img(480, 810, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::black);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  vqt::paintStage(p, root, QRectF(0, 0, 480, 810));
-  p.end();
-  QDir().mkpath(SHOTS_DIR);
-  img.save(QStringLiteral(SHOTS_DIR "/") + name + QStringLiteral(".png"));
-  return img;
-}
+inline QImage renderStage(const rt::Clip& root, const QString& name) { return velmora::testing::stageShot(root, name); }
 
 // A value as the store file holds it, read by a fresh reader on the same
 // folder (a QSettings would answer from its cache of the file while a newer
