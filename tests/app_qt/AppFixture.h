@@ -25,6 +25,7 @@
 
 #include "../common/QtSpin.h"
 #include "../common/StageShot.h"
+#include "../common/WindowedApp.h"
 #include "Player.h"
 #include "progress/ProgressMc.h"
 #include "rt/Stage.h"
@@ -109,30 +110,11 @@ inline QString onDisk(const vqt::QtLocalStores& stores, const std::string& store
 }
 
 // The app in its window, built in main()'s order.
-struct WindowApp {
-  vqt::StageWidget widget;
-  vqt::QtServices qt{&widget};
-  rt::Services services = qt.services();
-  std::unique_ptr<velmora::Velmora> v;
-  std::unique_ptr<rt::Stage> stage;
-
+struct WindowApp : velmora::testing::WindowedApp {
   // `touch`: what the stage is told about a touch screen (main() asks
   // vqt::hasTouchScreen()). The size is not the stage's aspect, so bars show.
   explicit WindowApp(bool touch, QSize size = QSize(600, 800)) {
-    v = std::make_unique<velmora::Velmora>(services);
-    stage = std::make_unique<rt::Stage>(v.get());
-    stage->setSupportsTouch(touch);
-    widget.setStage(stage.get());
-    v->start(*stage);
-    widget.resize(size);
-    widget.show();
-    widget.startClock();
-  }
-  ~WindowApp() {
-    widget.stopClock();
-    widget.setStage(nullptr);
-    stage.reset();
-    v.reset();
+    open(size, [touch](rt::Stage& s) { s.setSupportsTouch(touch); });
   }
 
   QPoint toWidget(rt::Point p) const { return widget.toWidget(QRectF(p.x, p.y, 0, 0)).topLeft().toPoint(); }

@@ -17,6 +17,7 @@
 
 #include "../common/QtSpin.h"
 #include "../common/StageShot.h"
+#include "../common/WindowedApp.h"
 #include "commentary/DescriptionMc.h"
 #include "model/AnswerRules.h"
 #include "model/KomaMc.h"
@@ -42,28 +43,10 @@ inline void spinFor(int ms) {
 }
 
 // The app as main() builds it: the widget, the Qt services, the main screen.
-struct WindowApp {
-  vqt::StageWidget widget;
-  vqt::QtServices qt{&widget};
-  rt::Services services = qt.services();
-  std::unique_ptr<velmora::Velmora> v;
-  std::unique_ptr<rt::Stage> stage;
-
+struct WindowApp : velmora::testing::WindowedApp {
   WindowApp() {
     qt.sound.setModule(QStringLiteral(SOUND_MODULE));
-    v = std::make_unique<velmora::Velmora>(services);
-    stage = std::make_unique<rt::Stage>(v.get());
-    widget.setStage(stage.get());
-    v->start(*stage);
-    widget.resize(480, 810);
-    widget.show();
-    widget.startClock();
-  }
-  ~WindowApp() {
-    widget.stopClock();
-    widget.setStage(nullptr);
-    stage.reset();
-    v.reset();
+    open(QSize(480, 810));
   }
   // The stage as the window paints it, saved under `name` in the shots folder.
   QImage shot(const QString& name) const { return velmora::testing::stageShot(*v, name); }
