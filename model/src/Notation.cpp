@@ -57,40 +57,42 @@ struct Candidate {
   int file, rank, dir;
 };
 
-std::string disambiguation(const std::vector<OnBoard>& all, const OnBoard& mover, int toFile, int toRank) {
-  const int side = mover.side;
+std::string disambiguation(const MoveFacts& m) {
+  const int side = m.side;
+  if (m.rivals.size() < 2) return "";
   std::vector<Candidate> rivals;
-  for (const OnBoard& p : all) {
-    if (p.side != side || !sameType(p, mover.kind, mover.promoted)) continue;
-    if (p.koma != mover.koma && !p.koma->isMovable(toFile, toRank)) continue;
-    rivals.push_back({p.file, p.rank, direction(p.rank, toRank, side)});
-  }
-  if (rivals.size() < 2) return "";
-  const int myDir = direction(mover.rank, toRank, side);
+  for (const auto& [f, r] : m.rivals) rivals.push_back({f, r, direction(r, m.toRank, side)});
+  const int myDir = direction(m.fromRank, m.toRank, side);
   std::vector<Candidate> sameDir;
   for (const Candidate& c : rivals)
     if (c.dir == myDir) sameDir.push_back(c);
   if (sameDir.size() == 1) return directionMark(myDir);
 
-  const int kind = mover.kind;
-  const bool bigPiece = mover.promoted && (kind == 6 || kind == 7);
-  const bool goldLike = kind == 5 || kind == 4 || (mover.promoted && kind <= 4);
-  if (!bigPiece && goldLike && myDir > 0 && mover.file == toFile) return "直";
+  const int kind = m.kind;
+  const bool bigPiece = m.promoted && (kind == 6 || kind == 7);
+  const bool goldLike = kind == 5 || kind == 4 || (m.promoted && kind <= 4);
+  if (!bigPiece && goldLike && myDir > 0 && m.fromFile == m.toFile) return "直";
 
   // 左 / 右 when the mover is the leftmost / rightmost of the group.
   auto extreme = [&](const std::vector<Candidate>& group) -> const char* {
-    const int mine = leftness(mover.file, side);
+    const int mine = leftness(m.fromFile, side);
     bool most = true, least = true;
     for (const Candidate& c : group) {
-      if (c.file == mover.file && c.rank == mover.rank) continue;
+      if (c.file == m.fromFile && c.rank == m.fromRank) continue;
       if (leftness(c.file, side) >= mine) most = false;
       if (leftness(c.file, side) <= mine) least = false;
     }
     return most ? "左" : least ? "右" : nullptr;
   };
-  if (const char* m = extreme(rivals)) return m;
-  if (const char* m = extreme(sameDir)) return std::string(m) + directionMark(myDir);
+  if (const char* mark = extreme(rivals)) return mark;
+  if (const char* mark = extreme(sameDir)) return std::string(mark) + directionMark(myDir);
   return directionMark(myDir);
+}
+
+// ▲２三 or △同: who moves and where, before the piece is named.
+std::string sideAndSquare(const MoveFacts& m) {
+  std::string s = m.side == kAttacker ? "▲" : "△";
+  return s + (m.sameSquare ? std::string("同") : squareName(m.toFile, m.toRank));
 }
 
 }  // namespace
@@ -118,19 +120,35 @@ int targetOf(const std::string& m) {
   return f < 0 || r < 0 ? 0 : f * 10 + r;
 }
 
+std::string moveNotation(const MoveFacts& m) {
+  std::string s = sideAndSquare(m);
+  s += kindName(m.kind, m.promoted);
+  // 打 only where a piece of that kind on the board could go there too.
+  if (m.drop) return m.rivals.empty() ? s : s + "打";
+  s += disambiguation(m);
+  if (m.promotes) {
+    s += "成";
+  } else if (!m.promoted && promotable(m.kind) && (inZone(m.fromRank, m.side) || inZone(m.toRank, m.side))) {
+    s += "不成";
+  }
+  return s;
+}
+
 std::string moveNotation(const MainBoard& before, const std::string& m, int side, int prevTo) {
+  MoveFacts facts;
+  facts.side = side;
+  facts.toFile = code::digit(m, 2);
+  facts.toRank = code::digit(m, 3);
+  facts.sameSquare = prevTo != 0 && prevTo == targetOf(m);
   const int fromFile = code::digit(m, 0), fromRank = code::digit(m, 1);
-  const int toFile = code::digit(m, 2), toRank = code::digit(m, 3);
-  std::string s = side == kAttacker ? "▲" : "△";
-  s += prevTo != 0 && prevTo == targetOf(m) ? std::string("同") : squareName(toFile, toRank);
   const std::vector<OnBoard> all = piecesOnBoard(before);
   if (fromFile == 0) {
-    const int kind = fromRank;
-    s += kindName(kind, false);
-    // 打 only where a piece of that kind on the board could go there too.
+    facts.drop = true;
+    facts.kind = fromRank;
     for (const OnBoard& p : all)
-      if (p.side == side && sameType(p, kind, false) && p.koma->isMovable(toFile, toRank)) return s + "打";
-    return s;
+      if (p.side == side && sameType(p, facts.kind, false) && p.koma->isMovable(facts.toFile, facts.toRank))
+        facts.rivals.emplace_back(p.file, p.rank);
+    return moveNotation(facts);
   }
   const OnBoard* mover = nullptr;
   for (const OnBoard& p : all)
@@ -138,15 +156,18 @@ std::string moveNotation(const MainBoard& before, const std::string& m, int side
       mover = &p;
       break;
     }
-  if (!mover) return s;
-  s += kindName(mover->kind, mover->promoted);
-  s += disambiguation(all, *mover, toFile, toRank);
-  if (code::digit(m, 4) == 1) {
-    s += "成";
-  } else if (!mover->promoted && promotable(mover->kind) && (inZone(fromRank, side) || inZone(toRank, side))) {
-    s += "不成";
+  if (!mover) return sideAndSquare(facts);
+  facts.kind = mover->kind;
+  facts.promoted = mover->promoted;
+  facts.fromFile = fromFile;
+  facts.fromRank = fromRank;
+  facts.promotes = code::digit(m, 4) == 1;
+  for (const OnBoard& p : all) {
+    if (p.side != side || !sameType(p, mover->kind, mover->promoted)) continue;
+    if (p.koma != mover->koma && !p.koma->isMovable(facts.toFile, facts.toRank)) continue;
+    facts.rivals.emplace_back(p.file, p.rank);
   }
-  return s;
+  return moveNotation(facts);
 }
 
 std::string joinMoves(const std::vector<std::string>& moves) {

@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "../common/QtSpin.h"
+#include "../common/StageShot.h"
+#include "../common/WindowedApp.h"
 #include "Player.h"
 #include "progress/ProgressMc.h"
 #include "rt/Stage.h"
@@ -39,19 +42,7 @@ inline const std::string kMissStore = "trevallo_velmora4_miss_count1";
 inline const std::string kFlagStore = "trevallo_velmora4_graduation_flg";
 inline const std::string kKeyStore = "trevallo_velmora4_sessionkey8";
 
-// Runs the event loop (timers, sockets, the frame clock) until `done` holds
-// or `ms` have passed.
-inline bool spinUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
+using velmora::testing::spinUntil;
 
 // A minimal HTTP server: one request per connection, answered "ok".
 class Collector {
@@ -109,20 +100,7 @@ class Collector {
   std::vector<Request> requests_;
 };
 
-// The stage as the window paints it, rendered into an image of stage size
-// (the offscreen screen is too short for a full-size window).
-inline QImage renderStage(const rt::Clip& root, const QString& name) {
-  QImage img(480, 810, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::black);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  vqt::paintStage(p, root, QRectF(0, 0, 480, 810));
-  p.end();
-  QDir().mkpath(SHOTS_DIR);
-  img.save(QStringLiteral(SHOTS_DIR "/") + name + QStringLiteral(".png"));
-  return img;
-}
+inline QImage renderStage(const rt::Clip& root, const QString& name) { return velmora::testing::stageShot(root, name); }
 
 // A value as the store file holds it, read by a fresh reader on the same
 // folder (a QSettings would answer from its cache of the file while a newer
@@ -132,30 +110,11 @@ inline QString onDisk(const vqt::QtLocalStores& stores, const std::string& store
 }
 
 // The app in its window, built in main()'s order.
-struct WindowApp {
-  vqt::StageWidget widget;
-  vqt::QtServices qt{&widget};
-  rt::Services services = qt.services();
-  std::unique_ptr<velmora::Velmora> v;
-  std::unique_ptr<rt::Stage> stage;
-
+struct WindowApp : velmora::testing::WindowedApp {
   // `touch`: what the stage is told about a touch screen (main() asks
   // vqt::hasTouchScreen()). The size is not the stage's aspect, so bars show.
   explicit WindowApp(bool touch, QSize size = QSize(600, 800)) {
-    v = std::make_unique<velmora::Velmora>(services);
-    stage = std::make_unique<rt::Stage>(v.get());
-    stage->setSupportsTouch(touch);
-    widget.setStage(stage.get());
-    v->start(*stage);
-    widget.resize(size);
-    widget.show();
-    widget.startClock();
-  }
-  ~WindowApp() {
-    widget.stopClock();
-    widget.setStage(nullptr);
-    stage.reset();
-    v.reset();
+    open(size, [touch](rt::Stage& s) { s.setSupportsTouch(touch); });
   }
 
   QPoint toWidget(rt::Point p) const { return widget.toWidget(QRectF(p.x, p.y, 0, 0)).topLeft().toPoint(); }

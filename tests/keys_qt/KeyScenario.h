@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+#include "../common/QtSpin.h"
+#include "../common/StageShot.h"
+#include "../common/WindowedApp.h"
 #include "commentary/DescriptionMc.h"
 #include "model/AnswerRules.h"
 #include "model/KomaMc.h"
@@ -33,59 +36,20 @@
 
 namespace keysqt {
 
-inline bool spinUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
+using velmora::testing::spinUntil;
 
 inline void spinFor(int ms) {
   spinUntil([] { return false; }, ms);
 }
 
 // The app as main() builds it: the widget, the Qt services, the main screen.
-struct WindowApp {
-  vqt::StageWidget widget;
-  vqt::QtServices qt{&widget};
-  rt::Services services = qt.services();
-  std::unique_ptr<velmora::Velmora> v;
-  std::unique_ptr<rt::Stage> stage;
-
+struct WindowApp : velmora::testing::WindowedApp {
   WindowApp() {
     qt.sound.setModule(QStringLiteral(SOUND_MODULE));
-    v = std::make_unique<velmora::Velmora>(services);
-    stage = std::make_unique<rt::Stage>(v.get());
-    widget.setStage(stage.get());
-    v->start(*stage);
-    widget.resize(480, 810);
-    widget.show();
-    widget.startClock();
-  }
-  ~WindowApp() {
-    widget.stopClock();
-    widget.setStage(nullptr);
-    stage.reset();
-    v.reset();
+    open(QSize(480, 810));
   }
   // The stage as the window paints it, saved under `name` in the shots folder.
-  QImage shot(const QString& name) const {
-    QImage img(480, 810, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    vqt::paintStage(p, *v, QRectF(0, 0, 480, 810));
-    p.end();
-    QDir().mkpath(SHOTS_DIR);
-    img.save(QStringLiteral(SHOTS_DIR "/") + name + QStringLiteral(".png"));
-    return img;
-  }
+  QImage shot(const QString& name) const { return velmora::testing::stageShot(*v, name); }
 };
 
 // Presses keys by their X names: "Return", "Tab", "Right", "End", "8", "plus".

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -29,6 +30,17 @@ struct Built {
   Problem problem;
   std::vector<shogi::Move> main;
 };
+
+// Work 50, the longest, read as a problem: what the node limit and the stop are tried on.
+void readLongestWork(std::optional<Problem>& out) {
+  std::string text;
+  ASSERT_TRUE(works::readFile(std::string(WORKS_DIR) + "/w50.work", text));
+  works::Work w;
+  ASSERT_TRUE(works::parseWork(text, w));
+  ReadError err;
+  out = readProblem(w.sfen, "", &err);
+  ASSERT_TRUE(out);
+}
 
 std::vector<Built> fiftyWorks() {
   std::vector<Built> out;
@@ -156,26 +168,16 @@ TEST(ProblemCompile, RefusalsSayWhy) {
     EXPECT_FALSE(outcomeText(r, options).empty());
   }
   // The longest work under a small node limit: not proven within it, and the message says so.
-  std::string text;
-  ASSERT_TRUE(works::readFile(std::string(WORKS_DIR) + "/w50.work", text));
-  works::Work w;
-  ASSERT_TRUE(works::parseWork(text, w));
-  ReadError err;
-  auto p = readProblem(w.sfen, "", &err);
-  ASSERT_TRUE(p);
+  std::optional<Problem> p;
+  ASSERT_NO_FATAL_FAILURE(readLongestWork(p));
   const Compiled r = compileProblem(*p, "x", options, nullptr);
   EXPECT_EQ(r.outcome, Outcome::NodeLimit);
   EXPECT_EQ(outcomeText(r, options), "not proven within 2000 nodes");
 }
 
 TEST(ProblemCompile, AStopMidProofCancels) {
-  std::string text;
-  ASSERT_TRUE(works::readFile(std::string(WORKS_DIR) + "/w50.work", text));
-  works::Work w;
-  ASSERT_TRUE(works::parseWork(text, w));
-  ReadError err;
-  auto p = readProblem(w.sfen, "", &err);
-  ASSERT_TRUE(p);
+  std::optional<Problem> p;
+  ASSERT_NO_FATAL_FAILURE(readLongestWork(p));
   CompileWatch watch;
   watch.stop = true;
   const Compiled r = compileProblem(*p, "x", CompileOptions{}, &watch);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "../common/StageShot.h"
 #include "progress/ProgressMc.h"
 #include "progress/ProgressRules.h"
 #include "progress/SavedProgress.h"
@@ -46,18 +47,7 @@ struct Screens : ::testing::Test {
     v.reset();
   }
 
-  QImage render(const char* name) {
-    QImage img(480, 810, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    vqt::paintStage(p, *v, QRectF(0, 0, 480, 810));
-    p.end();
-    QDir().mkpath(SHOTS_DIR);
-    img.save(QString(SHOTS_DIR) + "/" + name + ".png");
-    return img;
-  }
+  QImage render(const char* name) { return velmora::testing::stageShot(*v, QString::fromUtf8(name)); }
 };
 
 // Spread of brightness inside a rectangle: a plain fill gives 0, a drawn

@@ -295,19 +295,29 @@ RequestReader::Result RequestReader::next(HttpRequest* request, HttpResponse* re
     consumed = bodyStart + length;
   } else {
     qsizetype at = bodyStart;
-    for (;;) {
+    // Chunk sizes and trailers are lines: takes the one at `at` into `line` and moves `at` past
+    // it, or says in `stop` why not (not all here yet, or it ends without CR LF).
+    Result stop = Result::NeedMore;
+    auto takeLine = [&](QByteArrayView& line) {
       const qsizetype eol = buffer_.indexOf("\r\n", at);
-      const QByteArrayView rest = QByteArrayView(buffer_).sliced(at, (eol < 0 ? buffer_.size() : eol) - at);
-      if (hasBareLineEnd(rest)) return refuse(400, "bad request: a line ends without CR LF");
-      if (eol < 0) {
-        if (buffer_.size() > kMaxRequestBytes) return refuse(400, kTooLarge);
-        return Result::NeedMore;
+      line = QByteArrayView(buffer_).sliced(at, (eol < 0 ? buffer_.size() : eol) - at);
+      if (hasBareLineEnd(line)) {
+        stop = refuse(400, "bad request: a line ends without CR LF");
+        return false;
       }
-      const QByteArrayView sizeLine = rest;
+      if (eol < 0) {
+        stop = buffer_.size() > kMaxRequestBytes ? refuse(400, kTooLarge) : Result::NeedMore;
+        return false;
+      }
+      at = eol + 2;
+      return true;
+    };
+    for (;;) {
+      QByteArrayView sizeLine;
+      if (!takeLine(sizeLine)) return stop;
       const qsizetype semi = sizeLine.indexOf(';');
       const std::optional<qint64> size = hex(semi < 0 ? sizeLine : sizeLine.first(semi));
       if (!size || !isFieldValue(sizeLine)) return refuse(400, "bad request: not a chunk size");
-      at = eol + 2;
       if (*size == 0) break;
       if (at + *size + 2 > kMaxRequestBytes) return refuse(400, kTooLarge);
       if (buffer_.size() < at + *size + 2) return Result::NeedMore;
@@ -318,14 +328,8 @@ RequestReader::Result RequestReader::next(HttpRequest* request, HttpResponse* re
     }
     // Trailer fields are read and dropped, up to the empty line.
     for (;;) {
-      const qsizetype eol = buffer_.indexOf("\r\n", at);
-      const QByteArrayView rest = QByteArrayView(buffer_).sliced(at, (eol < 0 ? buffer_.size() : eol) - at);
-      if (hasBareLineEnd(rest)) return refuse(400, "bad request: a line ends without CR LF");
-      if (eol < 0) {
-        if (buffer_.size() > kMaxRequestBytes) return refuse(400, kTooLarge);
-        return Result::NeedMore;
-      }
-      at = eol + 2;
+      QByteArrayView rest;
+      if (!takeLine(rest)) return stop;
       if (rest.isEmpty()) break;
       const qsizetype colon = rest.indexOf(':');
       if (colon <= 0 || !isToken(rest.first(colon)) || !isFieldValue(rest.sliced(colon + 1)))

@@ -1,5 +1,6 @@
 #pragma once
-// Japanese move notation: ▲２三銀成, △同玉, ▲３二金打, ▲４二金左.
+// Japanese move notation: ▲２三銀成, △同玉, ▲３二金打, ▲４二金左, written by
+// the app's own notation rules (model/Notation.h) from the shogi core's position.
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace velmora::contentgen {
 // when the move goes there it is written with 同.
 std::string moveNotation(const Position& before, const Move& m, int side, int prevTo);
 
-std::string kindName(int kind, bool promoted);  // 歩, と, 竜, 玉 ...
+std::string kindName(int kind, bool promoted);  // 歩, と, 龍, 玉 ...
 std::string squareName(int file, int rank);     // ２三
 std::string fullWidthNumber(int n);             // １３
 std::string kanjiNumber(int n);                 // 1..18 as 一 .. 十八
