@@ -107,7 +107,9 @@ TEST(CheckJudgement, EveryFirstCheckThatMatesInTimeIsProvenAndNoOther) {
       if (std::find(inTables.begin(), inTables.end(), l.front()) == inTables.end()) inTables.push_back(l.front());
     EXPECT_TRUE(c.linesCut) << sfen;
     EXPECT_LT(inTables.size(), firsts.size()) << sfen;
-    if (std::string(sfen) == kSeventeenMates) EXPECT_EQ(firsts.size(), 17u);
+    if (std::string(sfen) == kSeventeenMates) {
+      EXPECT_EQ(firsts.size(), 17u);
+    }
   }
 }
 
