@@ -105,6 +105,15 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
 }
 
+// The last of the solver's first moves that keep the length which no line of the tables starts with;
+// empty when the tables hold them all.
+std::string firstCheckOffTheLines(const velmora::AnswerMgr& a, const tsume::SolveResult& s) {
+  std::string off;
+  for (shogi::Move m : s.firstMovesKeepingLength)
+    if (!contains(tableFirsts(a), shogi::moveCode(m))) off = shogi::moveCode(m);
+  return off;
+}
+
 }  // namespace
 
 TEST_F(OwnJudge, EveryMateWithinThePliesLeftIsPlayedToTheEndAndNoOther) {
@@ -202,9 +211,7 @@ TEST_F(OwnJudge, TheClockKeepsItsRateWhileTheSolverJudgesAndInputIsHeld) {
   ASSERT_TRUE(spinUntil([&] { return v.isOwnWork() && !own.proving(); }, 30000));
   velmora::AnswerMgr& a = v.shogibanMc()->answerMgr;
   const tsume::SolveResult s = tsume::solve(startOf(kSeventeenMates));
-  std::string offLines;
-  for (shogi::Move m : s.firstMovesKeepingLength)
-    if (!contains(tableFirsts(a), shogi::moveCode(m))) offLines = shogi::moveCode(m);
+  const std::string offLines = firstCheckOffTheLines(a, s);
   ASSERT_FALSE(offLines.empty());
 
   // The clock makes up for ticks it missed while the test held the thread: let it catch up.
@@ -245,9 +252,7 @@ TEST_F(OwnJudge, ACheckTheSolverCannotDecideIsTakenBackWithoutAMissAndSaidSo) {
   FastDriver d(app);
   velmora::AnswerMgr& a = v.shogibanMc()->answerMgr;
   const tsume::SolveResult s = tsume::solve(startOf(kThreePlies));
-  std::string offLines;
-  for (shogi::Move m : s.firstMovesKeepingLength)
-    if (!contains(tableFirsts(a), shogi::moveCode(m))) offLines = shogi::moveCode(m);
+  const std::string offLines = firstCheckOffTheLines(a, s);
   ASSERT_FALSE(offLines.empty());
   const std::string before = v.mainBoard().getNowCsv();
   for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -275,9 +280,7 @@ TEST_F(OwnJudge, OffTheLinesTheHintTheTakeBackAndTheStripFollowTheSolversLine) {
   FastDriver d(app);
   velmora::AnswerMgr& a = v.shogibanMc()->answerMgr;
   const tsume::SolveResult s = tsume::solve(startOf(kThreePlies));
-  std::string offLines;
-  for (shogi::Move m : s.firstMovesKeepingLength)
-    if (!contains(tableFirsts(a), shogi::moveCode(m))) offLines = shogi::moveCode(m);
+  const std::string offLines = firstCheckOffTheLines(a, s);
   ASSERT_FALSE(offLines.empty());
   const std::string start = v.mainBoard().getNowCsv();
 
